@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/Text.h"
+#include "platform/UndoManager.h"
+
+class ZoKemProfile;
+class ZoKemDocumentInterface;
+
+// Raised by an element that is not attached under a profile when it needs its profile.
+class NoProfileFound : public std::runtime_error {
+public:
+    NoProfileFound() : std::runtime_error("Element isn't attached to a profil!") {}
+    static const char* name() { return "NoProfileFound"; }
+};
+
+// Base of every element of the profile model.
+//
+// Elements are held by std::shared_ptr: the parent owns its children, undo actions keep removed
+// elements alive, and the parent link is a plain back link (an element never outlives its
+// parent while attached). Elements are made with create<T>(parent), which sets the parent before
+// the element's own init() runs, so that init() can already reach the profile and use the
+// undoable setters.
+class ZoKemElementObject : public std::enable_shared_from_this<ZoKemElementObject> {
+public:
+    virtual ~ZoKemElementObject() = default;
+    ZoKemElementObject(const ZoKemElementObject&) = delete;
+    ZoKemElementObject& operator=(const ZoKemElementObject&) = delete;
+
+    template <class T, class... Args>
+    static std::shared_ptr<T> create(ZoKemElementObject* parent, Args&&... args) {
+        std::shared_ptr<T> e(new T(std::forward<Args>(args)...));
+        e->parent_ = parent;
+        e->init();
+        return e;
+    }
+
+    ZoKemElementObject* parent() const { return parent_; }
+    // Re-parents an element (the loader and list insertions attach elements to their owners).
+    void setParent(ZoKemElementObject* parent) { parent_ = parent; }
+
+    // The nearest profile among this element and its ancestors; throws NoProfileFound.
+    ZoKemProfile* profile() const;
+
+    // The element's XML text at the given depth (one TAB per level); empty when the element
+    // has nothing to write.
+    virtual std::string toXML(int depth) const;
+
+protected:
+    ZoKemElementObject() = default;
+    virtual void init() {}
+
+    // The document that edits the profile, or null (no document while a profile is being
+    // loaded or built). Throws NoProfileFound when the element is not attached.
+    ZoKemDocumentInterface* document() const;
+    // The document's undo manager, or null without a document. Throws NoProfileFound.
+    platform::UndoManager* undoManager() const;
+
+    template <class Self>
+    std::shared_ptr<Self> self() {
+        return std::static_pointer_cast<Self>(shared_from_this());
+    }
+
+    // Registers the undo of an undoable setter: calling the same setter with the value held
+    // now, under the given action name. Without a document nothing is registered.
+    template <class Self, class V, class Arg>
+    void registerUndoSetter(void (Self::*setter)(Arg), V old, const char* actionName) {
+        platform::UndoManager* um = undoManager();
+        if (!um) return;
+        auto target = self<Self>();
+        um->registerUndo([target, setter, old]() { ((*target).*setter)(old); });
+        um->setActionName(actionName);
+    }
+
+    // Registers any undo action on the document's undo manager; without a document nothing.
+    void registerUndoAction(std::function<void()> action, const char* actionName = nullptr);
+
+private:
+    ZoKemElementObject* parent_ = nullptr;
+};
+
+// Indentation of the XML writer: one TAB per level.
+inline std::string xmlIndent(int depth) { return std::string(depth > 0 ? static_cast<std::size_t>(depth) : 0u, '\t'); }

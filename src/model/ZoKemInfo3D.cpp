@@ -1,0 +1,3 @@
+#include "model/ZoKemInfo3D.h"
+
+std::string ZoKemInfo3D::toXML(int) const { return std::string(); }

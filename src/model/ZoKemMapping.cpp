@@ -1,0 +1,3 @@
+#include "model/ZoKemMapping.h"
+
+std::string ZoKemMapping::toXML(int) const { return std::string(); }

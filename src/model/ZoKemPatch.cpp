@@ -1,0 +1,3 @@
+#include "model/ZoKemPatch.h"
+
+std::string ZoKemPatch::toXML(int) const { return std::string(); }

@@ -1,0 +1,3 @@
+#include "model/ZoKemRepresentation.h"
+
+std::string ZoKemRepresentation::toXML(int) const { return std::string(); }

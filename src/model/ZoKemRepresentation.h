@@ -1,0 +1,13 @@
+#pragma once
+
+#include "model/ZoKemElementObject.h"
+
+// Placeholder: the element's attributes, children and writer are added with the element itself.
+class ZoKemRepresentation : public ZoKemElementObject {
+public:
+    std::string toXML(int depth) const override;
+
+private:
+    friend class ZoKemElementObject;
+    ZoKemRepresentation() = default;
+};

@@ -1,0 +1,43 @@
+#include "platform/NotificationCenter.h"
+
+#include <algorithm>
+
+namespace platform {
+
+NotificationCenter& NotificationCenter::defaultCenter() {
+    static NotificationCenter center;
+    return center;
+}
+
+NotificationCenter::Token NotificationCenter::addObserver(const std::string& name, const void* object,
+                                                          Observer observer) {
+    Token t = next_++;
+    entries_.push_back(Entry{t, name, object, std::move(observer)});
+    return t;
+}
+
+void NotificationCenter::removeObserver(Token token) {
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [token](const Entry& e) { return e.token == token; }),
+                   entries_.end());
+}
+
+void NotificationCenter::post(const Notification& n) {
+    // Observers may add or remove observers while being called: work on a snapshot of the
+    // tokens and look each one up again before calling it.
+    std::vector<Token> tokens;
+    for (const auto& e : entries_)
+        if (e.name == n.name && (!e.object || e.object == n.object)) tokens.push_back(e.token);
+    for (Token t : tokens) {
+        auto it = std::find_if(entries_.begin(), entries_.end(), [t](const Entry& e) { return e.token == t; });
+        if (it == entries_.end()) continue;
+        Observer copy = it->observer;
+        copy(n);
+    }
+}
+
+void NotificationCenter::post(const std::string& name, const void* object, std::map<std::string, std::any> userInfo) {
+    post(Notification{name, object, std::move(userInfo)});
+}
+
+} // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Posting and observing notifications by name. An observer registered with an object receives
+// only notifications posted with that object; one registered with no object receives them all.
+struct Notification {
+    std::string name;
+    const void* object = nullptr;
+    std::map<std::string, std::any> userInfo;
+};
+
+class NotificationCenter {
+public:
+    using Observer = std::function<void(const Notification&)>;
+    using Token = std::uint64_t;
+
+    static NotificationCenter& defaultCenter();
+
+    Token addObserver(const std::string& name, const void* object, Observer observer);
+    void removeObserver(Token token);
+    void post(const Notification& notification);
+    void post(const std::string& name, const void* object, std::map<std::string, std::any> userInfo = {});
+
+private:
+    struct Entry {
+        Token token;
+        std::string name;
+        const void* object;
+        Observer observer;
+    };
+    std::vector<Entry> entries_;
+    Token next_ = 1;
+};
+
+} // namespace platform

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The undo manager of a document.
+//
+// Actions are closures; a closure keeps alive whatever it captures, so an action can restore an
+// element that was removed from its tree. Actions registered while no group is open start an
+// event group, which the caller (the event loop, or a test) closes with endEventGroup(). Undoing
+// a group runs its actions in reverse order of registration; actions registered while undoing
+// form the redo group, which keeps the undone group's action name, and actions registered while
+// redoing form the new undo group.
+class UndoManager {
+public:
+    using Action = std::function<void()>;
+    enum class Change { Done, Undone, Redone, Cleared };
+
+    UndoManager() = default;
+    UndoManager(const UndoManager&) = delete;
+    UndoManager& operator=(const UndoManager&) = delete;
+
+    // Registers an action in the open group; does nothing while registration is disabled.
+    void registerUndo(Action action);
+
+    void beginUndoGrouping();
+    void endUndoGrouping();
+    int groupingLevel() const { return static_cast<int>(open_.size()); }
+    // Closes the group that a registration outside any group opened, if it is still open.
+    void endEventGroup();
+
+    // Names the group being built. While undoing or redoing the group keeps the name of the
+    // group that is being undone or redone.
+    void setActionName(const std::string& name);
+
+    bool canUndo() const;
+    bool canRedo() const { return !redo_.empty(); }
+    std::string undoActionName() const;
+    std::string redoActionName() const;
+
+    void undo();
+    void redo();
+    bool isUndoing() const { return undoing_; }
+    bool isRedoing() const { return redoing_; }
+
+    void disableUndoRegistration() { ++disabled_; }
+    void enableUndoRegistration() { if (disabled_ > 0) --disabled_; }
+    bool isUndoRegistrationEnabled() const { return disabled_ == 0; }
+
+    void removeAllActions();
+
+    // Called after a group is closed onto the undo stack, after undo and redo, and after
+    // removeAllActions; a document uses it to track its edited state.
+    void setChangeCallback(std::function<void(Change)> callback) { changed_ = std::move(callback); }
+
+    std::size_t undoCount() const { return undo_.size(); }
+    std::size_t redoCount() const { return redo_.size(); }
+
+private:
+    struct Group {
+        std::string name;
+        std::vector<Action> actions;
+    };
+    void closeTopGroup();
+    void runGroup(std::vector<Group>& from, bool undoing);
+    void notify(Change c) { if (changed_) changed_(c); }
+
+    std::vector<Group> undo_;
+    std::vector<Group> redo_;
+    std::vector<Group> open_;
+    bool eventGroupOpen_ = false;
+    bool undoing_ = false;
+    bool redoing_ = false;
+    int disabled_ = 0;
+    std::function<void(Change)> changed_;
+};
+
+// Disables registration for its lifetime (loading a window or a profile registers nothing).
+class UndoRegistrationDisabler {
+public:
+    explicit UndoRegistrationDisabler(UndoManager* m) : m_(m) { if (m_) m_->disableUndoRegistration(); }
+    ~UndoRegistrationDisabler() { if (m_) m_->enableUndoRegistration(); }
+    UndoRegistrationDisabler(const UndoRegistrationDisabler&) = delete;
+    UndoRegistrationDisabler& operator=(const UndoRegistrationDisabler&) = delete;
+
+private:
+    UndoManager* m_;
+};
+
+// Opens a group for its lifetime.
+class UndoGroup {
+public:
+    explicit UndoGroup(UndoManager* m) : m_(m) { if (m_) m_->beginUndoGrouping(); }
+    ~UndoGroup() { if (m_) m_->endUndoGrouping(); }
+    UndoGroup(const UndoGroup&) = delete;
+    UndoGroup& operator=(const UndoGroup&) = delete;
+
+private:
+    UndoManager* m_;
+};
+
+} // namespace platform
