@@ -1,0 +1,151 @@
+#include "platform/XmlEventParser.h"
+
+#include <climits>
+#include <expat.h>
+
+namespace platform {
+
+struct XmlEventParser::Impl {
+    XmlEventHandler& handler;
+    XML_Parser parser = nullptr;
+    std::string pending;  // character data of the current element, not yet delivered
+    bool inCdata = false;
+    bool stopRequested = false;
+    std::string refusal;
+    XmlEventHandler::Attributes attributes;
+
+    explicit Impl(XmlEventHandler& h) : handler(h) {}
+
+    void flush() {
+        if (pending.empty()) return;
+        std::string text;
+        text.swap(pending);
+        handler.characters(text);
+    }
+
+    void halt(const char* why) {
+        if (refusal.empty()) refusal = why;
+        XML_StopParser(parser, XML_FALSE);
+    }
+
+    static Impl* self(void* data) { return static_cast<Impl*>(data); }
+
+    static void onStart(void* data, const XML_Char* name, const XML_Char** atts) {
+        Impl* d = self(data);
+        d->flush();
+        d->attributes.clear();
+        for (int i = 0; atts[i] && atts[i + 1]; i += 2) d->attributes.emplace_back(atts[i], atts[i + 1]);
+        d->handler.startElement(name, d->attributes);
+    }
+    static void onEnd(void* data, const XML_Char* name) {
+        Impl* d = self(data);
+        d->flush();
+        d->handler.endElement(name);
+    }
+    static void onText(void* data, const XML_Char* s, int len) {
+        self(data)->pending.append(s, static_cast<std::size_t>(len));
+    }
+    static void onXmlDecl(void* data, const XML_Char* version, const XML_Char* encoding, int standalone) {
+        self(data)->handler.xmlDeclaration(version ? version : "", encoding ? encoding : "", standalone);
+    }
+    static void onComment(void* data, const XML_Char* text) {
+        Impl* d = self(data);
+        d->flush();
+        d->handler.comment(text);
+    }
+    static void onPI(void* data, const XML_Char* target, const XML_Char* pidata) {
+        Impl* d = self(data);
+        d->flush();
+        d->handler.processingInstruction(target, pidata ? pidata : "");
+    }
+    static void onStartCdata(void* data) {
+        Impl* d = self(data);
+        d->flush();
+        d->handler.startCdata();
+    }
+    static void onEndCdata(void* data) {
+        Impl* d = self(data);
+        d->flush();
+        d->handler.endCdata();
+    }
+    static void onEntityDecl(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                             const XML_Char*, const XML_Char*, const XML_Char*) {
+        self(data)->halt("entity declarations are not allowed");
+    }
+    static int onExternalEntity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
+        return XML_STATUS_ERROR;  // never load an external entity
+    }
+};
+
+XmlEventParser::XmlEventParser(XmlEventHandler& handler) : impl_(new Impl(handler)) {}
+
+XmlEventParser::~XmlEventParser() {
+    if (impl_->parser) XML_ParserFree(impl_->parser);
+    delete impl_;
+}
+
+void XmlEventParser::stop() {
+    impl_->stopRequested = true;
+    if (impl_->parser) XML_StopParser(impl_->parser, XML_FALSE);
+}
+
+XmlParseResult XmlEventParser::parse(std::string_view document) {
+    Impl& d = *impl_;
+    if (d.parser) XML_ParserFree(d.parser);
+    d.parser = XML_ParserCreate(nullptr);
+    d.pending.clear();
+    d.stopRequested = false;
+    d.refusal.clear();
+    XmlParseResult result;
+    if (!d.parser) {
+        result.error = "out of memory";
+        return result;
+    }
+    XML_SetUserData(d.parser, &d);
+    XML_SetElementHandler(d.parser, &Impl::onStart, &Impl::onEnd);
+    XML_SetCharacterDataHandler(d.parser, &Impl::onText);
+    XML_SetXmlDeclHandler(d.parser, &Impl::onXmlDecl);
+    XML_SetCommentHandler(d.parser, &Impl::onComment);
+    XML_SetProcessingInstructionHandler(d.parser, &Impl::onPI);
+    XML_SetCdataSectionHandler(d.parser, &Impl::onStartCdata, &Impl::onEndCdata);
+    XML_SetEntityDeclHandler(d.parser, &Impl::onEntityDecl);
+    XML_SetExternalEntityRefHandler(d.parser, &Impl::onExternalEntity);
+    XML_SetParamEntityParsing(d.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+
+    // Feed in pieces that fit expat's int length.
+    const std::size_t chunk = static_cast<std::size_t>(INT_MAX / 2);
+    std::size_t offset = 0;
+    XML_Status status = XML_STATUS_OK;
+    do {
+        std::size_t n = document.size() - offset < chunk ? document.size() - offset : chunk;
+        bool last = offset + n == document.size();
+        status = XML_Parse(d.parser, document.data() + offset, static_cast<int>(n), last ? XML_TRUE : XML_FALSE);
+        offset += n;
+    } while (status == XML_STATUS_OK && offset < document.size());
+
+    result.line = static_cast<long>(XML_GetCurrentLineNumber(d.parser));
+    result.column = static_cast<long>(XML_GetCurrentColumnNumber(d.parser));
+    if (status == XML_STATUS_OK) {
+        result.ok = true;
+        return result;
+    }
+    if (!d.refusal.empty()) {
+        result.error = d.refusal;
+        return result;
+    }
+    XML_Error code = XML_GetErrorCode(d.parser);
+    if (code == XML_ERROR_ABORTED && d.stopRequested) {
+        result.ok = true;
+        result.stopped = true;
+        return result;
+    }
+    result.error = XML_ErrorString(code);
+    return result;
+}
+
+XmlParseResult parseXml(std::string_view document, XmlEventHandler& handler) {
+    XmlEventParser parser(handler);
+    return parser.parse(document);
+}
+
+} // namespace platform

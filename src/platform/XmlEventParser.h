@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// The event-driven XML parser shared by the profile loader, the merge, the probes and the
+// peeks. Attributes arrive in document order, the character data of an element arrives joined
+// in one call (before the next start or end tag, comment or processing instruction), entities
+// arrive decoded. External entities and DTDs are never loaded, and documents that declare
+// entities are refused, so a file cannot make the parser read other files or expand without
+// bound.
+class XmlEventHandler {
+public:
+    using Attributes = std::vector<std::pair<std::string, std::string>>;
+    virtual ~XmlEventHandler() = default;
+    virtual void startElement(const std::string& name, const Attributes& attributes) = 0;
+    virtual void endElement(const std::string& name) = 0;
+    virtual void characters(const std::string& text) { (void)text; }
+    // Optional events, for readers that copy a document through (the merge).
+    virtual void xmlDeclaration(const std::string& version, const std::string& encoding, int standalone) {
+        (void)version; (void)encoding; (void)standalone;
+    }
+    virtual void comment(const std::string& text) { (void)text; }
+    virtual void processingInstruction(const std::string& target, const std::string& data) {
+        (void)target; (void)data;
+    }
+    virtual void startCdata() {}
+    virtual void endCdata() {}
+};
+
+struct XmlParseResult {
+    bool ok = false;
+    bool stopped = false;  // the handler asked to stop (XmlEventParser::stop)
+    std::string error;     // empty when ok
+    long line = 0;
+    long column = 0;
+};
+
+class XmlEventParser {
+public:
+    explicit XmlEventParser(XmlEventHandler& handler);
+    ~XmlEventParser();
+    XmlEventParser(const XmlEventParser&) = delete;
+    XmlEventParser& operator=(const XmlEventParser&) = delete;
+
+    // Parses a whole document. Events already delivered stay delivered when it fails.
+    XmlParseResult parse(std::string_view document);
+    // Called from a handler: stop after the current event; parse() then reports stopped.
+    void stop();
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+// Parses a whole document with a handler.
+XmlParseResult parseXml(std::string_view document, XmlEventHandler& handler);
+
+} // namespace platform
