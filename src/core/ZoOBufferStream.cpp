@@ -1,0 +1,164 @@
+#include "core/ZoOBufferStream.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Numbers.h"
+
+namespace {
+
+std::atomic<ZoOBufferStream::AllocateFunction>& allocateFunction() {
+    static std::atomic<ZoOBufferStream::AllocateFunction> f{nullptr};
+    return f;
+}
+
+std::uint8_t* allocateBytes(std::size_t size) {
+    ZoOBufferStream::AllocateFunction f = allocateFunction().load();
+    // malloc(0) may legally return null; always ask for at least one byte.
+    const std::size_t n = std::max<std::size_t>(size, 1);
+    return static_cast<std::uint8_t*>(f ? f(n) : std::malloc(n));
+}
+
+} // namespace
+
+ZoOBufferStream::AllocateFunction ZoOBufferStream::SetAllocateFunction(AllocateFunction allocate) {
+    return allocateFunction().exchange(allocate);
+}
+
+ZoOBufferStream::ZoOBufferStream(std::uint32_t initialCapacity, bool throwOnFailure_)
+    : growBy(initialCapacity), throwOnFailure(throwOnFailure_) {
+    if (initialCapacity > 0) {
+        buffer = allocateBytes(initialCapacity);
+        if (buffer) capacity = initialCapacity;
+    }
+}
+
+ZoOBufferStream::~ZoOBufferStream() {
+    if (ownsBuffer) std::free(buffer);
+}
+
+std::uint8_t* ZoOBufferStream::GetBuffer() { return buffer; }
+
+std::uint8_t* ZoOBufferStream::DetachBuffer() {
+    if (!ownsBuffer) return nullptr;
+    std::uint8_t* detached = buffer;
+    buffer = nullptr;
+    capacity = 0;
+    position = 0;
+    failed = false;
+    ownsBuffer = false;
+    return detached;
+}
+
+ZoOBufferStream& ZoOBufferStream::Reset() {
+    position = 0;
+    failed = false;
+    return *this;
+}
+
+bool ZoOBufferStream::IsFull() const { return failed; }
+
+std::uint32_t ZoOBufferStream::GetPosition() const { return position; }
+
+ZoOBufferStream& ZoOBufferStream::SetPosition(std::uint32_t offset) {
+    position = std::min(offset, capacity);
+    failed = position >= capacity;
+    return *this;
+}
+
+bool ZoOBufferStream::WillFit(std::uint32_t length) const {
+    return std::uint64_t{position} + length <= capacity;
+}
+
+bool ZoOBufferStream::Grow(std::uint32_t length) {
+    const std::uint64_t newCapacity = std::uint64_t{capacity} + std::max(growBy, length);
+    std::uint8_t* grown = nullptr;
+    // A buffer beyond the 32-bit sizes of the stream counts as an allocation failure.
+    if (newCapacity <= UINT32_MAX) grown = allocateBytes(static_cast<std::size_t>(newCapacity));
+    if (!grown) {
+        failed = true;
+        if (throwOnFailure) throw kZoBufferStreamGrowFailure;
+        return false;
+    }
+    if (buffer && position > 0) std::memcpy(grown, buffer, position);
+    std::free(buffer);
+    buffer = grown;
+    capacity = static_cast<std::uint32_t>(newCapacity);
+    return true;
+}
+
+ZoOBufferStream& ZoOBufferStream::Write(const void* bytes, std::uint32_t length) {
+    if (failed || (!bytes && length > 0)) return *this;
+    if (!buffer || std::uint64_t{position} + length > capacity) {
+        if (!ownsBuffer) {
+            failed = true;
+            return *this;
+        }
+        if (!Grow(length)) return *this;
+    }
+    if (length == 0) return *this;
+    std::memcpy(buffer + position, bytes, length);
+    position += length;
+    return *this;
+}
+
+ZoOBufferStream& ZoOBufferStream::WriteAtPosition(const void* bytes, std::uint32_t length, std::uint32_t offset) {
+    if (buffer && bytes && std::uint64_t{offset} + length <= capacity && length > 0)
+        std::memmove(buffer + offset, bytes, length);
+    return *this;
+}
+
+ZoOBufferStream& ZoOBufferStream::WriteAtPosition(std::uint32_t value, std::uint32_t offset) {
+    if (buffer && std::uint64_t{offset} + 4 <= capacity) StoreUnsigned(buffer + offset, value, 4);
+    return *this;
+}
+
+ZoOBufferStream& ZoOBufferStream::WriteAtPosition(std::uint16_t value, std::uint32_t offset) {
+    if (buffer && std::uint64_t{offset} + 2 <= capacity) StoreUnsigned(buffer + offset, value, 2);
+    return *this;
+}
+
+ZoOBufferStream& ZoOBufferStream::WriteAtPosition(std::uint8_t value, std::uint32_t offset) {
+    if (buffer && std::uint64_t{offset} + 1 <= capacity) buffer[offset] = value;
+    return *this;
+}
+
+ZoOBufferStream& ZoOBufferStream::DeleteAtPosition(std::uint32_t count, std::uint32_t offset) {
+    if (std::uint64_t{offset} + count > position) return *this;
+    const std::uint32_t tail = position - offset - count;
+    if (tail > 0) std::memmove(buffer + offset, buffer + offset + count, tail);
+    position -= count;
+    return *this;
+}
+
+ZoOBufferStream& ZoOBufferStream::WriteBlobHeader(std::uint16_t classID, std::uint16_t subClassID,
+                                                  std::uint16_t version, std::uint32_t index) {
+    std::uint8_t header[24] = {};
+    StoreUnsigned(header + 0, 0, 2);            // checksum
+    StoreUnsigned(header + 2, classID, 2);
+    StoreUnsigned(header + 4, subClassID, 2);
+    StoreUnsigned(header + 6, 0, 2);            // stamp sequence
+    StoreUnsigned(header + 8, 0, 4);            // stamp store time
+    StoreUnsigned(header + 12, version == 0 ? 255 : version, 2);
+    StoreUnsigned(header + 14, 0, 2);           // stamp console
+    StoreUnsigned(header + 16, index, 4);
+    StoreUnsigned(header + 20, 0, 4);           // total length
+    return Write(header, sizeof header);
+}
+
+ZoOBufferStream& ZoOBufferStream::WriteText(std::int64_t value) {
+    const std::string text = platform::formatInt(value);
+    return Write(text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+ZoOBufferStream& ZoOBufferStream::WriteText(const char* text) {
+    if (!text) return *this;
+    const std::size_t length = std::strlen(text);
+    if (length > UINT32_MAX) {
+        failed = true;
+        return *this;
+    }
+    return Write(text, static_cast<std::uint32_t>(length));
+}
