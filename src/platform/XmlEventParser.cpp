@@ -72,6 +72,10 @@ struct XmlEventParser::Impl {
                              const XML_Char*, const XML_Char*, const XML_Char*) {
         self(data)->halt("entity declarations are not allowed");
     }
+    static void onSkippedEntity(void* data, const XML_Char*, int) {
+        // An entity that would have to come from a DTD we do not read.
+        self(data)->halt("undefined entity");
+    }
     static int onExternalEntity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
         return XML_STATUS_ERROR;  // never load an external entity
     }
@@ -110,6 +114,7 @@ XmlParseResult XmlEventParser::parse(std::string_view document) {
     XML_SetCdataSectionHandler(d.parser, &Impl::onStartCdata, &Impl::onEndCdata);
     XML_SetEntityDeclHandler(d.parser, &Impl::onEntityDecl);
     XML_SetExternalEntityRefHandler(d.parser, &Impl::onExternalEntity);
+    XML_SetSkippedEntityHandler(d.parser, &Impl::onSkippedEntity);
     XML_SetParamEntityParsing(d.parser, XML_PARAM_ENTITY_PARSING_NEVER);
 
     // Feed in pieces that fit expat's int length.
