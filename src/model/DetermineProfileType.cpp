@@ -1,0 +1,58 @@
+#include "model/DetermineProfileType.h"
+
+DetermineProfileType::DetermineProfileType(std::string_view xml) : xmlProfileData_(xml), parser_(*this) {}
+
+bool DetermineProfileType::isBasicProfile(std::string_view xml) {
+    DetermineProfileType probe(xml);
+    return probe.determineIsBasicProfile();
+}
+
+bool DetermineProfileType::determineIsBasicProfile() {
+    beginParse();
+    return isBasicProfile_;
+}
+
+bool DetermineProfileType::beginParse() {
+    // A parse that runs to the end of the document found no basic-profile mark; one that
+    // failed part way keeps only a match found before the failure.
+    isBasicProfile_ = false;
+    platform::XmlParseResult r = parser_.parse(xmlProfileData_);
+    if (r.stopped) return false;
+    return r.ok;
+}
+
+void DetermineProfileType::startElement(const std::string& name, const Attributes& attributes) {
+    if (name != "profile_editor") return;
+    for (const auto& [key, value] : attributes) {
+        if (key == "profile_type" && value == "Basic Profile") {
+            isBasicProfile_ = true;
+            parser_.stop();
+            return;
+        }
+    }
+}
+
+FindConfigFileName::FindConfigFileName(std::string_view xml) : xmlProfileData_(xml), parser_(*this) {}
+
+std::optional<std::string> FindConfigFileName::findConfigFileName(std::string_view xml) {
+    FindConfigFileName probe(xml);
+    probe.beginParse();
+    return probe.configFileName();
+}
+
+bool FindConfigFileName::beginParse() {
+    platform::XmlParseResult r = parser_.parse(xmlProfileData_);
+    if (r.stopped) return false;
+    return r.ok;
+}
+
+void FindConfigFileName::startElement(const std::string& name, const Attributes& attributes) {
+    if (name != "patch") return;
+    for (const auto& [key, value] : attributes) {
+        if (key == "default_configuration") {
+            configFileName_ = value;
+            parser_.stop();
+            return;
+        }
+    }
+}

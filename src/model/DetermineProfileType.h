@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/XmlEventParser.h"
+
+// Tells whether a profile XML is a basic profile (one this editor made as its own): some
+// `profile_editor` element has the `profile_type` "Basic Profile". Parsing stops at the first
+// match, without building the profile model.
+class DetermineProfileType : private platform::XmlEventHandler {
+public:
+    explicit DetermineProfileType(std::string_view xml = {});
+
+    static bool isBasicProfile(std::string_view xml);
+
+    bool determineIsBasicProfile();
+    bool beginParse();
+    bool isBasicProfile() const { return isBasicProfile_; }
+    void setIsBasicProfile(bool v) { isBasicProfile_ = v; }
+
+private:
+    void startElement(const std::string& name, const Attributes& attributes) override;
+    void endElement(const std::string&) override {}
+
+    std::string xmlProfileData_;
+    platform::XmlEventParser parser_;
+    bool isBasicProfile_ = false;
+};
+
+// Finds the name of a profile's default configuration file: the `default_configuration`
+// attribute of the first `patch` element that carries one.
+class FindConfigFileName : private platform::XmlEventHandler {
+public:
+    explicit FindConfigFileName(std::string_view xml = {});
+
+    static std::optional<std::string> findConfigFileName(std::string_view xml);
+
+    bool beginParse();
+    const std::optional<std::string>& configFileName() const { return configFileName_; }
+    void setConfigFileName(std::optional<std::string> name) { configFileName_ = std::move(name); }
+
+private:
+    void startElement(const std::string& name, const Attributes& attributes) override;
+    void endElement(const std::string&) override {}
+
+    std::string xmlProfileData_;
+    platform::XmlEventParser parser_;
+    std::optional<std::string> configFileName_;
+};
