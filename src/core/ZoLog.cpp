@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ZoChannelBits.h"
 #include "platform/Numbers.h"
 #include "platform/SystemLog.h"
 
@@ -144,6 +145,32 @@ void ZoLog::LogError(const char* format, ...) {
     va_start(args, format);
     const std::string line = vformat(kFormattedLogLength, format, args);
     va_end(args);
+    logLine(line);
+}
+
+void ZoLog::LogChannelBits(const char* label, const ZoChannelBits* bits, std::uint8_t) {
+    if (!bits) return;
+    int channel = bits->FirstBit();
+    if (channel < 0) return;
+    std::string line = std::string(orEmpty(label)) + platform::formatInt(channel + 1);
+    while (channel >= 0) {
+        int last = channel;
+        int next = bits->NextBit(last);
+        while (next == last + 1) {
+            last = next;
+            next = bits->NextBit(last);
+        }
+        if (last > channel) line += "-" + platform::formatInt(last + 1);
+        if (next < 0) break;
+        if (line.size() > 95) {
+            logLine(line);
+            line = "   ";
+        } else {
+            line += ", ";
+        }
+        line += platform::formatInt(next + 1);
+        channel = next;
+    }
     logLine(line);
 }
 
