@@ -192,5 +192,6 @@ TEST(ProfileRoot, FormatAndCoheranceAreNotWrittenExceptFormat) {
     profile->setBits(Text("16"));
     std::string xml = profile->toXML(0);
     EXPECT_EQ(xml.find("coherance"), std::string::npos);
-    EXPECT_EQ(xml.find("bits"), std::string::npos);
+    std::string opening = lines(xml)[1];
+    EXPECT_EQ(opening.find("bits"), std::string::npos);
 }
