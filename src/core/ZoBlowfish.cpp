@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -221,42 +222,29 @@ std::uint32_t ZoBlowfish::F(std::uint32_t x) const {
     return ((S[0][x >> 24] + S[1][(x >> 16) & 0xFF]) ^ S[2][(x >> 8) & 0xFF]) + S[3][x & 0xFF];
 }
 
-void ZoBlowfish::Blowfish_encipher(std::uint32_t* left, std::uint32_t* right) const {
+void ZoBlowfish::Rounds(std::uint32_t* left, std::uint32_t* right, bool forward) const {
+    // Deciphering runs the same rounds with the P-array in reverse order.
+    auto key = [this, forward](int k) { return P[forward ? k : 17 - k]; };
     std::uint32_t l = *left;
     std::uint32_t r = *right;
     for (int k = 0; k < 16; ++k) {
-        l ^= P[k];
+        l ^= key(k);
         r ^= F(l);
-        const std::uint32_t t = l;
-        l = r;
-        r = t;
+        std::swap(l, r);
     }
-    const std::uint32_t t = l;
-    l = r;
-    r = t;
-    r ^= P[16];
-    l ^= P[17];
+    std::swap(l, r);
+    r ^= key(16);
+    l ^= key(17);
     *left = l;
     *right = r;
 }
 
+void ZoBlowfish::Blowfish_encipher(std::uint32_t* left, std::uint32_t* right) const {
+    Rounds(left, right, true);
+}
+
 void ZoBlowfish::Blowfish_decipher(std::uint32_t* left, std::uint32_t* right) const {
-    std::uint32_t l = *left;
-    std::uint32_t r = *right;
-    for (int k = 17; k > 1; --k) {
-        l ^= P[k];
-        r ^= F(l);
-        const std::uint32_t t = l;
-        l = r;
-        r = t;
-    }
-    const std::uint32_t t = l;
-    l = r;
-    r = t;
-    r ^= P[1];
-    l ^= P[0];
-    *left = l;
-    *right = r;
+    Rounds(left, right, false);
 }
 
 bool ZoBlowfish::Initialize(const unsigned char* key, int length) {

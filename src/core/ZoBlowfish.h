@@ -46,6 +46,7 @@ public:
 
 private:
     std::uint32_t F(std::uint32_t x) const;
+    void Rounds(std::uint32_t* left, std::uint32_t* right, bool forward) const;
 
     std::uint32_t P[18];
     std::uint32_t S[4][256];
