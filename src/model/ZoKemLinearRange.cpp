@@ -1,0 +1,37 @@
+#include "model/ZoKemLinearRange.h"
+
+#include "model/XmlWriter.h"
+#include "model/ZoKemElementList.h"
+#include "model/ZoKemParam.h"
+#include "model/ZoKemShortcut.h"
+
+std::shared_ptr<ZoKemShortcut> ZoKemLinearRange::objectInShortcutsAtIndex(std::size_t index) const {
+    return zokem_list::objectAt(shortcuts_, index);
+}
+
+void ZoKemLinearRange::insertObjectInShortcutsAtIndex(std::shared_ptr<ZoKemShortcut> shortcut, std::size_t index) {
+    zokem_list::insertAt(shortcuts_, std::move(shortcut), index, this);
+}
+
+void ZoKemLinearRange::removeObjectFromShortcutsAtIndex(std::size_t index) {
+    zokem_list::removeAt(shortcuts_, index);
+}
+
+std::shared_ptr<ZoKemShortcut> ZoKemLinearRange::topShortcut() const { return zokem_list::objectAt(shortcuts_, 0); }
+std::shared_ptr<ZoKemShortcut> ZoKemLinearRange::bottomShortcut() const {
+    return zokem_list::objectAt(shortcuts_, 1);
+}
+
+platform::Text ZoKemLinearRange::short_label() const {
+    const auto* param = dynamic_cast<const ZoKemParam*>(parent());
+    return param ? param->short_label() : platform::Text();
+}
+
+std::string ZoKemLinearRange::toXML(int depth) const {
+    const std::string indent = xmlIndent(depth);
+    std::string out = indent + "<linear_range" + xmlAttribute("id", elementID_) +
+                      xmlAttribute("short_label", short_label()) + ">\n";
+    for (const auto& s : shortcuts_) out += s->toXML(depth + 1);
+    out += indent + "</linear_range>\n";
+    return out;
+}

@@ -1,0 +1,49 @@
+#include "model/ZoKemShortcut.h"
+
+#include "model/XmlWriter.h"
+#include "model/ZoKemLinearRange.h"
+#include "model/ZoKemMapping.h"
+#include "model/ZoKemParam.h"
+#include "model/ZoKemProfile.h"
+#include "platform/Numbers.h"
+
+using platform::Text;
+
+void ZoKemShortcut::init() {
+    setSelect(Text("0"));
+    setLabel(Text("--"));
+}
+
+void ZoKemShortcut::setSelect(Text value) {
+    if (value.sameObject(select_)) return;
+    registerUndoSetter(&ZoKemShortcut::setSelect, select_, "Change Shortcut Value");
+    select_ = std::move(value);
+}
+
+void ZoKemShortcut::setLabel(Text value) {
+    if (value.sameObject(label_)) return;
+    registerUndoSetter(&ZoKemShortcut::setLabel, label_, "Change Shortcut Label");
+    label_ = std::move(value);
+}
+
+ZoKemParam* ZoKemShortcut::owningParam() const {
+    const ZoKemMapping* mapping = profile()->mappings().get();
+    if (mapping && (mapping->shutterOpenShortcut().get() == this || mapping->shutterClosedShortcut().get() == this))
+        return mapping->shutterParam().get();
+    if (auto* range = dynamic_cast<const ZoKemLinearRange*>(parent()))
+        return dynamic_cast<ZoKemParam*>(range->parent());
+    return nullptr;
+}
+
+bool ZoKemShortcut::validateSelect(Text& value) const {
+    const ZoKemParam* param = owningParam();
+    const int limit = param && param->is16Bit() ? 65535 : 255;
+    if (!platform::isAllDigits(value.view()) || value.intValue() > limit) value = select_;
+    return true;
+}
+
+std::string ZoKemShortcut::toXML(int depth) const {
+    const Text select = select_.empty() ? Text("0") : select_;
+    return xmlIndent(depth) + "<shortcut" + xmlAttribute("select", select) + xmlAttribute("label", label_) +
+           xmlAttribute("id", elementID_) + "/>\n";
+}

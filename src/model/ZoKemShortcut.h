@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/ZoKemElementObject.h"
+
+class ZoKemParam;
+
+// A `shortcut`: a named DMX value of a linear range. Its parent is the linear range, or the
+// mapping for the two shutter shortcuts.
+class ZoKemShortcut : public ZoKemElementObject {
+public:
+    const platform::Text& select() const { return select_; }
+    const platform::Text& label() const { return label_; }
+    const platform::Text& elementID() const { return elementID_; }
+    void setElementID(platform::Text v) { elementID_ = std::move(v); }
+
+    // Undoable, skipping only the very object held: "Change Shortcut Value", "Change Shortcut Label".
+    void setSelect(platform::Text value);
+    void setLabel(platform::Text value);
+
+    // Key-value validation of `select`: decimal digits only (the empty text passes) and not above
+    // 65535 for a 16-bit parameter, 255 otherwise; a bad value is replaced by the one held.
+    bool validateSelect(platform::Text& value) const;
+
+    // The parameter whose limit applies: the mapping's shutter parameter for the two shutter
+    // shortcuts, else the parameter of the shortcut's linear range; null when there is none.
+    ZoKemParam* owningParam() const;
+
+    std::string toXML(int depth) const override;
+
+private:
+    friend class ZoKemElementObject;
+    ZoKemShortcut() = default;
+    void init() override;
+
+    platform::Text select_;
+    platform::Text label_;
+    platform::Text elementID_;
+};
