@@ -150,6 +150,35 @@ const ArchiveValue* ArchiveDictionary::find(std::string_view key) const {
     return it == index_.end() ? nullptr : &entries_[it->second].second;
 }
 
+std::optional<char32_t> nextUtf8CodePoint(std::string_view s, std::size_t& at) {
+    if (at >= s.size()) return std::nullopt;
+    const auto c = static_cast<unsigned char>(s[at]);
+    std::size_t len;
+    char32_t cp;
+    if (c < 0x80) { len = 1; cp = c; }
+    else if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1Fu; }
+    else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0Fu; }
+    else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07u; }
+    else return std::nullopt;
+    if (s.size() - at < len) return std::nullopt;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto cc = static_cast<unsigned char>(s[at + k]);
+        if ((cc & 0xC0) != 0x80) return std::nullopt;
+        cp = (cp << 6) | (cc & 0x3Fu);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return std::nullopt;
+    if (cp >= 0xD800 && cp <= 0xDFFF) return std::nullopt;
+    at += len;
+    return cp;
+}
+
+bool isValidUtf8(std::string_view s) {
+    std::size_t at = 0;
+    while (at < s.size())
+        if (!nextUtf8CodePoint(s, at)) return false;
+    return true;
+}
+
 bool operator==(const ArchiveDictionary& a, const ArchiveDictionary& b) {
     return a.entries_ == b.entries_;
 }

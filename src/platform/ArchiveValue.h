@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -100,6 +101,12 @@ private:
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::size_t> index_;
 };
+
+// Archived texts are UTF-8. Decodes the well-formed UTF-8 sequence at `at` (no overlong forms,
+// no surrogates, nothing above U+10FFFF) and moves `at` past it; nothing, `at` unchanged, for
+// an ill-formed sequence.
+std::optional<char32_t> nextUtf8CodePoint(std::string_view text, std::size_t& at);
+bool isValidUtf8(std::string_view text);
 
 // Seconds between 1970-01-01 and the archive's reference date 2001-01-01 (both UTC).
 inline constexpr double kSecondsFrom1970To2001 = 978307200.0;
