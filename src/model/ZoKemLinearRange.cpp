@@ -1,6 +1,7 @@
 #include "model/ZoKemLinearRange.h"
 
 #include "model/XmlWriter.h"
+#include "model/ZoKemCoding.h"
 #include "model/ZoKemElementList.h"
 #include "model/ZoKemParam.h"
 #include "model/ZoKemShortcut.h"
@@ -25,6 +26,26 @@ std::shared_ptr<ZoKemShortcut> ZoKemLinearRange::bottomShortcut() const {
 platform::Text ZoKemLinearRange::short_label() const {
     const auto* param = dynamic_cast<const ZoKemParam*>(parent());
     return param ? param->short_label() : platform::Text();
+}
+
+platform::ArchiveDictionary ZoKemLinearRange::encodeWithCoder() const {
+    platform::ArchiveArray shortcuts;
+    for (const auto& s : shortcuts_)
+        if (s) shortcuts.emplace_back(s->encodeWithCoder());
+    platform::ArchiveDictionary coder;
+    coder.set("elementID", elementID_);
+    coder.set("shortcuts", std::move(shortcuts));
+    return coder;
+}
+
+std::shared_ptr<ZoKemLinearRange> ZoKemLinearRange::initWithCoder(const platform::ArchiveDictionary& coder) {
+    std::shared_ptr<ZoKemLinearRange> range(new ZoKemLinearRange());
+    range->elementID_ = zoKemDecodeText(coder, "elementID");
+    const platform::ArchiveValue* shortcuts = coder.find("shortcuts");
+    if (shortcuts && shortcuts->array())
+        for (const auto& v : *shortcuts->array())
+            if (v.dictionary()) range->shortcuts_.push_back(ZoKemShortcut::initWithCoder(*v.dictionary()));
+    return range;
 }
 
 std::string ZoKemLinearRange::toXML(int depth) const {

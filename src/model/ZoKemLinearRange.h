@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/ZoKemElementObject.h"
+#include "platform/ArchiveValue.h"
 
 class ZoKemShortcut;
 
@@ -30,6 +31,10 @@ public:
     void setShort_label(const platform::Text&) {}
 
     std::string toXML(int depth) const override;
+
+    // Keyed archiving: "elementID" and "shortcuts". A decoded range has no parent.
+    platform::ArchiveDictionary encodeWithCoder() const;
+    static std::shared_ptr<ZoKemLinearRange> initWithCoder(const platform::ArchiveDictionary& coder);
 
 private:
     friend class ZoKemElementObject;

@@ -1,6 +1,7 @@
 #include "model/ZoKemParam.h"
 
 #include "model/XmlWriter.h"
+#include "model/ZoKemCoding.h"
 #include "model/ZoKemDmxBookkeeping.h"
 #include "model/ZoKemDocumentInterface.h"
 #include "model/ZoKemEncoder.h"
@@ -250,6 +251,37 @@ bool ZoKemParam::validateBits(Text& value, ZoKemError* error) {
         window->beginSheet(alert, [doc, context](int code) { doc->bitConflictAlertEnded(code, context); });
     }
     return true;
+}
+
+// --- keyed archiving -------------------------------------------------------------------------
+
+platform::ArchiveDictionary ZoKemParam::encodeWithCoder() const {
+    platform::ArchiveDictionary coder;
+    coder.set("param_name", param_name_);
+    coder.set("short_label", short_label_);
+    coder.set("dmx_channel", dmx_channel_);
+    coder.set("home_value", home_value_);
+    coder.set("bits", bits_);
+    coder.set("linear_range", linear_range_ ? platform::ArchiveValue(linear_range_->encodeWithCoder())
+                                            : platform::ArchiveValue());
+    coder.set("isParam", platform::ArchiveValue::boolean(isParam_));
+    return coder;
+}
+
+std::shared_ptr<ZoKemParam> ZoKemParam::initWithCoder(const platform::ArchiveDictionary& coder) {
+    // Made without init(): a decoded parameter has no profile to register its defaults with.
+    std::shared_ptr<ZoKemParam> p(new ZoKemParam());
+    p->param_name_ = zoKemDecodeText(coder, "param_name");
+    p->short_label_ = zoKemDecodeText(coder, "short_label");
+    p->dmx_channel_ = zoKemDecodeText(coder, "dmx_channel");
+    p->home_value_ = zoKemDecodeText(coder, "home_value");
+    p->bits_ = zoKemDecodeText(coder, "bits");
+    const platform::ArchiveValue* range = coder.find("linear_range");
+    if (range && range->dictionary()) p->linear_range_ = ZoKemLinearRange::initWithCoder(*range->dictionary());
+    const platform::ArchiveValue* isParam = coder.find("isParam");
+    p->isParam_ = isParam && isParam->boolValue();
+    p->referenceParam_name_ = platform::Text();
+    return p;
 }
 
 // --- XML -------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/ZoKemElementObject.h"
+#include "platform/ArchiveValue.h"
 
 class ZoKemLinearRange;
 class ZoKemEncoder;
@@ -88,6 +89,12 @@ public:
     bool validateBits(platform::Text& value, ZoKemError* error = nullptr);
 
     std::string toXML(int depth) const override;
+
+    // Keyed archiving: param_name (as stored), short_label, dmx_channel, home_value, bits and
+    // linear_range under their names, and the flag under "isParam". A decoded parameter has only
+    // these values: no parent, encoder, slotted range, identifiers read or reference name.
+    platform::ArchiveDictionary encodeWithCoder() const;
+    static std::shared_ptr<ZoKemParam> initWithCoder(const platform::ArchiveDictionary& coder);
 
 protected:
     friend class ZoKemElementObject;

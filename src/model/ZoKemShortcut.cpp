@@ -1,6 +1,7 @@
 #include "model/ZoKemShortcut.h"
 
 #include "model/XmlWriter.h"
+#include "model/ZoKemCoding.h"
 #include "model/ZoKemLinearRange.h"
 #include "model/ZoKemMapping.h"
 #include "model/ZoKemParam.h"
@@ -40,6 +41,23 @@ bool ZoKemShortcut::validateSelect(Text& value) const {
     const int limit = param && param->is16Bit() ? 65535 : 255;
     if (!platform::isAllDigits(value.view()) || value.intValue() > limit) value = select_;
     return true;
+}
+
+platform::ArchiveDictionary ZoKemShortcut::encodeWithCoder() const {
+    platform::ArchiveDictionary coder;
+    coder.set("select", select_);
+    coder.set("elementID", elementID_);
+    coder.set("label", label_);
+    return coder;
+}
+
+std::shared_ptr<ZoKemShortcut> ZoKemShortcut::initWithCoder(const platform::ArchiveDictionary& coder) {
+    // Made without init(): a decoded shortcut has no profile to register its defaults with.
+    std::shared_ptr<ZoKemShortcut> s(new ZoKemShortcut());
+    s->select_ = zoKemDecodeText(coder, "select");
+    s->elementID_ = zoKemDecodeText(coder, "elementID");
+    s->label_ = zoKemDecodeText(coder, "label");
+    return s;
 }
 
 std::string ZoKemShortcut::toXML(int depth) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ZoKemElementObject.h"
+#include "platform/ArchiveValue.h"
 
 class ZoKemParam;
 
@@ -26,6 +27,10 @@ public:
     ZoKemParam* owningParam() const;
 
     std::string toXML(int depth) const override;
+
+    // Keyed archiving: "select", "elementID" and "label". A decoded shortcut has no parent.
+    platform::ArchiveDictionary encodeWithCoder() const;
+    static std::shared_ptr<ZoKemShortcut> initWithCoder(const platform::ArchiveDictionary& coder);
 
 private:
     friend class ZoKemElementObject;

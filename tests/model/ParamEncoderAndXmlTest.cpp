@@ -10,6 +10,7 @@
 #include "model/ZoKemLinearRange.h"
 #include "model/ZoKemRepresentation.h"
 #include "model/ZoKemShortcut.h"
+#include "platform/KeyedArchive.h"
 
 using platform::Text;
 
@@ -171,4 +172,52 @@ TEST(ParamXml, ParameterReferenceRangeAndShortcut) {
     p->setParam_name(Text("Tilt"));
     EXPECT_EQ(FakeDocument::lines(p->toXML(0)).size(), 6u);
     EXPECT_NE(p->toXML(0).find("IGNORE_KLMNOPQRSTUV"), std::string::npos);
+}
+
+TEST(ParamCoding, RoundTripThroughAKeyedArchive) {
+    FakeDocument doc;
+    auto p = doc.addParam("9", "16", "Zoom");
+    p->setShort_label(Text("Zm"));
+    p->setHome_value(Text());
+    p->createReferencedEncoder();
+    p->createShortcutAndDefaultWithLabel(Text("top"));
+    p->createShortcutAndDefaultWithLabel(Text("bottom"));
+    p->linear_range()->bottomShortcut()->setLabel(Text("w\xC3\xA9" "de"));
+    p->addElementIDsObject(Text("IGNORE_read"));
+
+    auto bytes = platform::archivedDataWithRootObject(platform::ArchiveValue(p->encodeWithCoder()));
+    ASSERT_TRUE(bytes.has_value());
+    auto value = platform::unarchiveObjectWithData(*bytes);
+    ASSERT_TRUE(value.has_value());
+    ASSERT_NE(value->dictionary(), nullptr);
+    auto q = ZoKemParam::initWithCoder(*value->dictionary());
+
+    EXPECT_EQ(q->param_name(), "Zoom");
+    EXPECT_EQ(q->short_label(), "Zm");
+    EXPECT_EQ(q->dmx_channel(), "9");
+    EXPECT_TRUE(q->home_value().isNull());
+    EXPECT_EQ(q->bits(), "16");
+    EXPECT_TRUE(q->isParam());
+    ASSERT_NE(q->linear_range(), nullptr);
+    EXPECT_EQ(q->linear_range()->elementID(), p->linear_range()->elementID());
+    ASSERT_EQ(q->linear_range()->countOfShortcuts(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& a = *p->linear_range()->shortcuts()[i];
+        const auto& b = *q->linear_range()->shortcuts()[i];
+        EXPECT_EQ(b.select(), a.select());
+        EXPECT_EQ(b.label(), a.label());
+        EXPECT_EQ(b.elementID(), a.elementID());
+        EXPECT_EQ(b.parent(), nullptr);
+    }
+    // Nothing else comes back.
+    EXPECT_EQ(q->parent(), nullptr);
+    EXPECT_EQ(q->encoder(), nullptr);
+    EXPECT_EQ(q->slotted_range(), nullptr);
+    EXPECT_TRUE(q->elementIDs().empty());
+    EXPECT_TRUE(q->referenceParam_name().isNull());
+
+    p->setParam_name(Text("None"));
+    auto r = ZoKemParam::initWithCoder(p->encodeWithCoder());
+    EXPECT_FALSE(r->isParam());
+    EXPECT_EQ(r->storedParam_name(), "None");
 }
