@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "FakeDocument.h"
@@ -14,12 +13,24 @@
 
 using platform::Text;
 
+namespace {
+
+bool hasIdentifierForm(const std::string& id) {
+    if (id.size() != 19 || id.rfind("IGNORE_", 0) != 0) return false;
+    for (std::size_t i = 7; i < id.size(); ++i) {
+        const char c = id[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TEST(ParamIdentifiers, FormAndAlphabet) {
-    const std::regex form("IGNORE_[a-zA-Z0-9]{12}");
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
         std::string id = ZoKemIdentifier::newIdentifier(nullptr).str();
-        EXPECT_TRUE(std::regex_match(id, form)) << id;
+        EXPECT_TRUE(hasIdentifierForm(id)) << id;
         seen.insert(id);
     }
     EXPECT_EQ(seen.size(), 200u);
