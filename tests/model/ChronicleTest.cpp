@@ -2,19 +2,10 @@
 
 #include "model/ZoKemChronicle.h"
 #include "model/ZoKemProfile.h"
-#include "platform/Clock.h"
+#include "FixedClock.h"
 
 using platform::Text;
 
-namespace {
-struct FixedClock {
-    std::function<platform::TimePoint()> previous;
-    FixedClock() {
-        previous = platform::setClockSource([] { return platform::timeFromSecondsSince1970(1237044413.0); });
-    }
-    ~FixedClock() { platform::setClockSource(previous); }
-};
-} // namespace
 
 TEST(Chronicle, FreshChronicleAndEdits) {
     FixedClock clock;

@@ -5,23 +5,21 @@
 #include "FakeDocument.h"
 #include "XmlCheck.h"
 #include "model/ZoKemProfile.h"
-#include "platform/Clock.h"
+#include "FixedClock.h"
 
 // The whole text of a new basic profile, as the document creates it (basic flag set, document
 // attached). The linear range identifier is the only part that varies from run to run; it is
 // fixed here through the random source.
 TEST(FreshProfile, WritesTheCompleteNewProfileText) {
-    auto previousClock =
-        platform::setClockSource([] { return platform::timeFromSecondsSince1970(1237044413.0); });
     std::string xml;
     {
+        FixedClock clock;
         FixedRandomSource random;
         auto profile = ZoKemProfile::create();
         FakeDocument doc(profile);
         profile->setIsBasicProfile(true);
         xml = profile->toXML(0);
     }
-    platform::setClockSource(previousClock);
 
     const std::string expected =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

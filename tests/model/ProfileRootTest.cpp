@@ -9,7 +9,7 @@
 #include "model/ZoKemChronicle.h"
 #include "model/ZoKemInfo3D.h"
 #include "model/ZoKemProfile.h"
-#include "platform/Clock.h"
+#include "FixedClock.h"
 
 using platform::Text;
 
@@ -22,14 +22,6 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-// Fixes the clock so that date strings are known.
-struct FixedClock {
-    std::function<platform::TimePoint()> previous;
-    FixedClock() {
-        previous = platform::setClockSource([] { return platform::timeFromSecondsSince1970(1237044413.0); });
-    }
-    ~FixedClock() { platform::setClockSource(previous); }
-};
 
 } // namespace
 
