@@ -104,7 +104,14 @@ double ArchiveValue::dateValue() const {
 
 TimePoint ArchiveValue::timePoint() const {
     if (kind_ != Kind::Date) return TimePoint();
-    return timeFromSecondsSince1970(scalar_.real_ + kSecondsFrom1970To2001);
+    // Dates come from files: one beyond what a time point holds gives its first or last
+    // instant (not an overflow), and a date that is not a number gives the epoch.
+    const double seconds = scalar_.real_ + kSecondsFrom1970To2001;
+    const double limit = std::chrono::duration<double>(TimePoint::duration::max()).count() * 0.999;
+    if (std::isnan(seconds)) return TimePoint();
+    if (seconds >= limit) return TimePoint::max();
+    if (seconds <= -limit) return TimePoint::min();
+    return timeFromSecondsSince1970(seconds);
 }
 
 bool operator==(const ArchiveValue& a, const ArchiveValue& b) {

@@ -58,7 +58,9 @@ public:
     double realValue() const;            // Real or Integer; 0 otherwise
     bool boolValue() const;              // Boolean, or a number that is not zero
     double dateValue() const;            // seconds since the reference date; 0 unless Date
-    TimePoint timePoint() const;         // the date as a time point; the epoch unless Date
+    // The date as a time point (the epoch unless Date); a date beyond the time point's range
+    // gives its first or last instant.
+    TimePoint timePoint() const;
 
     // Deep value equality (a date, a real and an integer compare only with their own kind).
     friend bool operator==(const ArchiveValue& a, const ArchiveValue& b);

@@ -1,7 +1,5 @@
 #include "platform/FileAttributes.h"
 
-#include <chrono>
-
 #include <sys/stat.h>
 
 namespace platform {
@@ -9,10 +7,11 @@ namespace platform {
 std::optional<ArchiveDictionary> attributesOfItemAtPath(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-    const auto since1970 = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+    // Kept as seconds, so that any date a file system holds is recorded (a time point in
+    // nanoseconds only reaches the years 1678 to 2262).
+    const double since1970 = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
     ArchiveDictionary attributes;
-    attributes.set(kFileModificationDate,
-                   ArchiveValue::date(TimePoint(std::chrono::duration_cast<TimePoint::duration>(since1970))));
+    attributes.set(kFileModificationDate, ArchiveValue::dateSinceReferenceDate(since1970 - kSecondsFrom1970To2001));
     attributes.set(kFileSize, ArchiveValue::integer(static_cast<std::int64_t>(st.st_size)));
     attributes.set(kFilePosixPermissions, ArchiveValue::integer(static_cast<std::int64_t>(st.st_mode & 07777)));
     return attributes;

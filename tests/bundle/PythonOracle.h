@@ -54,6 +54,16 @@ inline std::vector<std::uint8_t> readFile(const std::string& path) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A test-case name made of the letters and digits of a description ("_" for the rest).
+inline std::string testName(const char* description) {
+    std::string n;
+    for (const char* p = description; *p; ++p) {
+        const char c = *p;
+        n += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : '_';
+    }
+    return n;
+}
+
 struct PythonResult {
     int status = -1;     // exit status of the script
     std::string output;  // what it printed on standard output

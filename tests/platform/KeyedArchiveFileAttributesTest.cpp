@@ -39,6 +39,12 @@ TEST(FileAttributes, RecordDateSizeAndPermissionBits) {
     EXPECT_EQ(*back, platform::ArchiveValue(*attributes));
 
     EXPECT_FALSE(platform::attributesOfItemAtPath(dir.file("missing")));
+
+    // A date far beyond the years a time point reaches is recorded as it stands.
+    const struct timeval far[2] = {{13569465600, 0}, {13569465600, 0}};  // 2400-01-01
+    ASSERT_EQ(::utimes(path.c_str(), far), 0);
+    EXPECT_DOUBLE_EQ(platform::attributesOfItemAtPath(path)->find(platform::kFileModificationDate)->dateValue(),
+                     13569465600.0 - 978307200.0);
 }
 
 } // namespace

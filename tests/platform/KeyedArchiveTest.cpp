@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -72,6 +73,11 @@ TEST(KeyedArchive, DatesConvertToAndFromTimePoints) {
     const ArchiveValue d = ArchiveValue::date(t);
     EXPECT_DOUBLE_EQ(d.dateValue(), 1248098709.0 - 978307200.0);
     EXPECT_EQ(roundTrip(d).timePoint(), t);
+    // Dates read from files may lie far outside what a time point holds.
+    EXPECT_EQ(ArchiveValue::dateSinceReferenceDate(1e300).timePoint(), platform::TimePoint::max());
+    EXPECT_EQ(ArchiveValue::dateSinceReferenceDate(-1e300).timePoint(), platform::TimePoint::min());
+    EXPECT_EQ(ArchiveValue::dateSinceReferenceDate(std::nan("")).timePoint(), platform::TimePoint());
+    EXPECT_EQ(ArchiveValue::integer(5).timePoint(), platform::TimePoint());
 }
 
 TEST(KeyedArchive, PlistlibReadsWhatWeWriteAndWeReadWhatPlistlibWrites) {
@@ -210,12 +216,7 @@ TEST_P(BadArchiveTest, IsRefusedWithAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, BadArchiveTest, testing::ValuesIn(kBadArchives),
-                         [](const testing::TestParamInfo<BadArchive>& info) {
-                             std::string n;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return n;
-                         });
+                         [](const testing::TestParamInfo<BadArchive>& info) { return oracle::testName(info.param.name); });
 
 // Damage to the property-list layer of an archive we wrote: each field of the trailer, and
 // lengths that claim more than the file holds. Reading never runs outside the bytes (the
