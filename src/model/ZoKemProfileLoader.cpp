@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <functional>
+#include <unordered_map>
 #include <iterator>
 #include <sstream>
 
@@ -35,70 +36,192 @@ using platform::Text;
 
 namespace {
 
+// Stores one attribute value of an element into the object the element stands for. Each
+// element's object is of a known class (the element table decides which object an element
+// stands for), so the setter casts statically.
+using Setter = void (*)(ZoKemElementObject* object, std::string_view key, const Text& value);
+
+template <class T>
+T* as(ZoKemElementObject* object) {
+    return static_cast<T*>(object);
+}
+
+void setProfile(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    auto* p = as<ZoKemProfile>(o);
+    if (k == "name") p->setName(v);
+    else if (k == "short_name") p->setShort_name(v);
+    else if (k == "manufacturer") p->setManufacturer(v);
+    else if (k == "option") p->setOption(v);
+    else if (k == "format") p->setFormat(v);
+    else if (k == "type") p->setType(v);
+    else if (k == "tags") p->setTags(v);
+    else if (k == "coherance") p->setCoherance(v);
+}
+void setChronicle(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    auto* c = as<ZoKemChronicle>(o);
+    if (k == "mod_date") c->setMod_date(v);
+    else if (k == "status") c->setStatus(v);
+    else if (k == "legacy_name") c->setLegacy_name(v);
+}
+void setEdit(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    auto* e = as<ZoKemEdit>(o);
+    if (k == "dts") e->setDts(v);
+    else if (k == "person") e->setPerson(v);
+}
+void setPatch(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    if (k == "icon") as<ZoKemPatch>(o)->setIcon(v);
+}
+void setMapping(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    if (k == "number_of_dmx_channels") as<ZoKemMapping>(o)->setNumber_of_dmx_channels(v);
+}
+void setParam(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    auto* p = as<ZoKemParam>(o);
+    if (k == "param_name") p->setParam_name(v);
+    else if (k == "short_label") p->setShort_label(v);
+    else if (k == "dmx_channel") p->setDmx_channel(v);
+    else if (k == "home_value") p->setHome_value(v);
+    else if (k == "bits") p->setBits(v);
+}
+void setIntensityModes(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    // Only the intensity parameter carries modes; inside any other parameter they have no place.
+    auto* p = dynamic_cast<ZoKemIntensityParam*>(o);
+    if (!p) return;
+    if (k == "intensity_mode") p->setIntensity_mode(v);
+    else if (k == "control_mode") p->setControl_mode(v);
+}
+void setRange(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    if (k == "id") as<ZoKemLinearRange>(o)->setElementID(v);
+}
+void setShortcut(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    auto* s = as<ZoKemShortcut>(o);
+    if (k == "select") s->setSelect(v);
+    else if (k == "label") s->setLabel(v);
+    else if (k == "id") s->setElementID(v);
+}
+void setMacroValue(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    auto* m = as<ZoKemMacroValue>(o);
+    if (k == "id") m->setElementID(v);
+    else if (k == "label") m->setLabel(v);
+    else if (k == "position") m->setPosition(v);
+}
+void setStep(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    auto* s = as<ZoKemStep>(o);
+    if (k == "param_name") s->setParam_name(v);
+    else if (k == "value") s->setValue(v);
+}
+void setDelay(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    if (k == "seconds") as<ZoKemDelay>(o)->setSeconds(v);
+}
+void setEncoder(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    auto* e = as<ZoKemEncoder>(o);
+    if (k == "value_id") e->setValue_id(v);
+    else if (k == "sensitivity") e->setSensitivity(v);
+    else if (k == "name") e->setName(v);
+}
+void setDefault(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    auto* d = as<ZoKemEncoderDefault>(o);
+    if (k == "value_id") d->setValue_id(v);
+    else if (k == "button") d->setButton(v);
+}
+void setButton(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    auto* b = as<ZoKemButton>(o);
+    if (k == "value_id") b->setValue_id(v);
+    else if (k == "name") b->setName(v);
+}
+void setInfo3D(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    auto* i = as<ZoKemInfo3D>(o);
+    if (k == "model_3d_hook") i->setModel_3d_hook(v);
+    else if (k == "model_3d_yoke") i->setModel_3d_yoke(v);
+    else if (k == "model_3d_head") i->setModel_3d_head(v);
+    else if (k == "model_3d_whole") i->setModel_3d_whole(v);
+}
+void setFocus(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    auto* f = as<ZoKem3DFocus>(o);
+    if (k == "travel_pan") f->setTravel_pan(v);
+    else if (k == "travel_tilt") f->setTravel_tilt(v);
+    else if (k == "orthogonal_value_pan") f->setOrthogonal_value_pan(v);
+    else if (k == "orthogonal_value_tilt") f->setOrthogonal_value_tilt(v);
+}
+void setBeam(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    auto* b = as<ZoKem3DBeam>(o);
+    if (k == "angle_range") b->setAngle_range(v);
+    else if (k == "zoom_ratio") b->setZoom_ratio(v);
+}
+void setDraw(ZoKemElementObject* o, std::string_view k, const Text& v) {
+    auto* d = as<ZoKem3DDraw>(o);
+    if (k == "max_length") d->setMax_length(v);
+    else if (k == "offset") d->setOffset(v);
+}
+
+enum class Kind { Child, ListEntry, Flag, Macro };
+
 struct ElementRule {
-    std::vector<std::string> path;      // exact ancestor path, outermost first
-    std::set<std::string> attributes;   // attributes read
+    std::vector<std::string_view> path;        // exact ancestor path, outermost first
+    std::vector<std::string_view> attributes;  // attributes read
+    Kind kind = Kind::Child;
+    Setter setter = nullptr;
+    bool skippedInTemplateMode = false;
 };
 
 // The elements the loader accepts, with their ancestor paths and the attributes it reads.
-const std::map<std::string, ElementRule>& supportedElements() {
-    static const std::map<std::string, ElementRule> table = {
-        {"profile", {{}, {"name", "short_name", "manufacturer", "option", "format", "type", "tags", "coherance"}}},
+const std::unordered_map<std::string_view, ElementRule>& supportedElements() {
+    using K = Kind;
+    static const std::unordered_map<std::string_view, ElementRule> table = {
+        {"profile", {{}, {"name", "short_name", "manufacturer", "option", "format", "type", "tags", "coherance"}, K::Child, setProfile}},
         // legacy_name is read as well as written, so that a load and save keeps it.
-        {"chronicle", {{"profile"}, {"mod_date", "status", "legacy_name"}}},
-        {"edit", {{"profile", "chronicle"}, {"dts", "person"}}},
-        {"patch", {{"profile"}, {"icon"}}},
-        {"options", {{"profile", "patch"}, {}}},
-        {"preheat", {{"profile", "patch", "options"}, {}}},
-        {"multi_address_control", {{"profile", "patch", "options"}, {}}},
-        {"multi_address_intensity", {{"profile", "patch", "options"}, {}}},
-        {"settings", {{"profile", "patch"}, {}}},
-        {"color_as_intensity", {{"profile", "patch", "settings"}, {}}},
-        {"separate_intensity", {{"profile", "patch", "settings"}, {}}},
-        {"notation", {{"profile", "patch"}, {}}},
-        {"comment", {{"profile", "patch", "notation"}, {}}},
-        {"mappings", {{"profile"}, {"number_of_dmx_channels"}}},
-        {"reference", {{"profile", "mappings"}, {"short_label", "dmx_channel"}}},
-        {"param", {{"profile", "mappings"}, {"param_name", "short_label", "dmx_channel", "home_value", "bits"}}},
-        {"profile_editor", {{"profile", "mappings", "param"}, {"intensity_mode", "control_mode"}}},
-        {"linear_range", {{"profile", "mappings", "param"}, {"id"}}},
-        {"slotted_range", {{"profile", "mappings", "param"}, {"id"}}},
-        {"shortcut", {{"profile", "mappings", "param", "linear_range"}, {"select", "label", "id"}}},
-        {"control_macros", {{"profile"}, {}}},
-        {"macro_value", {{"profile", "control_macros"}, {"id", "label", "position"}}},
-        {"step", {{"profile", "control_macros", "macro_value"}, {"param_name", "value"}}},
-        {"delay", {{"profile", "control_macros", "macro_value"}, {"seconds"}}},
-        {"representations", {{"profile"}, {}}},
-        {"encoder", {{"profile", "representations"}, {"value_id", "sensitivity", "name"}}},
-        {"reverse", {{"profile", "representations", "encoder"}, {}}},
-        {"invert_sensitivity", {{"profile", "representations", "encoder"}, {}}},
-        {"wrap", {{"profile", "representations", "encoder"}, {}}},
-        {"default", {{"profile", "representations", "encoder"}, {"value_id", "button"}}},
-        {"button", {{"profile", "representations"}, {"value_id", "name"}}},
-        {"info_3d", {{"profile"}, {"model_3d_hook", "model_3d_yoke", "model_3d_head", "model_3d_whole"}}},
-        {"focus", {{"profile", "info_3d"}, {"travel_pan", "travel_tilt", "orthogonal_value_pan", "orthogonal_value_tilt"}}},
-        {"beam", {{"profile", "info_3d"}, {"angle_range", "zoom_ratio"}}},
-        {"draw", {{"profile", "info_3d"}, {"max_length", "offset"}}},
+        {"chronicle", {{"profile"}, {"mod_date", "status", "legacy_name"}, K::Child, setChronicle}},
+        {"edit", {{"profile", "chronicle"}, {"dts", "person"}, K::ListEntry, setEdit}},
+        {"patch", {{"profile"}, {"icon"}, K::Child, setPatch}},
+        {"options", {{"profile", "patch"}, {}, K::Child, nullptr}},
+        {"preheat", {{"profile", "patch", "options"}, {}, K::Flag, nullptr}},
+        {"multi_address_control", {{"profile", "patch", "options"}, {}, K::Flag, nullptr}},
+        {"multi_address_intensity", {{"profile", "patch", "options"}, {}, K::Flag, nullptr}},
+        {"settings", {{"profile", "patch"}, {}, K::Child, nullptr}},
+        {"color_as_intensity", {{"profile", "patch", "settings"}, {}, K::Flag, nullptr}},
+        {"separate_intensity", {{"profile", "patch", "settings"}, {}, K::Flag, nullptr}},
+        {"notation", {{"profile", "patch"}, {}, K::Child, nullptr}},
+        {"comment", {{"profile", "patch", "notation"}, {}, K::Child, nullptr}},
+        {"mappings", {{"profile"}, {"number_of_dmx_channels"}, K::Child, setMapping}},
+        {"reference", {{"profile", "mappings"}, {"short_label", "dmx_channel"}, K::ListEntry, setParam}},
+        {"param", {{"profile", "mappings"}, {"param_name", "short_label", "dmx_channel", "home_value", "bits"}, K::ListEntry, setParam}},
+        {"profile_editor", {{"profile", "mappings", "param"}, {"intensity_mode", "control_mode"}, K::Child, setIntensityModes}},
+        {"linear_range", {{"profile", "mappings", "param"}, {"id"}, K::Child, setRange, true}},
+        {"slotted_range", {{"profile", "mappings", "param"}, {"id"}, K::Child, setRange, true}},
+        {"shortcut", {{"profile", "mappings", "param", "linear_range"}, {"select", "label", "id"}, K::ListEntry, setShortcut, true}},
+        {"control_macros", {{"profile"}, {}, K::Child, nullptr}},
+        {"macro_value", {{"profile", "control_macros"}, {"id", "label", "position"}, K::Macro, setMacroValue}},
+        {"step", {{"profile", "control_macros", "macro_value"}, {"param_name", "value"}, K::Macro, setStep}},
+        {"delay", {{"profile", "control_macros", "macro_value"}, {"seconds"}, K::Macro, setDelay}},
+        {"representations", {{"profile"}, {}, K::Child, nullptr}},
+        {"encoder", {{"profile", "representations"}, {"value_id", "sensitivity", "name"}, K::ListEntry, setEncoder}},
+        {"reverse", {{"profile", "representations", "encoder"}, {}, K::Flag, nullptr}},
+        {"invert_sensitivity", {{"profile", "representations", "encoder"}, {}, K::Flag, nullptr}},
+        {"wrap", {{"profile", "representations", "encoder"}, {}, K::Flag, nullptr}},
+        {"default", {{"profile", "representations", "encoder"}, {"value_id", "button"}, K::ListEntry, setDefault}},
+        {"button", {{"profile", "representations"}, {"value_id", "name"}, K::ListEntry, setButton}},
+        {"info_3d", {{"profile"}, {"model_3d_hook", "model_3d_yoke", "model_3d_head", "model_3d_whole"}, K::Child, setInfo3D}},
+        {"focus", {{"profile", "info_3d"}, {"travel_pan", "travel_tilt", "orthogonal_value_pan", "orthogonal_value_tilt"}, K::Child, setFocus}},
+        {"beam", {{"profile", "info_3d"}, {"angle_range", "zoom_ratio"}, K::Child, setBeam}},
+        {"draw", {{"profile", "info_3d"}, {"max_length", "offset"}, K::Child, setDraw}},
     };
     return table;
 }
 
-bool isBooleanElement(const std::string& name) {
-    static const std::set<std::string> flags = {"color_as_intensity",      "separate_intensity", "preheat",
-                                                "multi_address_control",   "multi_address_intensity",
-                                                "reverse",                 "invert_sensitivity", "wrap"};
-    return flags.count(name) != 0;
+const ElementRule* ruleFor(std::string_view name) {
+    const auto& table = supportedElements();
+    auto it = table.find(name);
+    return it == table.end() ? nullptr : &it->second;
 }
 
-bool isMacroElement(const std::string& name) {
-    return name == "macro_value" || name == "step" || name == "delay";
+bool reads(const ElementRule& rule, std::string_view key) {
+    for (std::string_view a : rule.attributes)
+        if (a == key) return true;
+    return false;
 }
 
-bool isSkippedInTemplateMode(const std::string& name) {
-    return name == "linear_range" || name == "slotted_range" || name == "shortcut";
-}
-
-bool hasIDAttribute(const std::string& name) {
+// Elements whose "id" names a range of the enclosing parameter. The last two never reach the
+// attribute step (they are not in the element table) but belong to the same family.
+bool hasIDAttribute(std::string_view name) {
     return name == "linear_range" || name == "slotted_range" || name == "incremental_range" ||
            name == "incrimental_range";
 }
@@ -115,93 +238,22 @@ Text storedValue(const std::string& raw) {
     return Text(raw);
 }
 
-void setFlag(ZoKemElementObject* object, const std::string& flag) {
-    if (auto* o = dynamic_cast<ZoKemOptions*>(object)) {
+void setFlag(ZoKemElementObject* object, std::string_view parentName, std::string_view flag) {
+    if (!object) return;
+    if (parentName == "options") {
+        auto* o = as<ZoKemOptions>(object);
         if (flag == "preheat") o->setPreheat(true);
         else if (flag == "multi_address_control") o->setMulti_address_control(true);
         else if (flag == "multi_address_intensity") o->setMulti_address_intensity(true);
-    } else if (auto* s = dynamic_cast<ZoKemSettings*>(object)) {
+    } else if (parentName == "settings") {
+        auto* s = as<ZoKemSettings>(object);
         if (flag == "color_as_intensity") s->setColor_as_intensity(true);
         else if (flag == "separate_intensity") s->setSeparate_intensity(true);
-    } else if (auto* e = dynamic_cast<ZoKemEncoder*>(object)) {
+    } else if (parentName == "encoder") {
+        auto* e = as<ZoKemEncoder>(object);
         if (flag == "reverse") e->setReverse(true);
         else if (flag == "invert_sensitivity") e->setInvert_sensitivity(true);
         else if (flag == "wrap") e->setWrap(true);
-    }
-}
-
-// Stores one attribute value in the property of the same name (`elementID` for "id").
-void setValueForKey(ZoKemElementObject* object, const std::string& key, Text v) {
-    if (auto* p = dynamic_cast<ZoKemProfile*>(object)) {
-        if (key == "name") p->setName(v);
-        else if (key == "short_name") p->setShort_name(v);
-        else if (key == "manufacturer") p->setManufacturer(v);
-        else if (key == "option") p->setOption(v);
-        else if (key == "format") p->setFormat(v);
-        else if (key == "type") p->setType(v);
-        else if (key == "tags") p->setTags(v);
-        else if (key == "coherance") p->setCoherance(v);
-    } else if (auto* c = dynamic_cast<ZoKemChronicle*>(object)) {
-        if (key == "mod_date") c->setMod_date(v);
-        else if (key == "status") c->setStatus(v);
-        else if (key == "legacy_name") c->setLegacy_name(v);
-    } else if (auto* e = dynamic_cast<ZoKemEdit*>(object)) {
-        if (key == "dts") e->setDts(v);
-        else if (key == "person") e->setPerson(v);
-    } else if (auto* pa = dynamic_cast<ZoKemPatch*>(object)) {
-        if (key == "icon") pa->setIcon(v);
-    } else if (auto* m = dynamic_cast<ZoKemMapping*>(object)) {
-        if (key == "number_of_dmx_channels") m->setNumber_of_dmx_channels(v);
-    } else if (auto* ip = dynamic_cast<ZoKemIntensityParam*>(object); ip && (key == "intensity_mode" || key == "control_mode")) {
-        if (key == "intensity_mode") ip->setIntensity_mode(v);
-        else ip->setControl_mode(v);
-    } else if (auto* pr = dynamic_cast<ZoKemParam*>(object)) {
-        if (key == "param_name") pr->setParam_name(v);
-        else if (key == "short_label") pr->setShort_label(v);
-        else if (key == "dmx_channel") pr->setDmx_channel(v);
-        else if (key == "home_value") pr->setHome_value(v);
-        else if (key == "bits") pr->setBits(v);
-    } else if (auto* lr = dynamic_cast<ZoKemLinearRange*>(object)) {
-        if (key == "id") lr->setElementID(v);
-    } else if (auto* sc = dynamic_cast<ZoKemShortcut*>(object)) {
-        if (key == "select") sc->setSelect(v);
-        else if (key == "label") sc->setLabel(v);
-        else if (key == "id") sc->setElementID(v);
-    } else if (auto* en = dynamic_cast<ZoKemEncoder*>(object)) {
-        if (key == "value_id") en->setValue_id(v);
-        else if (key == "sensitivity") en->setSensitivity(v);
-        else if (key == "name") en->setName(v);
-    } else if (auto* d = dynamic_cast<ZoKemEncoderDefault*>(object)) {
-        if (key == "value_id") d->setValue_id(v);
-        else if (key == "button") d->setButton(v);
-    } else if (auto* b = dynamic_cast<ZoKemButton*>(object)) {
-        if (key == "value_id") b->setValue_id(v);
-        else if (key == "name") b->setName(v);
-    } else if (auto* mv = dynamic_cast<ZoKemMacroValue*>(object)) {
-        if (key == "id") mv->setElementID(v);
-        else if (key == "label") mv->setLabel(v);
-        else if (key == "position") mv->setPosition(v);
-    } else if (auto* st = dynamic_cast<ZoKemStep*>(object)) {
-        if (key == "param_name") st->setParam_name(v);
-        else if (key == "value") st->setValue(v);
-    } else if (auto* de = dynamic_cast<ZoKemDelay*>(object)) {
-        if (key == "seconds") de->setSeconds(v);
-    } else if (auto* i3 = dynamic_cast<ZoKemInfo3D*>(object)) {
-        if (key == "model_3d_hook") i3->setModel_3d_hook(v);
-        else if (key == "model_3d_yoke") i3->setModel_3d_yoke(v);
-        else if (key == "model_3d_head") i3->setModel_3d_head(v);
-        else if (key == "model_3d_whole") i3->setModel_3d_whole(v);
-    } else if (auto* fo = dynamic_cast<ZoKem3DFocus*>(object)) {
-        if (key == "travel_pan") fo->setTravel_pan(v);
-        else if (key == "travel_tilt") fo->setTravel_tilt(v);
-        else if (key == "orthogonal_value_pan") fo->setOrthogonal_value_pan(v);
-        else if (key == "orthogonal_value_tilt") fo->setOrthogonal_value_tilt(v);
-    } else if (auto* be = dynamic_cast<ZoKem3DBeam*>(object)) {
-        if (key == "angle_range") be->setAngle_range(v);
-        else if (key == "zoom_ratio") be->setZoom_ratio(v);
-    } else if (auto* dr = dynamic_cast<ZoKem3DDraw*>(object)) {
-        if (key == "max_length") dr->setMax_length(v);
-        else if (key == "offset") dr->setOffset(v);
     }
 }
 
@@ -275,16 +327,6 @@ std::shared_ptr<ZoKemElementObject> newListEntry(ZoKemElementObject* parent, con
     return nullptr;
 }
 
-bool isListEntry(const std::string& name) {
-    return name == "edit" || name == "param" || name == "reference" || name == "shortcut" || name == "encoder" ||
-           name == "button" || name == "default";
-}
-
-// Whether the loader read a range with this identifier for the parameter.
-bool carriesID(const ZoKemParam& param, const Text& id) {
-    return id.present() && param.elementIDs().count(id.str()) != 0;
-}
-
 Text trimmed(const std::string& text) {
     const char* blanks = " \t\n\r\v\f";
     std::size_t first = text.find_first_not_of(blanks);
@@ -333,10 +375,7 @@ std::shared_ptr<ZoKemProfile> ZoKemProfileLoader::profileWithURL(const std::stri
     return initWithURL(path)->loadProfile();
 }
 
-bool ZoKemProfileLoader::pathMatches(const std::string& name) const {
-    auto rule = supportedElements().find(name);
-    if (rule == supportedElements().end()) return false;
-    const auto& path = rule->second.path;
+bool ZoKemProfileLoader::pathMatches(const std::vector<std::string_view>& path) const {
     if (path.size() != stack_.size()) return false;
     for (std::size_t i = 0; i < path.size(); ++i)
         if (path[i] != stack_[i].name) return false;
@@ -344,11 +383,12 @@ bool ZoKemProfileLoader::pathMatches(const std::string& name) const {
 }
 
 void ZoKemProfileLoader::startElement(const std::string& name, const Attributes& attributes) {
-    if (newFromTemplateMode_ && isSkippedInTemplateMode(name)) {
+    const ElementRule* rule = ruleFor(name);
+    if (newFromTemplateMode_ && rule && rule->skippedInTemplateMode) {
         pushed_.push_back(false);
         return;
     }
-    if (isMacroElement(name)) {
+    if (rule && rule->kind == Kind::Macro) {
         std::size_t before = stack_.size();
         processMacro(name, attributes);
         pushed_.push_back(stack_.size() > before);
@@ -360,32 +400,30 @@ void ZoKemProfileLoader::startElement(const std::string& name, const Attributes&
             else if (*type == "User Edited Sanctioned Profile") profile_->setIsBasicProfile(false);
         }
     }
-    if (!pathMatches(name)) {
+    if (!rule || !pathMatches(rule->path)) {
         pushed_.push_back(false);
         return;
     }
     pushed_.push_back(true);
-    if (isBooleanElement(name)) {
-        if (!stack_.empty()) setFlag(stack_.back().object.get(), name);
+    if (rule->kind == Kind::Flag) {
+        if (!stack_.empty()) setFlag(stack_.back().object.get(), stack_.back().name, name);
         stack_.push_back(Open{name, nullptr});
         return;
     }
-    auto object = objectFor(name, attributes);
+    auto object = objectFor(name, rule->kind == Kind::ListEntry, attributes);
     stack_.push_back(Open{name, object});
     processCurrentElement(object.get(), name, attributes);
 }
 
-std::shared_ptr<ZoKemElementObject> ZoKemProfileLoader::objectFor(const std::string& name, const Attributes& attributes) {
+std::shared_ptr<ZoKemElementObject> ZoKemProfileLoader::objectFor(const std::string& name, bool listEntry,
+                                                                  const Attributes& attributes) {
     if (stack_.empty()) return profile_;
     ZoKemElementObject* parent = stack_.back().object.get();
     if (!parent) return nullptr;
-    if (isListEntry(name)) {
+    if (listEntry) {
         if (name == "param") {
             const std::string* paramName = attribute(attributes, "param_name");
-            if (paramName && *paramName == "Intensity") {
-                if (auto* m = dynamic_cast<ZoKemMapping*>(parent)) return m->intensityParam();
-                return nullptr;
-            }
+            if (paramName && *paramName == "Intensity") return as<ZoKemMapping>(parent)->intensityParam();
         }
         return newListEntry(parent, name);
     }
@@ -419,26 +457,23 @@ void ZoKemProfileLoader::processMacro(const std::string& name, const Attributes&
 void ZoKemProfileLoader::processCurrentElement(ZoKemElementObject* object, const std::string& name,
                                                const Attributes& attributes) {
     if (!object) return;
-    if (name == "encoder" && attribute(attributes, "sensitivity")) {
-        if (auto* e = dynamic_cast<ZoKemEncoder*>(object)) e->setInvert_sensitivity(false);
-    }
-    const auto& rule = supportedElements().at(name);
+    const ElementRule& rule = *ruleFor(name);
+    if (name == "encoder" && attribute(attributes, "sensitivity")) as<ZoKemEncoder>(object)->setInvert_sensitivity(false);
     const bool isParamElement = name == "param";
     const bool hasShortLabel = attribute(attributes, "short_label") != nullptr;
     const bool hasLabel = attribute(attributes, "label") != nullptr;
+    const bool idNamesRange = hasIDAttribute(name);
     for (const auto& [key, raw] : attributes) {
         Text value = storedValue(raw);
-        if (hasIDAttribute(name) && key == "id") {
+        if (idNamesRange && key == "id") {
             if (auto* owner = dynamic_cast<ZoKemParam*>(object->parent())) owner->addElementIDsObject(Text(raw));
         }
-        if (rule.attributes.count(key)) {
-            if (isParamElement && key == "param_name" && !hasLabel && !hasShortLabel) {
-                if (auto* p = dynamic_cast<ZoKemParam*>(object))
-                    p->setShort_label(ZoKemCommon::shortLabelForParamName(value));
-            }
-            setValueForKey(object, key, value);
+        if (reads(rule, key)) {
+            if (isParamElement && key == "param_name" && !hasLabel && !hasShortLabel)
+                as<ZoKemParam>(object)->setShort_label(ZoKemCommon::shortLabelForParamName(value));
+            if (rule.setter) rule.setter(object, key, value);
         } else if (isParamElement && !hasShortLabel && key == "label") {
-            if (auto* p = dynamic_cast<ZoKemParam*>(object)) p->setShort_label(value);
+            as<ZoKemParam>(object)->setShort_label(value);
         }
     }
 }
@@ -495,15 +530,19 @@ void ZoKemProfileLoader::documentEnded() {
     }
 
     // Encoders: each goes to the first parameter that carries its identifier.
+    std::unordered_map<std::string_view, ZoKemParam*> paramByID;
+    for (const auto& param : mapping.params()) {
+        if (!param) continue;
+        for (const auto& id : param->elementIDs()) paramByID.emplace(id, param.get());
+    }
     for (const auto& encoder : representation.encoders()) {
         if (!encoder || encoder->value_id().isNull()) continue;
-        for (const auto& param : mapping.params()) {
-            if (!param || !carriesID(*param, encoder->value_id())) continue;
-            if (!param->encoder()) param->setEncoder(encoder);
-            if (param->is16Bit() && encoder->sensitivity().intValue() == 1)
-                encoder->setSensitivity(Text(param->param_name() == "Pan" ? "55" : "71"));
-            break;
-        }
+        auto found = paramByID.find(encoder->value_id().view());
+        if (found == paramByID.end()) continue;
+        ZoKemParam* param = found->second;
+        if (!param->encoder()) param->setEncoder(encoder);
+        if (param->is16Bit() && encoder->sensitivity().intValue() == 1)
+            encoder->setSensitivity(Text(param->param_name() == "Pan" ? "55" : "71"));
     }
 
     if (newFromTemplateMode_) {
@@ -516,11 +555,15 @@ void ZoKemProfileLoader::documentEnded() {
     }
 
     // 16-bit parameters never invert their encoder's sensitivity.
+    std::unordered_map<std::string_view, std::vector<ZoKemEncoder*>> encodersByID;
+    for (const auto& encoder : representation.encoders())
+        if (encoder && encoder->value_id().present()) encodersByID[encoder->value_id().view()].push_back(encoder.get());
     for (const auto& param : mapping.params()) {
         if (!param || !param->is16Bit()) continue;
-        for (const auto& encoder : representation.encoders()) {
-            if (encoder && carriesID(*param, encoder->value_id()) && encoder->invert_sensitivity())
-                encoder->setInvert_sensitivity(false);
+        for (const auto& id : param->elementIDs()) {
+            auto found = encodersByID.find(id);
+            if (found == encodersByID.end()) continue;
+            for (ZoKemEncoder* encoder : found->second) encoder->setInvert_sensitivity(false);
         }
     }
 }

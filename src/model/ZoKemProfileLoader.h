@@ -57,10 +57,10 @@ private:
     void endElement(const std::string& name) override;
     void characters(const std::string& text) override;
 
-    bool pathMatches(const std::string& name) const;
+    bool pathMatches(const std::vector<std::string_view>& path) const;
     void processMacro(const std::string& name, const Attributes& attributes);
     void processCurrentElement(ZoKemElementObject* object, const std::string& name, const Attributes& attributes);
-    std::shared_ptr<ZoKemElementObject> objectFor(const std::string& name, const Attributes& attributes);
+    std::shared_ptr<ZoKemElementObject> objectFor(const std::string& name, bool listEntry, const Attributes& attributes);
     void documentEnded();
 
     std::string data_;
