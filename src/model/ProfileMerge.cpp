@@ -1,0 +1,411 @@
+#include "model/ProfileMerge.h"
+
+#include <array>
+#include <exception>
+#include <utility>
+
+#include "model/ZoKem3DBeam.h"
+#include "model/ZoKem3DDraw.h"
+#include "model/ZoKem3DFocus.h"
+#include "model/ZoKemChronicle.h"
+#include "model/ZoKemComment.h"
+#include "model/ZoKemControlMacros.h"
+#include "model/ZoKemEncoder.h"
+#include "model/ZoKemInfo3D.h"
+#include "model/ZoKemMacroValue.h"
+#include "model/ZoKemMapping.h"
+#include "model/ZoKemNotation.h"
+#include "model/ZoKemParam.h"
+#include "model/ZoKemPatch.h"
+#include "model/ZoKemProfile.h"
+#include "model/ZoKemRepresentation.h"
+#include "platform/XmlEscape.h"
+
+using platform::Text;
+
+namespace {
+
+const char* const kProfileType = "User Edited Sanctioned Profile";
+
+// The value of the named attribute, or null when the element has none.
+const std::string* findAttribute(const platform::XmlEventHandler::Attributes& attributes, std::string_view name) {
+    for (const auto& [key, value] : attributes)
+        if (key == name) return &value;
+    return nullptr;
+}
+
+// ` name="value"`, escaped. Tabs and line breaks are written as character references, because a
+// parser reads them back as blanks in an attribute value.
+std::string attribute(std::string_view name, std::string_view value) {
+    std::string out = " ";
+    out += name;
+    out += "=\"";
+    for (char c : platform::xmlEscapeAttribute(value)) {
+        switch (c) {
+        case '\t': out += "&#9;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        default: out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+// The model's value where it has one; an absent model value keeps the input's own value, so
+// that no "(null)" is written over what the file holds.
+const std::string& modelOrInput(const Text& model, const std::string& input) {
+    return model.present() ? model.str() : input;
+}
+
+// The attributes as the input gives them, in their order.
+std::string copiedAttributes(const platform::XmlEventHandler::Attributes& attributes) {
+    std::string text;
+    for (const auto& [key, value] : attributes) text += attribute(key, value);
+    return text;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const char* blanks = " \t\n\r\v\f";
+    const std::size_t begin = text.find_first_not_of(blanks);
+    if (begin == std::string_view::npos) return {};
+    const std::size_t end = text.find_last_not_of(blanks);
+    return text.substr(begin, end - begin + 1);
+}
+
+} // namespace
+
+ProfileMergeResult ProfileMerge::mergeEdits(std::shared_ptr<const ZoKemProfile> profile,
+                                            std::string_view sanctionedProfileData) {
+    ProfileMerge merge(std::move(profile), std::string(sanctionedProfileData));
+    ProfileMergeResult result;
+    result.ok = merge.merge();
+    if (result.ok) result.xml = std::move(merge.mergedProfile_);
+    else result.error = merge.error_;
+    return result;
+}
+
+ProfileMerge::ProfileMerge(std::shared_ptr<const ZoKemProfile> profile, std::string sanctionedProfileData)
+    : profile_(std::move(profile)), sanctionedProfileData_(std::move(sanctionedProfileData)), parser_(*this) {}
+
+ProfileMerge::~ProfileMerge() = default;
+
+bool ProfileMerge::isSelfClosingElement(std::string_view name) {
+    static const std::array<std::string_view, 31> names = {
+        "preheat",         "multi_address_control", "multi_address_intensity", "color_as_intensity",
+        "separate_intensity", "preselected_option", "reference",              "do_not_break?",
+        "shortcut",        "while_active",          "while_active_else",       "reverse_orientation?",
+        "for_active_set",  "do_not_infer_limits",   "value",                   "group_of_values",
+        "step",            "delay",                 "action",                  "snap",
+        "reverse",         "invert_sensitivity",    "wrap",                    "default",
+        "object",          "button",                "tab",                     "palette",
+        "focus",           "beam",                  "draw"};
+    for (std::string_view n : names)
+        if (n == name) return true;
+    return false;
+}
+
+bool ProfileMerge::merge() {
+    mergedProfile_.clear();
+    mergedProfile_.reserve(sanctionedProfileData_.size());
+    error_.clear();
+    open_.clear();
+    pendingEmpty_ = replaced_ = 0;
+    replacedKeepsText_ = keepInputComment_ = editsWritten_ = failed_ = false;
+
+    mergedProfile_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const platform::XmlParseResult result = parser_.parse(sanctionedProfileData_);
+    if (!failed_ && !result.ok) {
+        failed_ = true;
+        error_ = "The profile XML is damaged (line " + std::to_string(result.line) + ", column " +
+                 std::to_string(result.column) + "): " + result.error;
+    }
+    if (failed_) {
+        mergedProfile_.clear();
+        return false;
+    }
+    return true;
+}
+
+void ProfileMerge::fail(std::string message) {
+    if (failed_) return;
+    failed_ = true;
+    error_ = std::move(message);
+    parser_.stop();
+}
+
+void ProfileMerge::write(std::string_view text) {
+    if (pendingEmpty_) {
+        // The element gets content after all: close its start tag; its end writes an end tag.
+        mergedProfile_ += ">\n";
+        open_[pendingEmpty_ - 1].close = Close::EndTag;
+        pendingEmpty_ = 0;
+    }
+    mergedProfile_ += text;
+}
+
+ProfileMerge::Handler ProfileMerge::handlerFor(std::string_view name) {
+    static const std::array<std::pair<std::string_view, Handler>, 11> handlers = {{
+        {"profile", &ProfileMerge::profileXMLElement},
+        {"chronicle", &ProfileMerge::chronicleXMLElement},
+        {"edit", &ProfileMerge::editXMLElement},
+        {"comment", &ProfileMerge::commentXMLElement},
+        {"reference", &ProfileMerge::referenceXMLElement},
+        {"param", &ProfileMerge::paramXMLElement},
+        {"macro_value", &ProfileMerge::macro_valueXMLElement},
+        {"encoder", &ProfileMerge::encoderXMLElement},
+        {"focus", &ProfileMerge::focusXMLElement},
+        {"beam", &ProfileMerge::beamXMLElement},
+        {"draw", &ProfileMerge::drawXMLElement},
+    }};
+    for (const auto& [n, handler] : handlers)
+        if (n == name) return handler;
+    return nullptr;
+}
+
+void ProfileMerge::startElement(const std::string& name, const Attributes& attributes) {
+    if (failed_) return;
+    if (open_.empty() && name != "profile") {
+        fail("The XML is not a profile: its root element is <" + name + ">");
+        return;
+    }
+    if (open_.size() >= kMaxDepth) {
+        fail("The profile XML nests elements more than " + std::to_string(kMaxDepth) + " deep");
+        return;
+    }
+    open_.push_back(OpenElement{name, Close::Nothing});
+    if (replaced_) return;
+    // A profile_editor element under the profile (left by an earlier merge) gives way to the
+    // one written with the profile's start tag.
+    if (name == "profile_editor" && open_.size() >= 2 && open_[open_.size() - 2].name == "profile") {
+        replaceContent(false);
+        return;
+    }
+    try {
+        if (Handler handler = handlerFor(name)) {
+            (this->*handler)(attributes);
+        } else {
+            copyStartTag(copiedAttributes(attributes));
+        }
+    } catch (const std::exception& e) {
+        fail(std::string("The profile could not be merged: ") + e.what());
+    }
+}
+
+void ProfileMerge::endElement(const std::string&) {
+    if (failed_ || open_.empty()) return;
+    const std::size_t index = open_.size() - 1;
+    const OpenElement& element = open_.back();
+    if (pendingEmpty_ == index + 1) {
+        mergedProfile_ += "/>\n";
+        pendingEmpty_ = 0;
+    } else if (element.close == Close::EndTag) {
+        write(tabs() + "</" + element.name + ">\n");
+    } else if (element.close == Close::CommentEnd) {
+        // Straight after the note's text; on a line of its own when children came after it.
+        if (!mergedProfile_.empty() && mergedProfile_.back() == '\n') write(tabs());
+        write("</comment>\n");
+    }
+    if (replaced_ == index + 1) replaced_ = 0;
+    if (element.name == "comment") keepInputComment_ = false;
+    open_.pop_back();
+}
+
+void ProfileMerge::characters(const std::string& text) {
+    if (failed_ || open_.empty()) return;
+    if (replaced_ && !replacedKeepsText_) return;
+    const std::string_view t = trimmed(text);
+    if (t.empty()) return;
+    if (open_.back().name == "comment") {
+        // The note's text comes from the model; the input's own text only where the model has
+        // none.
+        if (keepInputComment_ && !replaced_) write(platform::xmlEscapeText(t));
+        return;
+    }
+    write(std::string(open_.size(), '\t') + platform::xmlEscapeText(t) + "\n");
+}
+
+void ProfileMerge::copyStartTag(const std::string& attributeText) {
+    const std::string head = tabs() + "<" + open_.back().name + attributeText;
+    if (isSelfClosingElement(open_.back().name)) {
+        write(head);
+        open_.back().close = Close::EmptyPending;
+        pendingEmpty_ = open_.size();
+    } else {
+        write(head + ">\n");
+        open_.back().close = Close::EndTag;
+    }
+}
+
+void ProfileMerge::writeEmptyElementLine(const std::string& line) {
+    static constexpr std::string_view end = "/>\n";
+    const bool oneEmptyLine = line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0 &&
+                              line.find('\n') == line.size() - 1;
+    if (!oneEmptyLine) {
+        // Not the one line expected: write it whole, and nothing of the input inside it.
+        write(line);
+        replaceContent(true);
+        return;
+    }
+    write(std::string_view(line).substr(0, line.size() - end.size()));
+    open_.back().close = Close::EmptyPending;
+    pendingEmpty_ = open_.size();
+}
+
+void ProfileMerge::replaceContent(bool keepText) {
+    open_.back().close = Close::Nothing;
+    replaced_ = open_.size();
+    replacedKeepsText_ = keepText;
+}
+
+void ProfileMerge::profileXMLElement(const Attributes& attributes) {
+    const ZoKemProfile& p = *profile_;
+    std::string text;
+    for (const auto& [key, value] : attributes) {
+        if (key == "name") text += attribute(key, modelOrInput(p.name(), value));
+        else if (key == "short_name") text += attribute(key, modelOrInput(p.short_name(), value));
+        else if (key == "option") text += attribute(key, modelOrInput(p.option(), value));
+        else if (key == "manufacturer") text += attribute(key, "Basic Profile");
+        else text += attribute(key, value);
+    }
+    write(tabs() + "<profile" + text + ">\n");
+    write(tabs() + "\t<profile_editor profile_type=\"" + kProfileType + "\"/>\n");
+    open_.back().close = Close::EndTag;
+}
+
+void ProfileMerge::chronicleXMLElement(const Attributes& attributes) {
+    const ZoKemChronicle* chronicle = profile_->chronicle().get();
+    std::string text;
+    for (const auto& [key, value] : attributes) {
+        if (key == "mod_date" && chronicle) text += attribute(key, modelOrInput(chronicle->mod_date(), value));
+        else if (key == "status") text += attribute(key, "b");
+        else text += attribute(key, value);
+    }
+    copyStartTag(text);
+}
+
+void ProfileMerge::editXMLElement(const Attributes&) {
+    // The first edit element of the input stands for all the model's edit records (the model
+    // holds those of the input and the new ones); every input edit is left out.
+    if (!editsWritten_) {
+        editsWritten_ = true;
+        if (const ZoKemChronicle* chronicle = profile_->chronicle().get()) {
+            std::string records;
+            for (const auto& edit : chronicle->edits())
+                if (edit) records += edit->toXML(static_cast<int>(depth()));
+            if (!records.empty()) write(records);
+        }
+    }
+    replaceContent(false);
+}
+
+void ProfileMerge::commentXMLElement(const Attributes& attributes) {
+    const ZoKemPatch* patch = profile_->patch().get();
+    const ZoKemNotation* notation = patch ? patch->notation().get() : nullptr;
+    const ZoKemComment* comment = notation ? notation->comment().get() : nullptr;
+    const Text note = comment ? comment->comment() : Text();
+    std::string text = tabs() + "<comment" + copiedAttributes(attributes) + ">";
+    if (note.present()) text += platform::xmlEscapeText(note.view());
+    write(text);
+    keepInputComment_ = note.isNull();
+    open_.back().close = Close::CommentEnd;
+}
+
+void ProfileMerge::referenceXMLElement(const Attributes& attributes) {
+    const std::string* channel = findAttribute(attributes, "dmx_channel");
+    const std::shared_ptr<ZoKemParam> entry = channel ? getParamWithDMXChannel(Text(*channel)) : nullptr;
+    std::string text;
+    for (const auto& [key, value] : attributes) {
+        if (key == "short_label" && entry) text += attribute(key, modelOrInput(entry->short_label(), value));
+        else text += attribute(key, value);
+    }
+    copyStartTag(text);
+}
+
+void ProfileMerge::paramXMLElement(const Attributes& attributes) {
+    const std::string* name = findAttribute(attributes, "param_name");
+    const std::string* channel = findAttribute(attributes, "dmx_channel");
+    std::shared_ptr<ZoKemParam> entry;
+    if (!(name && *name == "Intensity") && channel) entry = getParamWithDMXChannel(Text(*channel));
+    std::string text;
+    if (entry) {
+        // The model's short label and home value; one the input lacks goes first.
+        if (!findAttribute(attributes, "short_label") && entry->short_label().present())
+            text += attribute("short_label", entry->short_label().view());
+        if (!findAttribute(attributes, "home_value") && entry->home_value().present())
+            text += attribute("home_value", entry->home_value().view());
+    }
+    for (const auto& [key, value] : attributes) {
+        if (entry && key == "short_label") text += attribute(key, modelOrInput(entry->short_label(), value));
+        else if (entry && key == "home_value") text += attribute(key, modelOrInput(entry->home_value(), value));
+        else text += attribute(key, value);
+    }
+    copyStartTag(text);
+}
+
+void ProfileMerge::macro_valueXMLElement(const Attributes& attributes) {
+    const std::string* id = findAttribute(attributes, "id");
+    const std::shared_ptr<ZoKemMacroValue> macro = id ? getMacroValueWithID(Text(*id)) : nullptr;
+    if (!macro) {
+        copyStartTag(copiedAttributes(attributes));
+        return;
+    }
+    const std::string xml = macro->toXML(static_cast<int>(depth()));
+    if (!xml.empty()) write(xml);
+    replaceContent(true);
+}
+
+void ProfileMerge::encoderXMLElement(const Attributes& attributes) {
+    const std::string* valueID = findAttribute(attributes, "value_id");
+    const std::shared_ptr<ZoKemEncoder> encoder = valueID ? getEncoderWithValueID(Text(*valueID)) : nullptr;
+    if (encoder) {
+        const std::string xml = encoder->toXML(static_cast<int>(depth()));
+        if (!xml.empty()) write(xml);
+    }
+    replaceContent(true);
+}
+
+void ProfileMerge::focusXMLElement(const Attributes& attributes) {
+    const ZoKemInfo3D* info = profile_->info_3d().get();
+    info3DElement(info ? info->focus().get() : nullptr, attributes);
+}
+
+void ProfileMerge::beamXMLElement(const Attributes& attributes) {
+    const ZoKemInfo3D* info = profile_->info_3d().get();
+    info3DElement(info ? info->beam().get() : nullptr, attributes);
+}
+
+void ProfileMerge::drawXMLElement(const Attributes& attributes) {
+    const ZoKemInfo3D* info = profile_->info_3d().get();
+    info3DElement(info ? info->draw().get() : nullptr, attributes);
+}
+
+void ProfileMerge::info3DElement(const ZoKemElementObject* element, const Attributes& attributes) {
+    // The model's element, in place of the input's attributes.
+    if (element) writeEmptyElementLine(element->toXML(static_cast<int>(depth())));
+    else copyStartTag(copiedAttributes(attributes));
+}
+
+std::shared_ptr<ZoKemParam> ProfileMerge::getParamWithDMXChannel(const Text& channel) const {
+    const int wanted = channel.intValue();
+    if (wanted < 1 || !profile_->mappings()) return nullptr;
+    for (const auto& p : profile_->mappings()->params())
+        if (p && p->dmx_channel().intValue() == wanted) return p;
+    return nullptr;
+}
+
+std::shared_ptr<ZoKemMacroValue> ProfileMerge::getMacroValueWithID(const Text& elementID) const {
+    const ZoKemControlMacros* macros = profile_->control_macros().get();
+    if (!macros) return nullptr;
+    for (const auto* m : {&macros->douseMacro(), &macros->strikeMacro(), &macros->resetMacro()})
+        if (*m && (*m)->elementID().isEqualTo(elementID)) return *m;
+    return nullptr;
+}
+
+std::shared_ptr<ZoKemEncoder> ProfileMerge::getEncoderWithValueID(const Text& valueID) const {
+    const ZoKemRepresentation* representations = profile_->representations().get();
+    if (!representations) return nullptr;
+    for (const auto& e : representations->encoders())
+        if (e && e->value_id().isEqualTo(valueID)) return e;
+    return nullptr;
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Text.h"
+#include "platform/XmlEventParser.h"
+
+class ZoKemProfile;
+class ZoKemParam;
+class ZoKemMacroValue;
+class ZoKemEncoder;
+class ZoKemElementObject;
+
+// What a merge gives: the merged profile XML, or why there is none. A failed merge never hands
+// out part of a document, so a save that gets a failure has nothing to write.
+struct ProfileMergeResult {
+    bool ok = false;
+    std::string xml;    // the merged profile XML (UTF-8); empty when the merge failed
+    std::string error;  // why the merge failed; empty when it succeeded
+    explicit operator bool() const { return ok; }
+};
+
+// Writes the edits of a sanctioned profile (one this editor did not make) back onto the XML it
+// was opened from. The kept XML is read event by event and written out again, re-indented with
+// one tab per level, with only the values that the editor edits replaced from the model: the
+// profile's name, short name and option, the manufacturer and profile-type marker, the
+// chronicle's date and status, the edit records, the note, the short label and home value of
+// each parameter and reference entry (found by DMX channel), the fixture-control macros, the
+// encoders and the 3D focus, beam and draw. Everything else of the input (elements and
+// attributes the model does not know, in document order, attributes in their own order) is
+// copied. XML comments and processing instructions of the input are not copied; the text of
+// character data sections is kept as ordinary text.
+//
+// The profile model is only read.
+class ProfileMerge : private platform::XmlEventHandler {
+public:
+    // Merges the profile's edits onto the kept XML.
+    static ProfileMergeResult mergeEdits(std::shared_ptr<const ZoKemProfile> profile,
+                                         std::string_view sanctionedProfileData);
+
+    ProfileMerge(std::shared_ptr<const ZoKemProfile> profile, std::string sanctionedProfileData);
+    ProfileMerge(const ProfileMerge&) = delete;
+    ProfileMerge& operator=(const ProfileMerge&) = delete;
+    ~ProfileMerge() override;
+
+    // Reads the whole input once. False when the input is not a well-formed profile XML (or is
+    // nested deeper than any profile); mergedProfile is then empty and error() says why.
+    bool merge();
+
+    const std::shared_ptr<const ZoKemProfile>& profile() const { return profile_; }
+    const std::string& sanctionedProfileData() const { return sanctionedProfileData_; }
+    const std::string& mergedProfile() const { return mergedProfile_; }
+    const std::string& error() const { return error_; }
+
+    // The first entry of the mapping's parameters (parameters and reference entries, not the
+    // intensity parameter) whose channel reads as the same integer; null when none does or
+    // when the channel reads below 1.
+    std::shared_ptr<ZoKemParam> getParamWithDMXChannel(const platform::Text& channel) const;
+    // The first of the douse, strike and reset macros whose identifier equals the text.
+    std::shared_ptr<ZoKemMacroValue> getMacroValueWithID(const platform::Text& elementID) const;
+    // The first encoder of the representations whose value_id equals the text.
+    std::shared_ptr<ZoKemEncoder> getEncoderWithValueID(const platform::Text& valueID) const;
+
+    // Elements written as empty elements ("/>") when the input gives them no content.
+    static bool isSelfClosingElement(std::string_view name);
+    // Deepest nesting of elements accepted in the input.
+    static constexpr std::size_t kMaxDepth = 128;
+
+private:
+    // How the end of an open input element is written.
+    enum class Close {
+        EndTag,        // "</name>" on a line of its own
+        EmptyPending,  // the start tag is still open: "/>" unless content was written since
+        CommentEnd,    // "</comment>" straight after the comment's text
+        Nothing,       // the element was replaced or left out
+    };
+    struct OpenElement {
+        std::string name;
+        Close close = Close::EndTag;
+    };
+    using Handler = void (ProfileMerge::*)(const Attributes&);
+
+    void startElement(const std::string& name, const Attributes& attributes) override;
+    void endElement(const std::string& name) override;
+    void characters(const std::string& text) override;
+
+    // Element handlers: each writes what stands for the input element.
+    void profileXMLElement(const Attributes& attributes);
+    void chronicleXMLElement(const Attributes& attributes);
+    void editXMLElement(const Attributes& attributes);
+    void commentXMLElement(const Attributes& attributes);
+    void referenceXMLElement(const Attributes& attributes);
+    void paramXMLElement(const Attributes& attributes);
+    void macro_valueXMLElement(const Attributes& attributes);
+    void encoderXMLElement(const Attributes& attributes);
+    void focusXMLElement(const Attributes& attributes);
+    void beamXMLElement(const Attributes& attributes);
+    void drawXMLElement(const Attributes& attributes);
+    void info3DElement(const ZoKemElementObject* element, const Attributes& attributes);
+    static Handler handlerFor(std::string_view name);
+
+    // Copies the start tag of the current element with the given attribute text.
+    void copyStartTag(const std::string& attributeText);
+    // Writes a one-line empty element (model XML ending in "/>") so that content the input gives
+    // it can still go inside.
+    void writeEmptyElementLine(const std::string& line);
+    // Leaves out everything inside the current element; text inside stays when keepText is set.
+    void replaceContent(bool keepText);
+
+    // Appends output, first closing a start tag left open for an element that now gets content.
+    void write(std::string_view text);
+    void fail(std::string message);
+
+    // The current element's depth: the number of its open ancestors.
+    std::size_t depth() const { return open_.empty() ? 0 : open_.size() - 1; }
+    std::string tabs() const { return std::string(depth(), '\t'); }
+
+    std::shared_ptr<const ZoKemProfile> profile_;
+    std::string sanctionedProfileData_;
+    std::string mergedProfile_;
+    std::string error_;
+    platform::XmlEventParser parser_;
+
+    std::vector<OpenElement> open_;  // the open input elements, outermost first
+    std::size_t pendingEmpty_ = 0;   // 1 + index of the element whose start tag is open, or 0
+    std::size_t replaced_ = 0;       // 1 + index of the element whose content is left out, or 0
+    bool replacedKeepsText_ = false;
+    bool keepInputComment_ = false;  // the model has no note: the input's own text is kept
+    bool editsWritten_ = false;
+    bool failed_ = false;
+};
