@@ -20,6 +20,8 @@
 #include "model/ZoKemParam.h"
 #include "model/ZoKemPatch.h"
 #include "model/ZoKemProfileLoader.h"
+#include "model/ZoKemRepresentation.h"
+#include "model/ZoKemEncoder.h"
 #include "model/ZoKemStep.h"
 
 using platform::Text;
@@ -107,4 +109,250 @@ TEST(ProfileMerge, EditedLibraryProfileMatchesTheExpectedFile) {
     EXPECT_TRUE(merged.error.empty());
     EXPECT_EQ(merged.xml, readFile(kMergeData + "sanctioned_wash.merged.ZoCtrl"));
     EXPECT_TRUE(xmlIsWellFormed(merged.xml));
+}
+
+TEST(ProfileMerge, MergedFileCarriesTheEditsAndMergesAgainUnchanged) {
+    EditedWash w = loadAndEditWash();
+    const ProfileMergeResult first = ProfileMerge::mergeEdits(w.profile, w.input);
+    ASSERT_TRUE(first.ok) << first.error;
+
+    // Saving the merged file again (the document keeps the bytes it saved) changes nothing, and
+    // the profile keeps a single profile_editor element.
+    const ProfileMergeResult second = ProfileMerge::mergeEdits(w.profile, first.xml);
+    ASSERT_TRUE(second.ok) << second.error;
+    EXPECT_EQ(second.xml, first.xml);
+    std::size_t markers = 0;
+    for (std::size_t at = second.xml.find("\n\t<profile_editor "); at != std::string::npos;
+         at = second.xml.find("\n\t<profile_editor ", at + 1))
+        ++markers;
+    EXPECT_EQ(markers, 1u);
+
+    // Loading the merged file gives back every edit.
+    auto reloaded = ZoKemProfileLoader::profileWithData(first.xml);
+    EXPECT_FALSE(reloaded->isBasicProfile());
+    EXPECT_EQ(reloaded->name(), "Lumen 300 Wash & Beam");
+    EXPECT_EQ(reloaded->short_name(), "LM300B");
+    EXPECT_EQ(reloaded->option(), "Ext <16 bit>");
+    EXPECT_EQ(reloaded->manufacturer(), "Basic Profile");
+    EXPECT_EQ(reloaded->chronicle()->mod_date(), "2024-05-06T07:08:09+00:00");
+    ASSERT_EQ(reloaded->chronicle()->countOfEdits(), 4u);
+    EXPECT_EQ(reloaded->chronicle()->edits()[3]->editText(), "Pan label \"P&T\", zoom moved");
+    EXPECT_EQ(reloaded->patch()->notation()->comment()->comment(), "Needs firmware 3.4 <or later> & a fan check");
+    EXPECT_EQ(paramOnChannel(*reloaded, "3")->short_label(), "P&T");
+    EXPECT_EQ(paramOnChannel(*reloaded, "3")->home_value(), "30000");
+    EXPECT_EQ(paramOnChannel(*reloaded, "7")->short_label(), "Colour");
+    EXPECT_TRUE(paramOnChannel(*reloaded, "5")->reverse());
+    EXPECT_EQ(paramOnChannel(*reloaded, "4")->short_label(), "PanF");
+    EXPECT_EQ(paramOnChannel(*reloaded, "14")->short_label(), "Fan");
+    EXPECT_EQ(paramOnChannel(*reloaded, "10")->short_label(), "Zoom");
+    ASSERT_TRUE(reloaded->control_macros()->strikeMacro());
+    EXPECT_EQ(reloaded->control_macros()->strikeMacro()->countOfMacroObjects(), 3u);
+    EXPECT_EQ(reloaded->info_3d()->focus()->travel_pan(), "520");
+    EXPECT_EQ(reloaded->info_3d()->beam()->angle_range(), "8 45");
+    EXPECT_EQ(reloaded->info_3d()->draw()->max_length(), "15000");
+}
+
+namespace {
+
+const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const std::string kMarker = "\t<profile_editor profile_type=\"User Edited Sanctioned Profile\"/>\n";
+
+std::shared_ptr<ZoKemParam> firstParam(const ZoKemProfile& profile, const std::function<bool(const ZoKemParam&)>& test) {
+    for (const auto& p : profile.mappings()->params())
+        if (test(*p)) return p;
+    return nullptr;
+}
+
+struct MergeCase {
+    const char* what;
+    std::string input;
+    std::function<void(ZoKemProfile&)> edit;
+    std::string expected;
+};
+
+} // namespace
+
+// Small sanctioned inputs, each loaded into the model, edited and merged back.
+TEST(ProfileMerge, KeepsWhatTheModelDoesNotHold) {
+    const MergeCase cases[] = {
+        {"values are escaped; attributes keep their order; tabs and line breaks in attributes stay",
+         "<profile x=\"&lt;&quot;&gt;\" name=\"A&amp;B\" y=\"a&#9;b&#10;c\" manufacturer=\"M\">"
+         "<note>1 &lt; 2 &amp;&amp; 3 &gt; 2</note></profile>",
+         [](ZoKemProfile& p) { p.setName(Text("\"Q\" <&>")); },
+         "<profile x=\"&lt;&quot;&gt;\" name=\"&quot;Q&quot; &lt;&amp;&gt;\" y=\"a&#9;b&#10;c\" "
+         "manufacturer=\"Basic Profile\">\n" + kMarker +
+             "\t<note>\n\t\t1 &lt; 2 &amp;&amp; 3 &gt; 2\n\t</note>\n</profile>\n"},
+        {"an element of the empty-element list keeps the children and text it has",
+         "<profile><palette/><palette></palette><palette> \n </palette>"
+         "<palette name=\"P\"><value select=\"1\"/><value select=\"2\"></value></palette>"
+         "<value>text</value><group_of_values><!-- none --></group_of_values></profile>",
+         nullptr,
+         "<profile>\n" + kMarker +
+             "\t<palette/>\n\t<palette/>\n\t<palette/>\n"
+             "\t<palette name=\"P\">\n\t\t<value select=\"1\"/>\n\t\t<value select=\"2\"/>\n\t</palette>\n"
+             "\t<value>\n\t\ttext\n\t</value>\n\t<group_of_values/>\n</profile>\n"},
+        {"comments and processing instructions are dropped, character data sections kept as text",
+         "<?xml version=\"1.0\"?>\n<!-- head --><?pi data?><profile><!-- inside --><?x y?>"
+         "<info><![CDATA[a <b> & c]]></info><info>before<!-- c -->after</info></profile><!-- tail -->",
+         nullptr,
+         "<profile>\n" + kMarker +
+             "\t<info>\n\t\ta &lt;b&gt; &amp; c\n\t</info>\n\t<info>\n\t\tbefore\n\t\tafter\n\t</info>\n</profile>\n"},
+        {"a profile_editor left by an earlier merge gives way to the new one; a chronicle without "
+         "edit elements gets no edit records",
+         "<profile name=\"N\"><profile_editor profile_type=\"User Edited Sanctioned Profile\"/>"
+         "<chronicle status=\"x\"/><profile_editor profile_type=\"old\"><extra/>text</profile_editor></profile>",
+         [](ZoKemProfile& p) { p.chronicle()->addEditsObject(); },
+         "<profile name=\"N\">\n" + kMarker + "\t<chronicle status=\"b\">\n\t</chronicle>\n</profile>\n"},
+        {"the model's edit records stand once in place of the first edit element",
+         "<profile><chronicle mod_date=\"D\"><edit person=\"A\" dts=\"1\">one</edit><note/>"
+         "<edit person=\"B\" dts=\"2\"><sub/>two</edit></chronicle></profile>",
+         [](ZoKemProfile& p) {
+             p.chronicle()->setMod_date(Text("E"));
+             p.chronicle()->edits()[1]->setEditText(Text("second"));
+         },
+         "<profile>\n" + kMarker +
+             "\t<chronicle mod_date=\"E\">\n\t\t<edit person=\"A\" dts=\"1\">one</edit>\n"
+             "\t\t<edit person=\"B\" dts=\"2\">second</edit>\n\t\t<note>\n\t\t</note>\n\t</chronicle>\n</profile>\n"},
+        {"an absent note keeps the file's own text",
+         "<profile><patch><notation><comment a=\"1\">Keep &amp; me</comment></notation></patch></profile>",
+         [](ZoKemProfile& p) { p.patch()->notation()->comment()->setComment(Text()); },
+         "<profile>\n" + kMarker +
+             "\t<patch>\n\t\t<notation>\n\t\t\t<comment a=\"1\">Keep &amp; me</comment>\n\t\t</notation>\n"
+             "\t</patch>\n</profile>\n"},
+        {"an emptied note empties the comment",
+         "<profile><patch><notation><comment>Old</comment></notation></patch></profile>",
+         [](ZoKemProfile& p) { p.patch()->notation()->comment()->setComment(Text("  ")); },
+         "<profile>\n" + kMarker +
+             "\t<patch>\n\t\t<notation>\n\t\t\t<comment></comment>\n\t\t</notation>\n\t</patch>\n</profile>\n"},
+        {"no note in the model nor in the file writes an empty comment",
+         "<profile><patch><notation><comment/></notation></patch></profile>", nullptr,
+         "<profile>\n" + kMarker +
+             "\t<patch>\n\t\t<notation>\n\t\t\t<comment></comment>\n\t\t</notation>\n\t</patch>\n</profile>\n"},
+        {"parameters and reference entries are found by channel; unmatched ones keep their values",
+         "<profile><mappings>"
+         "<param param_name=\"Pan\" short_label=\"Pan\" dmx_channel=\"1\" bits=\"8\" home_value=\"0\"/>"
+         "<reference short_label=\"R0\" dmx_channel=\"0\"/><reference short_label=\"Rx\"/>"
+         "<param param_name=\"Iris\" short_label=\"Iris\" dmx_channel=\"2\" bits=\"8\"/>"
+         "<reference short_label=\"R3\" dmx_channel=\"3\"/>"
+         "<param param_name=\"Intensity\" short_label=\"I\" dmx_channel=\"9\" home_value=\"5\"/>"
+         "</mappings></profile>",
+         [](ZoKemProfile& p) {
+             auto pan = firstParam(p, [](const ZoKemParam& e) { return e.dmx_channel() == "1"; });
+             pan->setShort_label(Text("PP"));
+             pan->setHome_value(Text("7"));
+             firstParam(p, [](const ZoKemParam& e) { return e.dmx_channel() == "0"; })->setShort_label(Text("Z0"));
+             firstParam(p, [](const ZoKemParam& e) { return e.dmx_channel().isNull(); })->setShort_label(Text("ZX"));
+             auto iris = firstParam(p, [](const ZoKemParam& e) { return e.dmx_channel() == "2"; });
+             iris->setShort_label(Text());
+             iris->setHome_value(Text());
+             p.mappings()->removeObjectFromParamsAtIndex(4);
+         },
+         "<profile>\n" + kMarker +
+             "\t<mappings>\n"
+             "\t\t<param param_name=\"Pan\" short_label=\"PP\" dmx_channel=\"1\" bits=\"8\" home_value=\"7\">\n"
+             "\t\t</param>\n"
+             "\t\t<reference short_label=\"R0\" dmx_channel=\"0\"/>\n\t\t<reference short_label=\"Rx\"/>\n"
+             "\t\t<param param_name=\"Iris\" short_label=\"Iris\" dmx_channel=\"2\" bits=\"8\">\n\t\t</param>\n"
+             "\t\t<reference short_label=\"R3\" dmx_channel=\"3\"/>\n"
+             "\t\t<param param_name=\"Intensity\" short_label=\"I\" dmx_channel=\"9\" home_value=\"5\">\n\t\t</param>\n"
+             "\t</mappings>\n</profile>\n"},
+        {"an encoder is replaced whole, its text kept after it; one the model no longer has is left out",
+         "<profile><representations><encoder value_id=\"E1\" sensitivity=\"3\"><encoder value_id=\"E2\"/>"
+         "<param param_name=\"X\" dmx_channel=\"1\"/><snap/>loose</encoder><encoder value_id=\"GONE\"/>"
+         "<button value_id=\"b\" name=\"reset\"/></representations></profile>",
+         [](ZoKemProfile& p) {
+             auto& encoders = p.representations()->encoders();
+             for (std::size_t i = 0; i < encoders.size(); ++i)
+                 if (encoders[i]->value_id() == "GONE") p.representations()->removeObjectFromEncodersAtIndex(i);
+         },
+         "<profile>\n" + kMarker +
+             "\t<representations>\n\t\t<encoder value_id=\"E1\" sensitivity=\"3\"/>\n\t\t\tloose\n"
+             "\t\t<button value_id=\"b\" name=\"reset\"/>\n\t</representations>\n</profile>\n"},
+        {"a macro the model emptied is left out; one the model does not hold is copied",
+         "<profile><control_macros><macro_value id=\"lamp_douse\" label=\"douse\"><step param_name=\"X\" value=\"1\"/>"
+         "</macro_value><macro_value id=\"other\"><step param_name=\"Y\" value=\"2\"/><delay seconds=\"1\"></delay>"
+         "</macro_value></control_macros><representations><button value_id=\"lamp_douse\" name=\"lamp_douse\"/>"
+         "</representations></profile>",
+         [](ZoKemProfile& p) { p.control_macros()->douseMacro()->removeObjectFromMacroObjectsAtIndex(0); },
+         "<profile>\n" + kMarker +
+             "\t<control_macros>\n\t\t<macro_value id=\"other\">\n\t\t\t<step param_name=\"Y\" value=\"2\"/>\n"
+             "\t\t\t<delay seconds=\"1\"/>\n\t\t</macro_value>\n\t</control_macros>\n"
+             "\t<representations>\n\t\t<button value_id=\"lamp_douse\" name=\"lamp_douse\"/>\n\t</representations>\n"
+             "</profile>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto profile = ZoKemProfileLoader::profileWithData(c.input);
+        if (c.edit) c.edit(*profile);
+        const ProfileMergeResult merged = ProfileMerge::mergeEdits(profile, c.input);
+        ASSERT_TRUE(merged.ok) << merged.error;
+        EXPECT_EQ(merged.xml, kHead + c.expected);
+        EXPECT_TRUE(xmlIsWellFormed(merged.xml));
+        EXPECT_EQ(merged.xml.find("(null)"), std::string::npos);
+    }
+}
+
+TEST(ProfileMerge, LooksUpParametersByChannelValue) {
+    auto profile = ZoKemProfile::create();
+    auto first = FakeDocument::addParamTo(*profile, "3");
+    auto second = FakeDocument::addParamTo(*profile, "3");
+    auto other = FakeDocument::addParamTo(*profile, "0");
+    auto noChannel = FakeDocument::addParamTo(*profile, nullptr);
+    ProfileMerge merge(profile, "");
+    struct Case { Text channel; std::shared_ptr<ZoKemParam> found; };
+    const Case cases[] = {
+        {Text("3"), first}, {Text("03"), first}, {Text(" 3"), first}, {Text("3 fine"), first},
+        {Text("4"), nullptr}, {Text("0"), nullptr}, {Text(""), nullptr}, {Text(), nullptr}, {Text("-3"), nullptr},
+        {Text("x"), nullptr},
+    };
+    for (const auto& c : cases) EXPECT_EQ(merge.getParamWithDMXChannel(c.channel), c.found) << c.channel.orNull();
+}
+
+TEST(ProfileMerge, BadInputFailsWithoutOutput) {
+    std::string deep = "<profile>";
+    for (std::size_t i = 0; i < ProfileMerge::kMaxDepth; ++i) deep += "<a>";
+    for (std::size_t i = 0; i < ProfileMerge::kMaxDepth; ++i) deep += "</a>";
+    deep += "</profile>";
+    const char* const cases[] = {
+        "",
+        "not xml at all",
+        "<profile name=\"x\"><patch>",
+        "<profile><a></b></profile>",
+        "<profile/><profile/>",
+        "<fixture name=\"x\"/>",
+        "<!DOCTYPE profile [<!ENTITY a \"aaaaaaaa\">]><profile>&a;</profile>",
+        "<profile>&undefined;</profile>",
+        "<profile name=\"\xff\xfe\"/>",
+        "<profile name=\"a\" name=\"b\"/>",
+    };
+    auto profile = ZoKemProfile::create();
+    for (const char* input : cases) {
+        const ProfileMergeResult r = ProfileMerge::mergeEdits(profile, input);
+        EXPECT_FALSE(r.ok) << input;
+        EXPECT_TRUE(r.xml.empty()) << input;
+        EXPECT_FALSE(r.error.empty()) << input;
+    }
+    const ProfileMergeResult tooDeep = ProfileMerge::mergeEdits(profile, deep);
+    EXPECT_FALSE(tooDeep.ok);
+    EXPECT_TRUE(tooDeep.xml.empty());
+    // One level less is still merged.
+    deep.erase(deep.find("<a>"), 3);
+    deep.erase(deep.find("</a>"), 4);
+    EXPECT_TRUE(ProfileMerge::mergeEdits(profile, deep).ok);
+
+    ProfileMerge merge(profile, "<profile><patch></profile>");
+    EXPECT_FALSE(merge.merge());
+    EXPECT_TRUE(merge.mergedProfile().empty());
+    EXPECT_NE(merge.error().find("line 1"), std::string::npos) << merge.error();
+}
+
+TEST(ProfileMerge, TruncatedFileNeverMerges) {
+    EditedWash w = loadAndEditWash();
+    const std::size_t end = w.input.rfind("</profile>") + std::string("</profile>").size();
+    for (std::size_t cut = 0; cut < end; ++cut) {
+        const ProfileMergeResult r = ProfileMerge::mergeEdits(w.profile, std::string_view(w.input).substr(0, cut));
+        ASSERT_FALSE(r.ok) << "cut at " << cut;
+        ASSERT_TRUE(r.xml.empty()) << "cut at " << cut;
+    }
+    EXPECT_TRUE(ProfileMerge::mergeEdits(w.profile, std::string_view(w.input).substr(0, end)).ok);
 }
