@@ -1,0 +1,190 @@
+#include "editor/MyDocument.h"
+
+#include "model/ZoKemIdentifier.h"
+#include "model/ZoKemIntensityParam.h"
+#include "model/ZoKemMapping.h"
+#include "model/ZoKemParam.h"
+#include "model/ZoKemProfile.h"
+
+using platform::Text;
+
+namespace {
+
+// Runs f on the bookkeeping of the profile with the parameters that the parameter pane shows
+// (none before the window is loaded).
+template <class F>
+auto withShownParams(ZoKemProfile& profile, const ZoKemParamControllerInterface* pane, F&& f) {
+    if (!pane) return f(ZoKemDmxBookkeeping(profile));
+    const ZoKemDmxBookkeeping::ParamList shown = pane->arrangedParams();
+    return f(ZoKemDmxBookkeeping(profile, &shown));
+}
+
+} // namespace
+
+MyDocument::MyDocument() : profile_(ZoKemProfile::create()) {
+    undoManager_.setChangeCallback([this](platform::UndoManager::Change change) { updateChangeCount(change); });
+    profile_->setIsBasicProfile(true);
+    linkProfile();
+}
+
+MyDocument::~MyDocument() {
+    // Undo actions hold elements of the profile alive: clear them before the profile goes.
+    undoManager_.setChangeCallback(nullptr);
+    undoManager_.removeAllActions();
+    if (profile_) profile_->setMyDoc(nullptr);
+}
+
+void MyDocument::linkProfile() {
+    profile_->setMyDoc(this);
+    assignedParams_.clear();
+    assignedParamsBuilt_ = false;
+}
+
+void MyDocument::setProfile(std::shared_ptr<ZoKemProfile> profile) {
+    if (!profile || profile == profile_) return;
+    undoManager_.removeAllActions();
+    profile_->setMyDoc(nullptr);
+    profile_ = std::move(profile);
+    linkProfile();
+}
+
+void MyDocument::updateChangeCount(platform::UndoManager::Change change) {
+    switch (change) {
+    case platform::UndoManager::Change::Done:
+    case platform::UndoManager::Change::Redone: ++changeCount_; break;
+    case platform::UndoManager::Change::Undone: --changeCount_; break;
+    case platform::UndoManager::Change::Cleared: changeCount_ = 0; break;
+    }
+}
+
+// --- window ----------------------------------------------------------------------------------
+
+void MyDocument::windowControllerDidLoadNib(const MyDocumentOutlets& outlets) {
+    outlets_ = outlets;
+    // Showing the profile is not an edit: nothing that the panes set up here can be undone.
+    platform::UndoRegistrationDisabler quiet(&undoManager_);
+
+    if (outlets_.appDelegate) outlets_.appDelegate->setCurrentDocument(this);
+
+    if (ZoKemHeaderControllerInterface* header = outlets_.headerController) {
+        header->setProfile(profile_.get());
+        header->setMyDoc(this);
+        if (!profile_->isBasicProfile() || newFromTemplate_)
+            header->deselectSegments();
+        else
+            header->selectIntensityType();
+    }
+    if (ZoKemSideControllerInterface* side = outlets_.sideController) {
+        side->setProfile(profile_.get());
+        side->setMyDoc(this);
+    }
+    if (ZoKemParamControllerInterface* params = outlets_.paramController) {
+        params->setProfile(profile_.get());
+        params->setMyDoc(this);
+    }
+    if (ZoKemSideControllerInterface* side = outlets_.sideController) {
+        const ZoKemMapping* mapping = profile_->mappings().get();
+        std::shared_ptr<ZoKemParam> shutter = mapping ? mapping->shutterParam() : nullptr;
+        side->setShutterDMXValue(shutter ? shutter->dmx_channel() : Text());
+    }
+    updateMaxDmxChannel();
+}
+
+void MyDocument::windowDidResize() {
+    if (outlets_.sideController) outlets_.sideController->layoutSideView();
+}
+
+// --- DMX bookkeeping -------------------------------------------------------------------------
+
+int MyDocument::maxDmxChannel() {
+    return withShownParams(*profile_, outlets_.paramController,
+                           [](const ZoKemDmxBookkeeping& b) { return b.maxDmxChannel(); });
+}
+
+Text MyDocument::maxDmxChannelString() { return platform::stringWithInt(maxDmxChannel()); }
+
+void MyDocument::updateMaxDmxChannel() {
+    const bool overridden = overrideDmxAutoSet();
+    withShownParams(*profile_, outlets_.paramController,
+                    [overridden](const ZoKemDmxBookkeeping& b) { b.updateMaxDmxChannel(overridden); });
+}
+
+bool MyDocument::overrideDmxAutoSet() {
+    return outlets_.sideController && outlets_.sideController->autoDmxOverride();
+}
+
+bool MyDocument::isUsedDmxChannel(int channel) { return books().isUsedDmxChannel(channel); }
+
+Text MyDocument::nextAvailableDmxAddressAfter(const Text& channel) { return books().nextAvailableDmxAddressAfter(channel); }
+
+void MyDocument::incrementDmxChannelsFrom(int channel) { books().incrementDmxChannelsFrom(channel); }
+
+void MyDocument::bitConflictAlertEnded(int code, const std::shared_ptr<ZoKemParam>& context) {
+    books().bitConflictAlertEnded(code, context);
+}
+
+// --- lookups ---------------------------------------------------------------------------------
+
+std::shared_ptr<ZoKemParam> MyDocument::getParamWithDMXChannel(const Text& channel, bool ignoreSixteenBitParam) {
+    return books().getParamWithDMXChannel(channel, ignoreSixteenBitParam);
+}
+
+std::shared_ptr<ZoKemParam> MyDocument::getParamWithDMXChannel(const Text& channel) {
+    return getParamWithDMXChannel(channel, false);
+}
+
+std::shared_ptr<ZoKemParam> MyDocument::getParamWithIntDMXChannel(int channel, bool ignoreSixteenBitParam) {
+    return books().getParamWithIntDMXChannel(channel, ignoreSixteenBitParam);
+}
+
+std::shared_ptr<ZoKemParam> MyDocument::getParamMatchingEncoder(const ZoKemEncoder& encoder) {
+    return books().getParamMatchingEncoder(encoder);
+}
+
+std::shared_ptr<ZoKemEncoder> MyDocument::getEncoderMatchingParam(const ZoKemParam& param) {
+    return books().getEncoderMatchingParam(param);
+}
+
+ZoKemDmxBookkeeping::ParamList MyDocument::getParamsWithSameDmxChanAs(const ZoKemParam& param) {
+    return books().getParamsWithSameDmxChanAs(param);
+}
+
+ZoKemParamItemInterface* MyDocument::getCollectionViewItemRepresentingParam(const ZoKemParam& param) {
+    if (!outlets_.paramController) return nullptr;
+    const std::vector<ZoKemParamItemInterface*> items = outlets_.paramController->paramItems();
+    const std::vector<ZoKemParamRowInterface*> rows(items.begin(), items.end());
+    ZoKemParamRowInterface* found = books().rowRepresentingParam(rows, param);
+    if (!found) return nullptr;
+    for (ZoKemParamItemInterface* item : items)
+        if (static_cast<ZoKemParamRowInterface*>(item) == found) return item;
+    return nullptr;
+}
+
+std::size_t MyDocument::indexOfParam(const ZoKemParam& param) { return books().indexOfParam(param); }
+
+// --- parameter names in use ------------------------------------------------------------------
+
+const std::set<std::string>& MyDocument::assignedParams() {
+    if (!assignedParamsBuilt_) {
+        assignedParamsBuilt_ = true;
+        if (const ZoKemMapping* mapping = profile_->mappings().get())
+            for (const auto& p : mapping->params()) {
+                if (!p) continue;
+                const Text name = p->param_name();
+                if (name.present() && !(name == "None")) assignedParams_.insert(name.str());
+            }
+    }
+    return assignedParams_;
+}
+
+void MyDocument::addAssignedParamsObject(const Text& name) {
+    assignedParams();
+    if (name.present()) assignedParams_.insert(name.str());
+}
+
+void MyDocument::removeAssignedParamsObject(const Text& name) {
+    assignedParams();
+    if (name.present()) assignedParams_.erase(name.str());
+}
+
+std::string MyDocument::genRandStringLength(int n) const { return ZoKemIdentifier::genRandStringLength(n); }

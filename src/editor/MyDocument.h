@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "editor/EditorError.h"
+#include "editor/ZoKemPaneInterfaces.h"
+#include "editor/ZoKemValidationError.h"
+#include "model/ZoKemDmxBookkeeping.h"
+#include "model/ZoKemDocumentInterface.h"
+#include "platform/UndoManager.h"
+
+class ZoKemProfile;
+class ZoKemParam;
+class ZoKemEncoder;
+
+// The editor's document: one profile edited in one window, without the window system.
+//
+// The document owns its profile and its undo manager; the profile links back to the document,
+// and every undoable setter of the model registers with the document's undo manager. The panes
+// of the window are reached through the small interfaces of ZoKemPaneInterfaces.h, connected
+// when the window has been loaded (windowControllerDidLoadNib); before that the document works
+// without them: no rows, no fields, no window, and the highest used channel counts the intensity
+// parameter alone. The DMX questions of the model are answered by the model's shared
+// bookkeeping (ZoKemDmxBookkeeping).
+class MyDocument : public ZoKemDocumentInterface {
+public:
+    // A new document: an empty basic profile with the model's defaults, linked to the document.
+    MyDocument();
+    ~MyDocument() override;
+    MyDocument(const MyDocument&) = delete;
+    MyDocument& operator=(const MyDocument&) = delete;
+
+    // --- profile and window -------------------------------------------------------------------
+
+    const std::shared_ptr<ZoKemProfile>& profile() const { return profile_; }
+    // Replaces the profile (opening a file): clears the undo manager, unlinks the previous profile
+    // and lets it go, links the new one. The set of assigned names is built again on its next
+    // request. A null profile is refused and the document keeps the one it has.
+    void setProfile(std::shared_ptr<ZoKemProfile> profile);
+
+    // The name of the window layout.
+    static std::string windowNibName() { return "MyDocument"; }
+    // Connects the panes and runs the window load steps, with undo registration off so that a new
+    // or opened document is not edited and has nothing to undo.
+    void windowControllerDidLoadNib(const MyDocumentOutlets& outlets);
+    // The window was resized: the side pane lays its sections out again.
+    void windowDidResize();
+
+    ZoKemHeaderControllerInterface* headerController() override { return outlets_.headerController; }
+    ZoKemSideControllerInterface* sideController() const { return outlets_.sideController; }
+    ZoKemParamControllerInterface* paramController() const { return outlets_.paramController; }
+    // The document's window; null before the window is loaded.
+    ZoKemWindowInterface* mainWindow() override { return outlets_.window; }
+    platform::UndoManager* undoManager() override { return &undoManager_; }
+
+    // --- edited state ---------------------------------------------------------------------------
+
+    // The change count follows the undo manager: a change or a redo counts up, an undo counts
+    // down, and clearing the undo manager (a new profile) or a save (updateChangeCount with
+    // Cleared) sets it to 0. The document is edited while the count is not 0.
+    int changeCount() const { return changeCount_; }
+    bool isDocumentEdited() const { return changeCount_ != 0; }
+    void updateChangeCount(platform::UndoManager::Change change);
+
+    // --- fields that opening a file sets --------------------------------------------------------
+
+    int numOfProfilesInBundle() const { return numOfProfilesInBundle_; }
+    void setNumOfProfilesInBundle(int n) { numOfProfilesInBundle_ = n; }
+    bool canceledProfileLoad() const { return canceledProfileLoad_; }
+    void setCanceledProfileLoad(bool v) { canceledProfileLoad_ = v; }
+    // The document is a new profile based on an opened sanctioned profile.
+    bool newFromTemplate() const { return newFromTemplate_; }
+    void setNewFromTemplate(bool v) { newFromTemplate_ = v; }
+    bool loadedFromBinaryFormat() const { return loadedFromBinaryFormat_; }
+    void setLoadedFromBinaryFormat(bool v) { loadedFromBinaryFormat_ = v; }
+    const platform::Text& originalFileName() const { return originalFileName_; }
+    void setOriginalFileName(platform::Text name) { originalFileName_ = std::move(name); }
+    const std::string& originalProfileXML() const { return originalProfileXML_; }
+    void setOriginalProfileXML(std::string bytes) { originalProfileXML_ = std::move(bytes); }
+
+    // --- DMX bookkeeping ------------------------------------------------------------------------
+
+    int maxDmxChannel() override;
+    platform::Text maxDmxChannelString();
+    void updateMaxDmxChannel() override;
+    // The side pane's manual-footprint flag; false before the window is loaded.
+    bool overrideDmxAutoSet() override;
+    bool isUsedDmxChannel(int channel) override;
+    platform::Text nextAvailableDmxAddressAfter(const platform::Text& channel) override;
+    void incrementDmxChannelsFrom(int channel) override;
+    // End of the "DMX Channel Conflict With 16 Bit Value" sheet: 1 ("Increment") moves the
+    // channels above the parameter's up, as one undo step; any other answer changes nothing.
+    void bitConflictAlertEnded(int code, const std::shared_ptr<ZoKemParam>& context) override;
+
+    // --- lookups --------------------------------------------------------------------------------
+
+    std::shared_ptr<ZoKemParam> getParamWithDMXChannel(const platform::Text& channel,
+                                                       bool ignoreSixteenBitParam) override;
+    std::shared_ptr<ZoKemParam> getParamWithDMXChannel(const platform::Text& channel);
+    std::shared_ptr<ZoKemParam> getParamWithIntDMXChannel(int channel, bool ignoreSixteenBitParam = false);
+    std::shared_ptr<ZoKemParam> getParamMatchingEncoder(const ZoKemEncoder& encoder) override;
+    std::shared_ptr<ZoKemEncoder> getEncoderMatchingParam(const ZoKemParam& param) override;
+    ZoKemDmxBookkeeping::ParamList getParamsWithSameDmxChanAs(const ZoKemParam& param);
+    // The row of the parameter pane that shows the parameter; null before the window is loaded
+    // and for the intensity parameter.
+    ZoKemParamItemInterface* getCollectionViewItemRepresentingParam(const ZoKemParam& param) override;
+    // The position of that very parameter in the mapping's list; 0 when it is not there.
+    std::size_t indexOfParam(const ZoKemParam& param);
+
+    // --- parameter names in use -----------------------------------------------------------------
+
+    // Built on the first request from the present parameter names other than "None"; afterwards
+    // kept up to date only through add and remove.
+    const std::set<std::string>& assignedParams();
+    std::size_t countOfAssignedParams() { return assignedParams().size(); }
+    void addAssignedParamsObject(const platform::Text& name);
+    void removeAssignedParamsObject(const platform::Text& name);
+
+    // n letters and digits drawn by the model's identifier generator.
+    std::string genRandStringLength(int n) const;
+
+    // --- completion and validation before saving -------------------------------------------------
+
+    // Fills in what the editor does not ask for (fixture type, the missing one of pan and tilt,
+    // macro buttons, an edit record and the modification date, and the template-only steps).
+    // Always true.
+    bool preSaveProfileCompletion();
+    // Paints the fields white, then checks every rule; null when the profile passes, else one
+    // error with every message and every field to paint.
+    std::shared_ptr<ZoKemValidationError> preSaveValidations();
+    // Sets the background of the header, side and row fields (not the macro table cells).
+    void setTextFieldsToColor(const EditorColor& color);
+
+    // The error to present in place of the given one: the validation error becomes a plain error
+    // "Cannot save the file. \n" with the buttons "Cancel" and "Ok" and the document as its
+    // recovery attempter; any other error is presented as it is.
+    std::shared_ptr<EditorError> willPresentError(const std::shared_ptr<EditorError>& error);
+    // Paints every field of the error with the error colour, whichever option was chosen. Answers
+    // false: the error stands and the document stays unsaved.
+    bool attemptRecoveryFromError(const EditorError& error, int optionIndex);
+    // Presents the error (after willPresentError) as a sheet on the window: the description as
+    // the message, the recovery suggestion as the informative text and the recovery options as
+    // the buttons; when the sheet ends, the recovery attempter gets the chosen option (the
+    // first option for the default button, the second for the alternate one, the third for the
+    // other one). Without a window nothing is shown.
+    void presentError(const std::shared_ptr<EditorError>& error);
+    // A text field with the document as delegate changed its text: a field painted with the error
+    // colour becomes white again.
+    void controlTextDidChange(ZoKemTextFieldInterface& field);
+
+private:
+    ZoKemDmxBookkeeping books() const { return ZoKemDmxBookkeeping(*profile_); }
+    void linkProfile();
+
+    std::shared_ptr<ZoKemProfile> profile_;
+    platform::UndoManager undoManager_;
+    MyDocumentOutlets outlets_;
+    std::set<std::string> assignedParams_;
+    bool assignedParamsBuilt_ = false;
+    int changeCount_ = 0;
+
+    int numOfProfilesInBundle_ = 1;
+    bool canceledProfileLoad_ = false;
+    bool newFromTemplate_ = false;
+    bool loadedFromBinaryFormat_ = false;
+    platform::Text originalFileName_;
+    std::string originalProfileXML_;
+};

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "editor/EditorColor.h"
+#include "model/ZoKemDocumentInterface.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Text.h"
+
+class MyDocument;
+class ZoKemProfile;
+class ZoKemParam;
+
+// What the document needs of the panes of its window. The window system's front end implements
+// these over its widgets; the tests implement them with fakes. The document does not own any of
+// them: they belong to the window and must outlive the document's use of them.
+
+// A text field of a pane, or a cell of a macro table, as far as the document reads its text and
+// paints its background. Fields are handed out by shared pointer, so that a validation error that
+// keeps a list of fields to paint never refers to a destroyed one (an adapter whose widget is
+// gone simply ignores the paint).
+class ZoKemTextFieldInterface {
+public:
+    virtual ~ZoKemTextFieldInterface() = default;
+    virtual platform::Text stringValue() const = 0;
+    virtual EditorColor backgroundColor() const = 0;
+    virtual void setBackgroundColor(const EditorColor& color) = 0;
+};
+using ZoKemTextFieldRef = std::shared_ptr<ZoKemTextFieldInterface>;
+
+// The document's window: it presents alerts and sheets, and ends the editing of a field.
+class ZoKemWindowInterface : public platform::AlertPresenter {
+public:
+    // Makes the window its own first responder, which ends the editing of the field being typed
+    // into (its text reaches the model); false when the field refuses to give up.
+    virtual bool makeFirstResponder() = 0;
+};
+
+// The application delegate, which keeps track of the current document.
+class ZoKemAppDelegateInterface {
+public:
+    virtual ~ZoKemAppDelegateInterface() = default;
+    virtual void setCurrentDocument(MyDocument* document) = 0;
+};
+
+// The header pane: the profile's names and the intensity settings.
+class ZoKemHeaderControllerInterface : public ZoKemHeaderInterface {
+public:
+    virtual void setProfile(ZoKemProfile* profile) = 0;
+    virtual void setMyDoc(MyDocument* document) = 0;
+    // Clears every segment selection of the intensity controls (and the intensity modes).
+    virtual void deselectSegments() = 0;
+    virtual ZoKemTextFieldRef nameTextField() const = 0;
+    virtual ZoKemTextFieldRef shortNameTextField() const = 0;
+    // The intensity parameter's DMX channel.
+    virtual ZoKemTextFieldRef dmxTextField() const = 0;
+};
+
+// A macro table of the side pane.
+class ZoKemMacroTableInterface {
+public:
+    virtual ~ZoKemMacroTableInterface() = default;
+    // The cell at the column and row, prepared for painting; null when there is no such cell.
+    virtual ZoKemTextFieldRef preparedCellAtColumn(int column, int row) = 0;
+};
+
+// The side pane: shutter, macros and the DMX footprint.
+class ZoKemSideControllerInterface {
+public:
+    virtual ~ZoKemSideControllerInterface() = default;
+    virtual void setProfile(ZoKemProfile* profile) = 0;
+    virtual void setMyDoc(MyDocument* document) = 0;
+    // The shutter parameter's channel, absent when there is no shutter parameter.
+    virtual void setShutterDMXValue(const platform::Text& channel) = 0;
+    // True when the user entered the channel footprint by hand.
+    virtual bool autoDmxOverride() const = 0;
+    virtual void layoutSideView() = 0;
+
+    virtual ZoKemTextFieldRef shutterDMXField() const = 0;
+    virtual ZoKemTextFieldRef shutterOpenValueField() const = 0;
+    virtual ZoKemTextFieldRef shutterClosedValueField() const = 0;
+    virtual ZoKemTextFieldRef dmxFootPrintTextField() const = 0;
+    virtual ZoKemMacroTableInterface* douseTable() const = 0;
+    virtual ZoKemMacroTableInterface* startTable() const = 0;
+    virtual ZoKemMacroTableInterface* resetTable() const = 0;
+};
+
+// A row of the parameter pane, with the fields that validation paints.
+class ZoKemParamItemInterface : public ZoKemParamRowInterface {
+public:
+    virtual ZoKemTextFieldRef dmxTextField() const = 0;
+    virtual ZoKemTextFieldRef homeTextField() const = 0;
+    virtual ZoKemTextFieldRef topShortcutValueTextField() const = 0;
+    virtual ZoKemTextFieldRef bottomShortcutValueTextField() const = 0;
+    virtual ZoKemTextFieldRef labelTextField() const = 0;
+};
+
+// The parameter pane: the rows of the mapping's parameters.
+class ZoKemParamControllerInterface {
+public:
+    virtual ~ZoKemParamControllerInterface() = default;
+    virtual void setProfile(ZoKemProfile* profile) = 0;
+    virtual void setMyDoc(MyDocument* document) = 0;
+    // The parameters that the pane's array controller arranges (the mapping's, sorted by channel).
+    virtual std::vector<std::shared_ptr<ZoKemParam>> arrangedParams() const = 0;
+    // The rows of the collection view, in order, one per content object.
+    virtual std::vector<ZoKemParamItemInterface*> paramItems() const = 0;
+};
+
+// The outlets that the window's interface connects to the document.
+struct MyDocumentOutlets {
+    ZoKemWindowInterface* window = nullptr;
+    ZoKemHeaderControllerInterface* headerController = nullptr;
+    ZoKemSideControllerInterface* sideController = nullptr;
+    ZoKemParamControllerInterface* paramController = nullptr;
+    ZoKemAppDelegateInterface* appDelegate = nullptr;
+};
