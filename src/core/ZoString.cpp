@@ -240,12 +240,12 @@ ZoString& ZoString::Replace(std::uint8_t pos, std::uint8_t count, const void* so
 }
 
 ZoString& ZoString::ToUpperCase() {
-    for (std::uint8_t i = 1; i <= Length(); ++i) buffer[i] = static_cast<unsigned char>(upperAscii(buffer[i]));
+    for (unsigned i = 1; i <= Length(); ++i) buffer[i] = static_cast<unsigned char>(upperAscii(buffer[i]));
     return *this;
 }
 
 ZoString& ZoString::ToLowerCase() {
-    for (std::uint8_t i = 1; i <= Length(); ++i) buffer[i] = static_cast<unsigned char>(lowerAscii(buffer[i]));
+    for (unsigned i = 1; i <= Length(); ++i) buffer[i] = static_cast<unsigned char>(lowerAscii(buffer[i]));
     return *this;
 }
 

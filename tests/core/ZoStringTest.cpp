@@ -116,6 +116,13 @@ TEST(ZoString, InsertRemoveReplace) {
     s.ToLowerCase();
     EXPECT_EQ(text(s), "x---dex---de");
 
+    // Case mapping reaches the 255th character and stops there.
+    ZoStr255 longest(std::string(255, 'm').c_str());
+    longest.ToUpperCase();
+    EXPECT_EQ(text(longest), std::string(255, 'M'));
+    longest.ToLowerCase();
+    EXPECT_EQ(text(longest), std::string(255, 'm'));
+
     ZoStr255 full(std::string(254, 'f').c_str());
     full.Insert("123", 3, 1);
     EXPECT_EQ(text(full), "1" + std::string(254, 'f'));

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Raised when data cannot be compressed. name() is "NSData Compression Failed"; reason() is
+// "Buffer Allocation Failed", "Error: <zlib result code>", or "Data Too Long" for data whose
+// length does not fit the 32-bit length field.
+class ZoDataCompressionError : public std::runtime_error {
+public:
+    explicit ZoDataCompressionError(const std::string& reason);
+    static const char* name() { return "NSData Compression Failed"; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string reason_;
+};
+
+// Operations on byte data: compression in the system's layout and the Blowfish obfuscation.
+// None changes its input.
+class ZoNSDataCategory {
+public:
+    // The compressed-data layout: the uncompressed length as a 32-bit little-endian value,
+    // then one zlib stream as zlib's compress() writes it at its default level. Throws
+    // ZoDataCompressionError on failure.
+    static std::vector<std::uint8_t> compress(std::span<const std::uint8_t> data);
+
+    // The inverse of compress(). None for input of 4 bytes or fewer, a damaged or truncated
+    // stream, or a stream that holds more than the stated length. The stated length is never
+    // trusted for allocation: the output grows with what the stream really produces.
+    static std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t> data);
+
+    // Blowfish over 8-byte blocks (ZoBlowfish::Encode) keyed with the first 8 characters of
+    // the key; the result is the data's length rounded up to a multiple of 8, the last block
+    // completed with zero bytes. Empty data gives empty data. None for an empty key or one
+    // with characters outside ASCII.
+    static std::optional<std::vector<std::uint8_t>> encryptUsingBlowfishKey(std::span<const std::uint8_t> data,
+                                                                           std::string_view key);
+    // The inverse, keyed the same way; the result has the input's length (the zero bytes
+    // added by enciphering stay at the end).
+    static std::optional<std::vector<std::uint8_t>> decryptUsingBlowfishKey(std::span<const std::uint8_t> data,
+                                                                           std::string_view key);
+};

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "bundle/PythonOracle.h"
+#include "core/ZoNSDataCategory.h"
+
+// The largest single allocation made while `trackAllocations` is set, to show that
+// decompression never sizes its buffer from the stated length alone.
+namespace {
+std::atomic<bool> trackAllocations{false};
+std::atomic<std::size_t> largestAllocation{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (trackAllocations && size > largestAllocation) largestAllocation = size;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes withLength(std::uint32_t length, const Bytes& stream) {
+    Bytes out = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                 static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
+    out.insert(out.end(), stream.begin(), stream.end());
+    return out;
+}
+
+Bytes zlibStream(const Bytes& data) {
+    uLongf length = compressBound(data.size());
+    Bytes out(length);
+    EXPECT_EQ(::compress(out.data(), &length, data.data(), data.size()), Z_OK);
+    out.resize(length);
+    return out;
+}
+
+std::vector<Bytes> samples() {
+    std::mt19937 rng(7);
+    Bytes random(50000);
+    for (auto& b : random) b = static_cast<std::uint8_t>(rng());
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "<param name=\"Pan\" dmx_channel=\"" + std::to_string(i) + "\"/>\n";
+    return {Bytes{}, bytesOf("0123456789"), bytesOf(text), random, Bytes(200000, 0)};
+}
+
+} // namespace
+
+// python3's zlib is the independent oracle: it writes the same bytes and reads ours back.
+TEST(ZoNSDataCategory, CompressMatchesPythonZlib) {
+    oracle::TempDir dir;
+    const auto inputs = samples();
+    std::vector<std::string> args;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const std::string in = dir.file("in" + std::to_string(i)), ours = dir.file("ours" + std::to_string(i));
+        ASSERT_TRUE(oracle::writeFile(in, inputs[i]));
+        ASSERT_TRUE(oracle::writeFile(ours, ZoNSDataCategory::compress(inputs[i])));
+        args.push_back(in);
+        args.push_back(ours);
+        args.push_back(dir.file("theirs" + std::to_string(i)));
+    }
+    const auto result = oracle::runPython(dir, R"PY(
+import struct, sys, zlib
+a = sys.argv[1:]
+for i in range(0, len(a), 3):
+    data = open(a[i], 'rb').read()
+    ours = open(a[i + 1], 'rb').read()
+    (length,) = struct.unpack('<I', ours[:4])
+    assert length == len(data), (length, len(data))
+    assert zlib.decompress(ours[4:]) == data
+    open(a[i + 2], 'wb').write(struct.pack('<I', len(data)) + zlib.compress(data))
+print('ok')
+)PY", args);
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, "ok\n");
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const Bytes theirs = oracle::readFile(dir.file("theirs" + std::to_string(i)));
+        EXPECT_EQ(ZoNSDataCategory::compress(inputs[i]), theirs) << "sample " << i;
+        EXPECT_EQ(ZoNSDataCategory::decompress(theirs), inputs[i]) << "sample " << i;
+    }
+}
+
+TEST(ZoNSDataCategory, EmptyDataLayout) {
+    const Bytes packed = ZoNSDataCategory::compress(Bytes{});
+    ASSERT_GT(packed.size(), 4u);
+    EXPECT_EQ(Bytes(packed.begin(), packed.begin() + 4), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(packed.begin() + 4, packed.end()), zlibStream(Bytes{}));
+    const auto back = ZoNSDataCategory::decompress(packed);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->empty());
+}
+
+TEST(ZoNSDataCategory, DecompressRejectsBadInput) {
+    const Bytes data = bytesOf("hello hello hello hello");
+    const Bytes stream = zlibStream(data);
+    const Bytes good = withLength(static_cast<std::uint32_t>(data.size()), stream);
+    ASSERT_EQ(ZoNSDataCategory::decompress(good), data);
+
+    Bytes truncated = good;
+    truncated.resize(good.size() - 3);
+    Bytes damaged = good;
+    damaged[good.size() - 1] ^= 0x55;  // Adler-32 trailer
+    Bytes garbage = withLength(5, bytesOf("not a zlib stream"));
+    const struct {
+        const char* what;
+        Bytes input;
+    } cases[] = {
+        {"empty", Bytes{}},
+        {"four bytes", Bytes{1, 0, 0, 0}},
+        {"only a length", withLength(0, Bytes{})},
+        {"stated length one short", withLength(static_cast<std::uint32_t>(data.size() - 1), stream)},
+        {"stated length zero", withLength(0, stream)},
+        {"truncated stream", truncated},
+        {"damaged trailer", damaged},
+        {"not zlib", garbage},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ZoNSDataCategory::decompress(c.input), std::nullopt) << c.what;
+
+    // A stated length larger than the data gives the data that is really there.
+    EXPECT_EQ(ZoNSDataCategory::decompress(withLength(1000, stream)), data);
+}
+
+TEST(ZoNSDataCategory, DecompressAllocatesByOutputNotByStatedLength) {
+    const Bytes small = bytesOf("tiny");
+    const Bytes bomb(16 * 1024 * 1024, 0);
+    const Bytes bombStream = zlibStream(bomb);
+
+    largestAllocation = 0;
+    trackAllocations = true;
+    const auto tiny = ZoNSDataCategory::decompress(withLength(0xFFFFFFFFu, zlibStream(small)));
+    // A stream of 16 MiB stated as 1 KiB stops at the first byte beyond.
+    const auto stopped = ZoNSDataCategory::decompress(withLength(1024, bombStream));
+    trackAllocations = false;
+    EXPECT_EQ(tiny, small);
+    EXPECT_EQ(stopped, std::nullopt);
+    EXPECT_LE(largestAllocation.load(), 1024u * 1024u);
+
+    // Stated correctly it comes back whole.
+    const auto whole = ZoNSDataCategory::decompress(withLength(static_cast<std::uint32_t>(bomb.size()), bombStream));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(*whole, bomb);
+}
+
+TEST(ZoNSDataCategory, BlowfishDataForm) {
+    const Bytes data = bytesOf("thirteen byte");
+    ASSERT_EQ(data.size(), 13u);
+    const auto sealed = ZoNSDataCategory::encryptUsingBlowfishKey(data, "key");
+    ASSERT_TRUE(sealed);
+    EXPECT_EQ(sealed->size(), 16u);
+    EXPECT_NE(Bytes(sealed->begin(), sealed->begin() + 13), data);
+    const auto opened = ZoNSDataCategory::decryptUsingBlowfishKey(*sealed, "key");
+    Bytes padded = data;
+    padded.resize(16, 0);
+    EXPECT_EQ(opened, padded);
+    EXPECT_NE(ZoNSDataCategory::decryptUsingBlowfishKey(*sealed, "other"), padded);
+
+    // Only the first 8 characters of the key count.
+    EXPECT_EQ(ZoNSDataCategory::encryptUsingBlowfishKey(data, "abcdefgh"),
+              ZoNSDataCategory::encryptUsingBlowfishKey(data, "abcdefghXYZ"));
+    EXPECT_NE(ZoNSDataCategory::encryptUsingBlowfishKey(data, "abcdefg"),
+              ZoNSDataCategory::encryptUsingBlowfishKey(data, "abcdefgh"));
+
+    EXPECT_EQ(ZoNSDataCategory::encryptUsingBlowfishKey(Bytes{}, "key"), Bytes{});
+    EXPECT_EQ(ZoNSDataCategory::encryptUsingBlowfishKey(data, ""), std::nullopt);
+    EXPECT_EQ(ZoNSDataCategory::encryptUsingBlowfishKey(data, "cl\xC3\xA9"), std::nullopt);
+    EXPECT_EQ(ZoNSDataCategory::decryptUsingBlowfishKey(data, ""), std::nullopt);
+}
