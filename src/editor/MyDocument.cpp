@@ -46,6 +46,8 @@ void MyDocument::setProfile(std::shared_ptr<ZoKemProfile> profile) {
     profile_->setMyDoc(nullptr);
     profile_ = std::move(profile);
     linkProfile();
+    // The panes of a loaded window hold links to the profile: give them the new one.
+    if (outlets_.headerController || outlets_.sideController || outlets_.paramController) showProfileInPanes();
 }
 
 void MyDocument::updateChangeCount(platform::UndoManager::Change change) {
@@ -61,10 +63,13 @@ void MyDocument::updateChangeCount(platform::UndoManager::Change change) {
 
 void MyDocument::windowControllerDidLoadNib(const MyDocumentOutlets& outlets) {
     outlets_ = outlets;
+    if (outlets_.appDelegate) outlets_.appDelegate->setCurrentDocument(this);
+    showProfileInPanes();
+}
+
+void MyDocument::showProfileInPanes() {
     // Showing the profile is not an edit: nothing that the panes set up here can be undone.
     platform::UndoRegistrationDisabler quiet(&undoManager_);
-
-    if (outlets_.appDelegate) outlets_.appDelegate->setCurrentDocument(this);
 
     if (ZoKemHeaderControllerInterface* header = outlets_.headerController) {
         header->setProfile(profile_.get());

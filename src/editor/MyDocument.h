@@ -39,7 +39,8 @@ public:
     const std::shared_ptr<ZoKemProfile>& profile() const { return profile_; }
     // Replaces the profile (opening a file): clears the undo manager, unlinks the previous profile
     // and lets it go, links the new one. The set of assigned names is built again on its next
-    // request. A null profile is refused and the document keeps the one it has.
+    // request. When the window is already loaded, its panes are given the new profile as at
+    // load time. A null profile is refused and the document keeps the one it has.
     void setProfile(std::shared_ptr<ZoKemProfile> profile);
 
     // The name of the window layout.
@@ -155,6 +156,8 @@ public:
 private:
     ZoKemDmxBookkeeping books() const { return ZoKemDmxBookkeeping(*profile_); }
     void linkProfile();
+    // The window load steps that give the panes the profile (undo registration off).
+    void showProfileInPanes();
 
     std::shared_ptr<ZoKemProfile> profile_;
     platform::UndoManager undoManager_;

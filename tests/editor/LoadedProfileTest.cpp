@@ -172,8 +172,11 @@ TEST(LoadedProfile, BadValuesInEveryFieldAreCompletedAndValidatedWithoutACrash) 
     for (const char* attribute : kAttributes)
         for (const char* bad : kBadValues)
             for (bool fromTemplate : {false, true}) {
-                SCOPED_TRACE(std::string(attribute) + " -> " + (bad ? "\"" + std::string(bad) + "\"" : "missing") +
-                             (fromTemplate ? " (template)" : ""));
+                std::string trace = attribute;
+                trace += " -> ";
+                trace += bad ? bad : "(missing)";
+                if (fromTemplate) trace += " (template)";
+                SCOPED_TRACE(trace);
                 completeAndValidate(spoil(attribute, bad), fromTemplate);
             }
 }

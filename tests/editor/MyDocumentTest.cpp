@@ -178,6 +178,21 @@ TEST(MyDocumentWindow, LoadingRegistersNothingAndLeavesTheDocumentUnedited) {
     EXPECT_TRUE(doc.isDocumentEdited());
 }
 
+TEST(MyDocumentWindow, ANewProfileIsShownInTheLoadedPanes) {
+    MyDocument doc;
+    FakeDocumentWindow w;
+    w.load(doc);
+    auto replacement = ZoKemProfile::create();
+    auto pan = addEditorParam(*replacement, "3", "8", "Pan");
+    doc.setProfile(replacement);
+    EXPECT_EQ(w.header.profile, replacement.get());
+    EXPECT_EQ(w.side.profile, replacement.get());
+    EXPECT_EQ(w.params.profile, replacement.get());
+    EXPECT_EQ(doc.getCollectionViewItemRepresentingParam(*pan), w.params.itemFor(pan));
+    EXPECT_EQ(replacement->mappings()->number_of_dmx_channels(), "3");
+    EXPECT_FALSE(doc.undoManager()->canUndo());
+}
+
 TEST(MyDocumentWindow, ResizeLaysTheSidePaneOutAgain) {
     MyDocument doc;
     doc.windowDidResize();  // no window yet: nothing to do

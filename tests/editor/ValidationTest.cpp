@@ -368,7 +368,11 @@ TEST(Validation, ManyBrokenRulesAreAllReportedInOrder) {
     EXPECT_EQ(error->userInfo().recoveryOptions, (std::vector<std::string>{"Cancel", "Ignore", "Done"}));
     EXPECT_EQ(error->userInfo().recoverySuggestion, std::optional<std::string>(""));
     std::string suggestion;
-    for (const auto& m : messages) suggestion += (suggestion.empty() ? "" : "\n") + std::string("\xE2\x80\xA2 ") + m;
+    for (const auto& m : messages) {
+        if (!suggestion.empty()) suggestion += '\n';
+        suggestion += "\xE2\x80\xA2 ";
+        suggestion += m;
+    }
     EXPECT_EQ(error->localizedRecoverySuggestion(), suggestion);
 }
 

@@ -53,8 +53,14 @@ public:
     explicit FakeMacroTable(std::string n) : name(std::move(n)) {}
     ZoKemTextFieldRef preparedCellAtColumn(int column, int row) override {
         auto& cell = cells[{column, row}];
-        if (!cell)
-            cell = fakeField(name + "[" + std::to_string(row) + (column == 1 ? "" : "," + std::to_string(column)) + "]");
+        if (!cell) {
+            std::string cellName = name;
+            cellName += '[';
+            cellName += std::to_string(row);
+            if (column != 1) cellName += ',' + std::to_string(column);
+            cellName += ']';
+            cell = fakeField(cellName);
+        }
         return cell;
     }
     std::string name;
