@@ -1,0 +1,318 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include "core/UTCDateTime.h"
+#include "core/ZoFuncFilter.h"
+#include "core/ZoString.h"
+#include "platform/Text.h"
+
+class ZoChannelBits;
+class ZoDMXBits;
+
+// Descriptors: the engine's tagged binary format.
+//
+// One descriptor, from its first byte:
+//   flags byte   bit 7 long key, bit 6 typed data, bit 5 short form, bit 4 little-endian,
+//                bits 0-3 a short key 1..15 (0: no key; ignored with a long key)
+//   type byte    bits 0-6 the type code, bit 7 a 16-bit length field; in the short form
+//                this byte is the one-byte value and the type reads as 17 (Byte)
+//   key          16 bits, only with a long key
+//   length       only for a variable-size type (table size 0): 16 bits with type bit 7,
+//                else 32 bits
+//   data         the type's table size, or the length field's value
+//   pad          one zero byte when the bytes so far are odd
+// Key, length and numeric data are little-endian when flags bit 4 is set, else big-endian.
+// A level (a stream, or the data of a list) is a sequence of descriptors ended by two zero
+// bytes, and may begin with the magic "ZLDS", which every walk from a first item skips.
+//
+// Type codes. Codes above 32 are invalid.
+namespace ZoCDescType {
+inline constexpr std::uint8_t kNull = 0;             // keyword: key only, no data
+inline constexpr std::uint8_t kList = 1;             // nested descriptors and a terminator
+inline constexpr std::uint8_t kSInt8 = 2;            // rejected by the sanity check
+inline constexpr std::uint8_t kPackedTime = 3;       // UInt16 packed time (ZoLumData)
+inline constexpr std::uint8_t kString = 4;           // text without terminator
+inline constexpr std::uint8_t kSInt16 = 5;
+inline constexpr std::uint8_t kSInt32 = 6;
+inline constexpr std::uint8_t kFloat32 = 7;
+inline constexpr std::uint8_t kFloat64 = 8;
+inline constexpr std::uint8_t kCountedList = 9;      // UInt32 item count, items, terminator
+inline constexpr std::uint8_t k2DecimalFixed = 10;   // 32-bit hundredths
+inline constexpr std::uint8_t kSInt8Vector = 11;
+inline constexpr std::uint8_t kData = 12;            // raw bytes
+inline constexpr std::uint8_t kSInt16Vector = 13;
+inline constexpr std::uint8_t kSInt32Vector = 14;
+inline constexpr std::uint8_t kFloat32Vector = 15;
+inline constexpr std::uint8_t kFloat64Vector = 16;
+inline constexpr std::uint8_t kByte = 17;            // unsigned value in the first data byte
+inline constexpr std::uint8_t kUInt16 = 18;
+inline constexpr std::uint8_t kUInt32 = 19;
+inline constexpr std::uint8_t kUInt8Vector = 20;
+inline constexpr std::uint8_t kUInt16Vector = 21;
+inline constexpr std::uint8_t kUInt32Vector = 22;
+inline constexpr std::uint8_t kFuncFilter = 23;      // 16 bytes (ZoFuncFilter)
+inline constexpr std::uint8_t kFuncFilter4 = 24;     // 4 bytes
+inline constexpr std::uint8_t kCompressedData = 25;  // UInt32 LE uncompressed length + zlib stream
+inline constexpr std::uint8_t kUTCDateTime = 26;     // UInt16 high s, UInt32 low s, UInt16 fraction
+inline constexpr std::uint8_t kShortQuad = 27;       // 8 bytes
+inline constexpr std::uint8_t kCueSpec = 28;         // list << 20 | cue * 100
+inline constexpr std::uint8_t kConstant = 29;        // UInt16
+inline constexpr std::uint8_t k3DecimalFixed = 30;   // 32-bit thousandths
+inline constexpr std::uint8_t kUInt64 = 31;
+inline constexpr std::uint8_t kSInt64 = 32;
+inline constexpr std::uint8_t kLastType = 32;
+} // namespace ZoCDescType
+
+inline constexpr std::uint8_t kZoCDescLongKey = 0x80;
+inline constexpr std::uint8_t kZoCDescTypedData = 0x40;
+inline constexpr std::uint8_t kZoCDescShortForm = 0x20;
+inline constexpr std::uint8_t kZoCDescLittleEndian = 0x10;
+inline constexpr std::uint8_t kZoCDescShortKeyMask = 0x0F;
+inline constexpr std::uint8_t kZoCDescLength16 = 0x80;  // in the type byte
+
+// Fixed data size by type code (0: variable size), and element size by type code.
+extern const std::uint8_t kZoCDescTypeSize[33];
+extern const std::uint8_t kZoCDescVecElementSize[33];
+
+// Error bits of the sanity checks. Results up to 0xFFFF are warnings: a check goes on past
+// them; anything above stops it at once.
+inline constexpr std::uint32_t kZoCDescErrEmptyStream = 0x1;        // stream: terminator only
+inline constexpr std::uint32_t kZoCDescErrKeyTooLarge = 0x2;
+inline constexpr std::uint32_t kZoCDescErrTrailingBytes = 0x4;      // stream: > 4 bytes after it
+inline constexpr std::uint32_t kZoCDescErrBadType = 0x10000;
+inline constexpr std::uint32_t kZoCDescErrHeaderTooLarge = 0x20000;
+inline constexpr std::uint32_t kZoCDescErrBadVectorSize = 0x40000;
+inline constexpr std::uint32_t kZoCDescErrNullDescriptor = 0x80000;
+inline constexpr std::uint32_t kZoCDescErrTooLong = 0x100000;
+inline constexpr std::uint32_t kZoCDescErrBeyondEnd = 0x200000;
+inline constexpr std::uint32_t kZoCDescErrNullStream = 0x10000000;
+
+// What GetInfo reports of one descriptor.
+struct ZoCDescInfo {
+    std::uint16_t type = 0;        // 17 for the short form
+    std::uint16_t key = 0;
+    std::uint64_t descLength = 0;  // header, data and pad
+    std::uint32_t dataLength = 0;
+    std::uint32_t vectorSize = 0;  // dataLength / element size; 0 for element size 0
+    const std::uint8_t* data = nullptr;
+    const std::uint8_t* next = nullptr;
+};
+
+// A read-only view of one descriptor inside a byte buffer.
+//
+// The view holds the descriptor's address and the end of the bytes it may read. Every read,
+// by every operation, is checked against that end: bytes at or past it read as zero, so a
+// stream cut short looks terminated there, a descriptor whose data does not lie wholly
+// inside the buffer has no data address, and no step leaves the buffer (it gives the null
+// descriptor instead). The items of a list are views bounded by the list's own data.
+// So operations are safe on unchecked bytes; a stream from outside is still checked with
+// the stream SanityCheck before it is trusted, because unchecked bytes give nonsense values.
+//
+// The view owns nothing and is valid only while the buffer lives. Size arithmetic is 64-bit.
+class ZoCDesc {
+public:
+    // The null view: no descriptor at all.
+    ZoCDesc() = default;
+    // A view of the descriptor at `descriptor`, reading no byte at or past `end`.
+    ZoCDesc(const void* descriptor, const void* end);
+    // A view of the first descriptor of a stream of `length` bytes, skipping a leading "ZLDS".
+    static ZoCDesc CreateZoCDesc(const void* data, std::size_t length);
+    // The null descriptor: two zero bytes that read as a terminator; returned wherever an
+    // operation finds nothing.
+    static ZoCDesc NullDescriptor();
+
+    const std::uint8_t* GetPtr() const { return p_; }
+    const std::uint8_t* GetEnd() const { return end_; }
+    bool IsNullView() const { return p_ == nullptr; }
+    bool IsNullDescriptor() const;
+    // Two zero bytes (also the null view and the null descriptor).
+    bool IsTerminator() const;
+
+    // Header access.
+    std::uint8_t GetFlags() const { return Byte(0); }
+    bool IsShortForm() const { return (Byte(0) & kZoCDescShortForm) != 0; }
+    // The long key (in the descriptor's byte order) with flags bit 7, else flags bits 0-3.
+    std::uint16_t GetKey() const;
+    // 17 in the short form, else type byte bits 0-6.
+    std::uint8_t GetType() const;
+    // True when the descriptor is big-endian (flags bit 4 clear).
+    bool IsOtherEndian() const { return (Byte(0) & kZoCDescLittleEndian) == 0; }
+    std::uint16_t Int16ToNative(std::uint16_t value) const;
+    std::uint32_t GetHeaderSize() const;
+    // The data length the descriptor declares.
+    std::uint32_t GetDataLength() const;
+    // The data address; null without data, and null when the declared data does not lie
+    // wholly inside the buffer.
+    const std::uint8_t* GetDataPtr() const;
+    // Header plus data (0 for the short form's data), rounded up to even.
+    std::uint64_t GetDescLength() const;
+    // Type 25: the stored uncompressed length (0 without data); any other: the data length.
+    std::uint32_t GetUncompressedLength() const;
+    // Data length divided by the type's element size; 0 for element size 0.
+    std::uint32_t VectorSize() const;
+    bool IsList() const;
+    bool IsIntegral() const;
+    bool IsFloatingPoint() const;
+    bool IsNumericVector() const;
+
+    // Navigation.
+    // Key 0: the next descriptor. Key k: the first descriptor with key k from this one on,
+    // this one included, or the terminator of the level. A null view, a terminator, and a
+    // step that would leave the buffer give the null descriptor.
+    ZoCDesc NextDesc(std::uint16_t key = 0) const;
+    // A list: its first item (the terminator for an empty list; the null descriptor when it
+    // has no data). Any other descriptor: itself, with its key stored through keyOut.
+    ZoCDesc FirstItem(std::uint16_t* keyOut = nullptr) const;
+    // A list: item n counted from 1; the null descriptor for n 0, a list without data, or n
+    // beyond the items. Any other descriptor: itself, with its key stored through keyOut.
+    ZoCDesc NthItem(std::uint32_t n, std::uint16_t* keyOut = nullptr) const;
+    // The first item of a list with the key; the null descriptor when none or not a list.
+    ZoCDesc KeyItem(std::uint16_t key) const;
+    // The 1-based position of that item; 0 when none or not a list.
+    std::uint32_t KeyIndex(std::uint16_t key) const;
+    // Type 9: the stored count. Type 1: the items up to the terminator. Otherwise 1.
+    std::uint32_t ListItemCount() const;
+    // The descriptors from this one (included) to the terminator of its level.
+    std::uint32_t NextCount() const;
+    // Fills the record and returns NextDesc(0).
+    ZoCDesc GetInfo(ZoCDescInfo* info) const;
+    // NextDesc bounded by `end` (inclusive: a descriptor starting at `end` is accepted), for
+    // lengths that are not trusted. A step that leaves that bound, runs backwards or is
+    // 0x8000000 bytes or longer logs "Ignoring data with invalid descriptor stream length."
+    // (level 134) and gives the null descriptor.
+    ZoCDesc SafeNextDesc(std::uint16_t key, const void* end) const;
+
+    // Checking and dumping. Messages go to `out` (standard output by default), one line each,
+    // flushed.
+    //
+    // The error bits of this descriptor and, for a list, of every item below it. `bytesLeft`
+    // is the room the descriptor may use (never more than the buffer holds). The check is
+    // linear: a list's items and its terminator must lie inside the list's own data (an
+    // item or terminator outside it gives kZoCDescErrBeyondEnd), and nested lists are walked
+    // without recursion, so any depth checks in bounded stack.
+    std::uint32_t SanityCheck(std::int64_t bytesLeft, std::uint32_t maxKey, bool dump,
+                              std::uint32_t depth, std::ostream& out = std::cout) const;
+    // The error bits of a whole stream of `length` bytes (0 when sound). Adds 0x1 for a
+    // stream without descriptors and 0x4 for more than 4 bytes after the terminator; null
+    // data gives 0x10000000.
+    static std::uint32_t SanityCheck(const void* data, std::uint64_t length, std::uint32_t maxKey,
+                                     bool dump, std::ostream& out = std::cout);
+    // One line for a non-list descriptor: indent, label, value, "  Key: " and the key.
+    void Dump(std::uint32_t depth, std::ostream& out = std::cout) const;
+    // Three spaces per level.
+    static void DumpIndent(std::uint32_t depth, std::ostream& out = std::cout);
+
+    // Value conversions. None fails: a type that a conversion does not accept gives 0,
+    // false or an empty value. Float-to-integer conversions truncate toward zero; a value
+    // outside the target range (or NaN) gives the most negative value of that range. The
+    // conversions to hundredths (To2DecFixed, ToHundredthsTime, ToPackedTime, ToCueSpec)
+    // multiply a floating-point value by 100 before they truncate it.
+    std::int32_t ToSInt32() const;
+    std::int16_t ToSInt16() const;
+    std::uint16_t ToUInt16() const;
+    std::uint8_t ToByte() const;
+    std::uint32_t ToUInt32() const;
+    std::int64_t ToSInt64() const;
+    std::uint64_t ToUInt64() const;
+    float ToFloat() const;
+    double ToDouble() const;
+    bool ToBoolean() const;
+    std::int32_t To2DecFixed() const;
+    std::uint32_t ToHundredthsTime() const;
+    std::uint16_t ToPackedTime() const;
+    std::uint16_t ToPackedSpeed() const;
+    std::uint32_t ToCueSpec() const;
+    std::uint16_t ToConstant() const;
+
+    // Type 26 only (big-endian data is byte-reversed as one 8-byte value); else all zero.
+    UTCDateTime ToUTCDateTime() const;
+    // Type 23 only; else all zero.
+    ZoFuncFilter ToFuncFilter() const;
+    // The first 4 data bytes whatever the type (zero where there are none).
+    void ToByteQuad(std::uint8_t* out) const;
+    // A numeric vector (types 13-16, 20-22): element `index` from 0, 0.0 past the end. Any
+    // other descriptor: ToFloat() for index 0, else 0.0.
+    float ToFloat(std::uint32_t index) const;
+
+    // Texts: type 4 only (not the short form); anything else gives the empty text.
+    ZoStr255 ToVString() const;                       // the first 255 bytes
+    void ToVString(ZoString& into) const;             // within its capacity; case-insensitive
+    void ToCString(char* buffer, std::uint16_t size) const;     // NUL-terminated, size >= 1
+    void ToPString(std::uint8_t* buffer, std::uint16_t max) const;  // length byte, max <= 255
+    // The text as UTF-8 when it is pure ASCII; the absent text otherwise.
+    platform::Text ToCFString() const;
+    // The text (first 255 bytes) decoded from Mac OS Roman into UTF-8.
+    platform::Text ToNSString() const;
+
+    // Data. A descriptor "without data" has neither the typed-data nor the short-form flag.
+    // Copies min(data length, max) bytes; 0 without data.
+    std::uint32_t GetData(void* buffer, std::uint32_t max) const;
+    // Type 25: inflates into the buffer with room for min(uncompressed length, max) bytes
+    // and returns the bytes produced, 0 on any zlib error (a buffer too small included).
+    // Any other type: GetData.
+    std::uint32_t GetUncompressedData(void* buffer, std::uint32_t max) const;
+    // The uncompressed bytes in a new block: none without data or for an uncompressed length
+    // of 0; type 25 only when inflating succeeds with exactly the stored length. Inflating
+    // never allocates more than it has produced plus a bounded step.
+    std::optional<std::vector<std::uint8_t>> GetUncompressedData() const;
+    // A copy of the data (inflated for type 25; empty without data or when inflating fails).
+    std::vector<std::uint8_t> ToData() const;
+    // The owned, resizable block that stands for the platform's relocatable handle: none
+    // without data, for type 25 the inflated bytes (none when inflating fails), else a copy.
+    std::optional<std::vector<std::uint8_t>> ToHandle() const;
+
+    // Ranges and sets. A range list holds items with key 1 (a first number), each optionally
+    // followed by an item with key 2 (a count).
+    // Key 1: start = end = ToSInt32(); with a key-2 item next, end = start + count - 1
+    // (clamped to 32 bits) and the descriptor after it is returned, else the next one. Any
+    // other key: start and end untouched, the next descriptor returned.
+    ZoCDesc ToSInt32Range(std::int32_t& start, std::int32_t& end) const;
+    // Clears the set and sets the 1-based numbers of a range list (type 1 or 9); returns
+    // how many were set. Numbers outside the set are reported through the set's DoError once
+    // per range and end of a range, never one by one. 0 for a non-list.
+    std::uint32_t ToChannelBits(ZoChannelBits& bits) const;
+    std::uint32_t ToDMXBits(ZoDMXBits& bits) const;
+
+private:
+    friend struct ZoCDescChecker;
+    // The header fields, parsed once from at most the first 8 bytes (zeros past the end).
+    struct Header {
+        std::uint8_t flags = 0;
+        std::uint8_t type = 0;
+        bool shortForm = false;
+        bool hasData = false;
+        std::uint16_t key = 0;
+        std::uint32_t headerSize = 0;
+        std::uint32_t dataLength = 0;
+        std::uint32_t dataOffset = 0;
+        std::uint64_t descLength = 0;
+    };
+    Header Parse() const;
+    // Bounded reads: bytes at or past end_ read as zero.
+    std::uint8_t Byte(std::uint64_t offset) const;
+    std::uint64_t Available() const;  // bytes from p_ to end_
+    std::uint16_t Read16(std::uint64_t offset) const;  // in the descriptor's byte order
+    std::uint32_t Read32(std::uint64_t offset) const;
+    std::uint64_t Read64(std::uint64_t offset) const;
+    std::uint64_t DataOffset() const;                  // offset of the data from p_
+    bool HasDataFlag() const;
+    // The data when it lies inside the buffer: offset from p_ and length.
+    bool DataInside(std::uint64_t& offset, std::uint32_t& length) const;
+    std::uint8_t DataByte(std::uint32_t index) const;  // zero beyond the data
+    std::uint16_t Data16(std::uint32_t index = 0) const;
+    std::uint32_t Data32(std::uint32_t index = 0) const;
+    std::uint64_t Data64() const;
+    double FloatValue() const;  // types 7 and 8
+    // The items of a list: the first item and the end of the list's data.
+    bool ItemRange(const std::uint8_t*& first, const std::uint8_t*& dataEnd) const;
+    template <typename Bits>
+    std::uint32_t ToBits(Bits& bits) const;
+
+    const std::uint8_t* p_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+};
