@@ -222,7 +222,10 @@ void ProfileMerge::characters(const std::string& text) {
         if (keepInputComment_ && !replaced_) write(platform::xmlEscapeText(t));
         return;
     }
-    write(std::string(open_.size(), '\t') + platform::xmlEscapeText(t) + "\n");
+    // Text stands one level deeper than its element. Text kept from inside a replaced element
+    // lands in that element's parent, and is indented as the parent's text.
+    const std::size_t level = replaced_ ? replaced_ - 1 : open_.size();
+    write(std::string(level, '\t') + platform::xmlEscapeText(t) + "\n");
 }
 
 void ProfileMerge::copyStartTag(const std::string& attributeText) {

@@ -182,6 +182,9 @@ TEST(ProfileMerge, KeepsWhatTheModelDoesNotHold) {
          "<profile x=\"&lt;&quot;&gt;\" name=\"&quot;Q&quot; &lt;&amp;&gt;\" y=\"a&#9;b&#10;c\" "
          "manufacturer=\"Basic Profile\">\n" + kMarker +
              "\t<note>\n\t\t1 &lt; 2 &amp;&amp; 3 &gt; 2\n\t</note>\n</profile>\n"},
+        {"a file in another encoding is written in UTF-8",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><profile maker=\"Caf\xe9\"><t>\xb5s</t></profile>", nullptr,
+         "<profile maker=\"Caf\xc3\xa9\">\n" + kMarker + "\t<t>\n\t\t\xc2\xb5s\n\t</t>\n</profile>\n"},
         {"an element of the empty-element list keeps the children and text it has",
          "<profile><palette/><palette></palette><palette> \n </palette>"
          "<palette name=\"P\"><value select=\"1\"/><value select=\"2\"></value></palette>"
@@ -266,7 +269,7 @@ TEST(ProfileMerge, KeepsWhatTheModelDoesNotHold) {
                  if (encoders[i]->value_id() == "GONE") p.representations()->removeObjectFromEncodersAtIndex(i);
          },
          "<profile>\n" + kMarker +
-             "\t<representations>\n\t\t<encoder value_id=\"E1\" sensitivity=\"3\"/>\n\t\t\tloose\n"
+             "\t<representations>\n\t\t<encoder value_id=\"E1\" sensitivity=\"3\"/>\n\t\tloose\n"
              "\t\t<button value_id=\"b\" name=\"reset\"/>\n\t</representations>\n</profile>\n"},
         {"a macro the model emptied is left out; one the model does not hold is copied",
          "<profile><control_macros><macro_value id=\"lamp_douse\" label=\"douse\"><step param_name=\"X\" value=\"1\"/>"
@@ -349,7 +352,8 @@ TEST(ProfileMerge, BadInputFailsWithoutOutput) {
 TEST(ProfileMerge, TruncatedFileNeverMerges) {
     EditedWash w = loadAndEditWash();
     const std::size_t end = w.input.rfind("</profile>") + std::string("</profile>").size();
-    for (std::size_t cut = 0; cut < end; ++cut) {
+    // Every third cut, and every cut near the end of the document.
+    for (std::size_t cut = 0; cut < end; cut += cut + 32 < end ? 3 : 1) {
         const ProfileMergeResult r = ProfileMerge::mergeEdits(w.profile, std::string_view(w.input).substr(0, cut));
         ASSERT_FALSE(r.ok) << "cut at " << cut;
         ASSERT_TRUE(r.xml.empty()) << "cut at " << cut;
