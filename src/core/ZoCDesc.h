@@ -114,6 +114,12 @@ struct ZoCDescInfo {
 // the stream SanityCheck before it is trusted, because unchecked bytes give nonsense values.
 //
 // The view owns nothing and is valid only while the buffer lives. Size arithmetic is 64-bit.
+//
+// Reading a stream from outside:
+//     if (ZoCDesc::SanityCheck(data, length, 0xFFFF, false) != 0) -> reject the stream
+//     for (ZoCDesc d = ZoCDesc::CreateZoCDesc(data, length); !d.IsTerminator(); d = d.NextDesc(0)) {
+//         switch (d.GetKey()) { ... d.ToUInt32(), d.ToNSString(), d.ToData(), d.KeyItem(27) ... }
+//     }
 class ZoCDesc {
 public:
     // The null view: no descriptor at all.

@@ -326,11 +326,12 @@ void ZoCDescStream::WriteFloat(std::uint16_t key, double value, bool skipZero) {
 // Data and texts
 
 void ZoCDescStream::WriteDesc(std::uint16_t key, std::uint8_t type, const void* data, std::uint32_t length) {
-    WriteTypeHeader(key, type, length);
-    if (length != 0) {
-        if (data) Put(data, length);
-        else failed = true;  // no bytes to write where the header promised some
+    if (length != 0 && !data) {
+        failed = true;  // no bytes where a length was promised: nothing is written
+        return;
     }
+    WriteTypeHeader(key, type, length);
+    if (length != 0) Put(data, length);
     if (length & 1) PutByte(0);
     DescDone(depth);
 }

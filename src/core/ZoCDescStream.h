@@ -27,6 +27,15 @@ class Text;
 // Lists and descriptors nest at most 32 deep. Open and close them in properly nested order
 // and end the top level with Terminate() before the bytes are used.
 //
+// Writing a blob of a descriptor stream:
+//     ZoOBufferStream stream(1024);
+//     stream.WriteBlobHeader(189, 0, 1, 0);
+//     ZoCDescStream writer(&stream, false);
+//     writer.OpenList(1); writer.WriteCString(27, "Acme"); writer.CloseList(false);
+//     writer.WriteUInt32(2, seconds);
+//     if (!writer.Terminate()) -> the bytes are incomplete
+//     then patch the total length at offset 20, DetachBuffer, wrap it in a ZoBlob, SetTimeStamp.
+//
 // Lost bytes are never silent: when the stream refuses a write (it cannot grow, or it does
 // not own its buffer) the writer stays failed for good. Failed() reports it, Terminate()
 // returns false, and GetDesc() gives the null descriptor. A stream built to throw when it
@@ -109,7 +118,8 @@ public:
     void WriteFloat(std::uint16_t key, double value, bool skipZero = false);
 
     // Data and texts.
-    // Header for `length`, the bytes, and a zero pad byte when `length` is odd.
+    // Header for `length`, the bytes, and a zero pad byte when `length` is odd. Missing
+    // bytes for a non-zero length write nothing and fail the writer.
     void WriteDesc(std::uint16_t key, std::uint8_t type, const void* data, std::uint32_t length);
     // Copies a whole descriptor unchanged (not counted as an item); a terminator copies
     // nothing. A descriptor that does not lie wholly inside its buffer is not copied and

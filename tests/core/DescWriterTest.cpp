@@ -352,6 +352,12 @@ TEST(DescWriter, LostBytesAreReported) {
     EXPECT_TRUE(v.Failed());
     EXPECT_FALSE(v.Terminate());
 
+    // Bytes promised by a length but not given: nothing written, the loss reported.
+    ZoCDescStream missing(16, false);
+    missing.WriteDesc(1, 12, nullptr, 4);
+    EXPECT_EQ(missing.GetStream()->GetPosition(), 0u);
+    EXPECT_TRUE(missing.Failed());
+
     // A healthy writer reports success and hands out the checked stream.
     ZoCDescStream ok(16, false);
     ok.WriteUInt32(1, 258);
