@@ -113,6 +113,10 @@ bool ProfileMerge::merge() {
     pendingEmpty_ = replaced_ = 0;
     replacedKeepsText_ = keepInputComment_ = editsWritten_ = failed_ = false;
 
+    if (!profile_) {
+        error_ = "There is no profile to merge";
+        return false;
+    }
     mergedProfile_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     const platform::XmlParseResult result = parser_.parse(sanctionedProfileData_);
     if (!failed_ && !result.ok) {
@@ -132,6 +136,16 @@ void ProfileMerge::fail(std::string message) {
     failed_ = true;
     error_ = std::move(message);
     parser_.stop();
+}
+
+template <class F>
+void ProfileMerge::guarded(F&& step) {
+    // No exception may cross the parser's callbacks: a failure ends the merge instead.
+    try {
+        step();
+    } catch (const std::exception& e) {
+        fail(std::string("The profile could not be merged: ") + e.what());
+    }
 }
 
 void ProfileMerge::write(std::string_view text) {
@@ -181,19 +195,18 @@ void ProfileMerge::startElement(const std::string& name, const Attributes& attri
         replaceContent(false);
         return;
     }
-    try {
-        if (Handler handler = handlerFor(name)) {
-            (this->*handler)(attributes);
-        } else {
-            copyStartTag(copiedAttributes(attributes));
-        }
-    } catch (const std::exception& e) {
-        fail(std::string("The profile could not be merged: ") + e.what());
-    }
+    guarded([&] {
+        if (Handler handler = handlerFor(name)) (this->*handler)(attributes);
+        else copyStartTag(copiedAttributes(attributes));
+    });
 }
 
 void ProfileMerge::endElement(const std::string&) {
     if (failed_ || open_.empty()) return;
+    guarded([&] { closeElement(); });
+}
+
+void ProfileMerge::closeElement() {
     const std::size_t index = open_.size() - 1;
     const OpenElement& element = open_.back();
     if (pendingEmpty_ == index + 1) {
@@ -213,6 +226,10 @@ void ProfileMerge::endElement(const std::string&) {
 
 void ProfileMerge::characters(const std::string& text) {
     if (failed_ || open_.empty()) return;
+    guarded([&] { writeText(text); });
+}
+
+void ProfileMerge::writeText(const std::string& text) {
     if (replaced_ && !replacedKeepsText_) return;
     const std::string_view t = trimmed(text);
     if (t.empty()) return;

@@ -87,6 +87,11 @@ private:
     void startElement(const std::string& name, const Attributes& attributes) override;
     void endElement(const std::string& name) override;
     void characters(const std::string& text) override;
+    void closeElement();
+    void writeText(const std::string& text);
+    // Runs one step of an event; an exception fails the merge.
+    template <class F>
+    void guarded(F&& step);
 
     // Element handlers: each writes what stands for the input element.
     void profileXMLElement(const Attributes& attributes);

@@ -343,6 +343,8 @@ TEST(ProfileMerge, BadInputFailsWithoutOutput) {
     deep.erase(deep.find("</a>"), 4);
     EXPECT_TRUE(ProfileMerge::mergeEdits(profile, deep).ok);
 
+    EXPECT_FALSE(ProfileMerge::mergeEdits(nullptr, "<profile/>").ok);
+
     ProfileMerge merge(profile, "<profile><patch></profile>");
     EXPECT_FALSE(merge.merge());
     EXPECT_TRUE(merge.mergedProfile().empty());
