@@ -1,0 +1,164 @@
+// Packing a file dictionary of about 20 MB (profile XMLs and model-sized binary files) into a
+// bundle in memory and reading it back, against bare zlib compress and uncompress of the same
+// bytes. Prints the ratios after the runs.
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "bundle/ZoZazuduzUzovoru.h"
+#include "platform/ArchiveValue.h"
+#include "platform/SystemLog.h"
+
+using platform::ArchiveBytes;
+using platform::ArchiveDictionary;
+using platform::ArchiveValue;
+
+namespace {
+
+// Model records are mostly float coordinates with some repetition; this mimics them.
+ArchiveBytes modelFile(std::size_t size, std::uint32_t seed) {
+    ArchiveBytes out;
+    out.reserve(size);
+    std::uint32_t x = seed;
+    while (out.size() < size) {
+        x = x * 1664525u + 1013904223u;
+        const float f = static_cast<float>((x >> 12) % 2000) / 10.0f - 100.0f;
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&f);
+        out.insert(out.end(), p, p + 4);
+    }
+    out.resize(size);
+    return out;
+}
+
+ArchiveBytes profileFile(int i) {
+    std::ifstream in(std::string(TINDRA_TEST_DATA) + "/bundle/Basic Spot.ZoCtrl", std::ios::binary);
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string name = "name=\"Spot " + std::to_string(i) + "\"";
+    const auto at = xml.find("name=\"Spot 1\"");
+    if (at != std::string::npos) xml.replace(at, 13, name);
+    return ArchiveBytes(xml.begin(), xml.end());
+}
+
+const ArchiveDictionary& resources() {
+    static const ArchiveDictionary r = [] {
+        ArchiveDictionary d;
+        for (int i = 0; i < 40; ++i) d.set("Spot " + std::to_string(i) + ".ZoCtrl", ArchiveValue(profileFile(i)));
+        for (int i = 0; i < 40; ++i) {
+            d.set("models/Head " + std::to_string(i) + ".dwg", ArchiveValue(modelFile(400 * 1024, 2 * i + 1)));
+            d.set("models/Whole " + std::to_string(i) + ".dwg", ArchiveValue(modelFile(100 * 1024, 2 * i + 2)));
+        }
+        return d;
+    }();
+    return r;
+}
+
+const ArchiveBytes& allBytes() {
+    static const ArchiveBytes all = [] {
+        ArchiveBytes out;
+        for (const auto& entry : resources()) out.insert(out.end(), entry.second.data()->begin(), entry.second.data()->end());
+        return out;
+    }();
+    return all;
+}
+
+void BM_BundlePack(benchmark::State& state) {
+    for (auto _ : state) {
+        auto bundle = ZoZazuduzUzovoru::bundleResourceDictionary(resources(), "Bench");
+        benchmark::DoNotOptimize(bundle);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(allBytes().size()));
+}
+
+void BM_ZlibCompress(benchmark::State& state) {
+    const ArchiveBytes& in = allBytes();
+    ArchiveBytes out(compressBound(in.size()));
+    for (auto _ : state) {
+        uLongf len = out.size();
+        compress(out.data(), &len, in.data(), in.size());
+        benchmark::DoNotOptimize(len);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
+}
+
+std::string bundlePath() {
+    static const std::string path = [] {
+        const std::string p = "/tmp/bench_bundle." + std::to_string(::getpid()) + ".ZoProf";
+        const auto bytes = ZoZazuduzUzovoru::bundleResourceDictionary(resources(), "Bench");
+        std::ofstream out(p, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+        return p;
+    }();
+    return path;
+}
+
+void BM_BundleUnpack(benchmark::State& state) {
+    const std::string path = bundlePath();
+    for (auto _ : state) {
+        auto files = ZoZazuduzUzovoru::dictionaryFromBundle(path);
+        if (!files) state.SkipWithError("the bundle did not read");
+        benchmark::DoNotOptimize(files);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(allBytes().size()));
+}
+
+void BM_ZlibUncompress(benchmark::State& state) {
+    const ArchiveBytes& in = allBytes();
+    ArchiveBytes packed(compressBound(in.size()));
+    uLongf packedLen = packed.size();
+    compress(packed.data(), &packedLen, in.data(), in.size());
+    ArchiveBytes out(in.size());
+    for (auto _ : state) {
+        uLongf len = out.size();
+        uncompress(out.data(), &len, packed.data(), packedLen);
+        benchmark::DoNotOptimize(len);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
+}
+
+BENCHMARK(BM_BundlePack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibCompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BundleUnpack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time per iteration, to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.iterations > 0) seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Bundling logs every profile XML; keep the benchmark's output to its figures.
+    platform::setSystemLogSink([](std::string_view) {});
+    std::printf("file dictionary: %zu files, %.1f MB\n", resources().size(), static_cast<double>(allBytes().size()) / 1e6);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto ratio = [&](const char* ours, const char* zlib) {
+        const auto a = reporter.seconds.find(ours), b = reporter.seconds.find(zlib);
+        if (a != reporter.seconds.end() && b != reporter.seconds.end() && b->second > 0)
+            std::printf("%s / %s = %.2f\n", ours, zlib, a->second / b->second);
+    };
+    ratio("BM_BundlePack", "BM_ZlibCompress");
+    ratio("BM_BundleUnpack", "BM_ZlibUncompress");
+    std::remove(bundlePath().c_str());
+    return 0;
+}
