@@ -34,20 +34,12 @@ const std::string* findAttribute(const platform::XmlEventHandler::Attributes& at
     return nullptr;
 }
 
-// ` name="value"`, escaped. Tabs and line breaks are written as character references, because a
-// parser reads them back as blanks in an attribute value.
+// ` name="value"`, escaped.
 std::string attribute(std::string_view name, std::string_view value) {
     std::string out = " ";
     out += name;
     out += "=\"";
-    for (char c : platform::xmlEscapeAttribute(value)) {
-        switch (c) {
-        case '\t': out += "&#9;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += c;
-        }
-    }
+    out += platform::xmlEscapeAttribute(value);
     out += '"';
     return out;
 }

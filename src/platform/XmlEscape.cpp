@@ -16,6 +16,20 @@ std::string escape(std::string_view value, bool quotes) {
             if (quotes) out += "&quot;";
             else out += c;
             break;
+        // In an attribute value a parser reads tabs and line breaks back as blanks; character
+        // references keep them.
+        case '\t':
+            if (quotes) out += "&#9;";
+            else out += c;
+            break;
+        case '\n':
+            if (quotes) out += "&#10;";
+            else out += c;
+            break;
+        case '\r':
+            if (quotes) out += "&#13;";
+            else out += c;
+            break;
         default: out += c;
         }
     }

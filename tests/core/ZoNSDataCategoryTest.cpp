@@ -19,6 +19,10 @@ std::atomic<bool> trackAllocations{false};
 std::atomic<std::size_t> largestAllocation{0};
 } // namespace
 
+// The replacement pair allocates with malloc and frees with free; GCC cannot see that the two
+// belong together and warns at high optimisation levels.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     if (trackAllocations && size > largestAllocation) largestAllocation = size;
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -26,6 +30,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -67,4 +67,6 @@ TEST(XmlEscape, AttributesAndText) {
     EXPECT_EQ(platform::xmlEscapeAttribute("A&B <\"x\">"), "A&amp;B &lt;&quot;x&quot;&gt;");
     EXPECT_EQ(platform::xmlEscapeText("A&B <\"x\">"), "A&amp;B &lt;\"x\"&gt;");
     EXPECT_EQ(platform::xmlEscapeAttribute("plain"), "plain");
+    EXPECT_EQ(platform::xmlEscapeAttribute("a\tb\nc\rd"), "a&#9;b&#10;c&#13;d");
+    EXPECT_EQ(platform::xmlEscapeText("a\tb\nc"), "a\tb\nc");
 }
