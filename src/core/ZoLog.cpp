@@ -160,7 +160,10 @@ void ZoLog::LogChannelBits(const char* label, const ZoChannelBits* bits, std::ui
             last = next;
             next = bits->NextBit(last);
         }
-        if (last > channel) line += "-" + platform::formatInt(last + 1);
+        if (last > channel) {
+            line += '-';
+            line += platform::formatInt(last + 1);
+        }
         if (next < 0) break;
         if (line.size() > 95) {
             logLine(line);

@@ -38,6 +38,11 @@ std::optional<platform::TimePoint> ZoNSDateCategory::dateWithString(std::string_
     const int zoneSign = text[20] == '-' ? -1 : 1;
     const seconds offset{zoneSign * (*zoneHours * 3600 + *zoneMinutes * 60)};
     const sys_seconds local = sys_days(date) + hours(*hour) + minutes(*minute) + seconds(*second);
+    // A time point counts nanoseconds in 64 bits (about 1678 to 2261); a date outside that range
+    // cannot be represented and reads as no date.
+    const auto limit = duration_cast<seconds>(platform::TimePoint::duration::max()).count() - 1;
+    const auto secs = (local - offset).time_since_epoch().count();
+    if (secs > limit || secs < -limit) return std::nullopt;
     return platform::TimePoint(time_point_cast<platform::TimePoint::duration>(local - offset));
 }
 

@@ -52,6 +52,12 @@ double secondsSince1970(TimePoint t) {
 }
 
 TimePoint timeFromSecondsSince1970(double seconds) {
+    // Clamp to what a time point can hold (about 1678 to 2261), so no value overflows.
+    const double limit =
+        std::chrono::duration_cast<std::chrono::duration<double>>(TimePoint::duration::max()).count() * 0.999;
+    if (!(seconds == seconds)) seconds = 0;  // NaN
+    if (seconds > limit) seconds = limit;
+    if (seconds < -limit) seconds = -limit;
     return TimePoint(std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(seconds)));
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bundle/PythonOracle.h"
+#include "PythonOracle.h"
 
 namespace {
 

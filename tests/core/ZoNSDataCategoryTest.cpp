@@ -9,7 +9,7 @@
 
 #include <zlib.h>
 
-#include "bundle/PythonOracle.h"
+#include "PythonOracle.h"
 #include "core/ZoNSDataCategory.h"
 
 // The largest single allocation made while `trackAllocations` is set, to show that

@@ -109,3 +109,10 @@ TEST(ZoNSDateCategory, NeverReadsPastTheEnd) {
     }
     EXPECT_EQ(secondsOf(full), 1237040813);
 }
+
+// Dates a time point cannot hold read as no date rather than overflowing.
+TEST(ZoNSDateCategory, DatesOutsideTheRepresentableRangeGiveNothing) {
+    for (const char* text : {"4018-07-20T14:05:09+00:00", "9999-12-31T23:59:59-12:00", "1000-01-01T00:00:00+00:00"})
+        EXPECT_EQ(ZoNSDateCategory::dateWithXMLDateString(text), std::nullopt) << text;
+    EXPECT_NE(ZoNSDateCategory::dateWithXMLDateString("2200-01-01T00:00:00+00:00"), std::nullopt);
+}

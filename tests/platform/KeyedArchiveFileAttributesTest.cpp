@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
-#include "bundle/PythonOracle.h"
+#include "PythonOracle.h"
 #include "platform/KeyedArchive.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bundle/PythonOracle.h"
+#include "PythonOracle.h"
 
 using platform::ArchiveArray;
 using platform::ArchiveBytes;

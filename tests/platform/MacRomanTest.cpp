@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "bundle/PythonOracle.h"
+#include "PythonOracle.h"
 
 // python3's mac_roman codec is the reference for every one of the 256 bytes.
 TEST(MacRoman, AllBytesMatchPythonCodec) {

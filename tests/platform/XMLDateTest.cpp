@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <limits>
 #include <string>
 
 #include "platform/Clock.h"
@@ -87,4 +88,13 @@ TEST(XMLDate, LiveClockAgreesWithDateCommand) {
         if (ours == theirs) return;
     }
     FAIL() << "currentDateInXMLFormat differs from date +%Y-%m-%dT%H:%M:%S%:z";
+}
+
+TEST(Clock, HugeSecondCountsClampInsteadOfOverflowing) {
+    for (double s : {1e300, -1e300, 1e12, std::numeric_limits<double>::quiet_NaN()}) {
+        platform::TimePoint t = platform::timeFromSecondsSince1970(s);
+        (void)t;
+    }
+    EXPECT_GT(platform::secondsSince1970(platform::timeFromSecondsSince1970(1e300)), 9e9);
+    EXPECT_DOUBLE_EQ(platform::secondsSince1970(platform::timeFromSecondsSince1970(1237044413.0)), 1237044413.0);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bundle/PythonOracle.h"
+#include "PythonOracle.h"
 
 using platform::XmlDocument;
 using platform::XmlNode;
