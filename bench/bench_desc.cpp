@@ -3,6 +3,8 @@
 // the three times and the ratios of the check and the walk to the byte loop.
 #include <benchmark/benchmark.h>
 
+#include "BenchTiming.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -94,12 +96,6 @@ void BM_ByteLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_ByteLoop)->Unit(benchmark::kMillisecond);
 
-template <typename F>
-double SecondsPerRun(F f, int runs) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
-}
 
 } // namespace
 
@@ -112,9 +108,9 @@ int main(int argc, char** argv) {
         std::printf("the benchmark stream does not pass the sanity check\n");
         return 1;
     }
-    const double check = SecondsPerRun([&] { benchmark::DoNotOptimize(Check(b)); }, 5);
-    const double walk = SecondsPerRun([&] { benchmark::DoNotOptimize(Walk(b)); }, 5);
-    const double loop = SecondsPerRun([&] { benchmark::DoNotOptimize(ByteLoop(b)); }, 5);
+    const double check = secondsPerRun([&] { benchmark::DoNotOptimize(Check(b)); }, 5);
+    const double walk = secondsPerRun([&] { benchmark::DoNotOptimize(Walk(b)); }, 5);
+    const double loop = secondsPerRun([&] { benchmark::DoNotOptimize(ByteLoop(b)); }, 5);
     std::printf("mixed descriptor stream of %zu bytes: sanity check %.2f ms, walk %.2f ms, byte loop %.2f ms; "
                 "check/loop %.1f, walk/loop %.1f\n",
                 b.size(), check * 1e3, walk * 1e3, loop * 1e3, check / loop, walk / loop);

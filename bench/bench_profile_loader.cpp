@@ -2,6 +2,8 @@
 // callbacks. Prints both and their ratio; the goal is a loader within 4x of the bare parse.
 #include <benchmark/benchmark.h>
 
+#include "BenchTiming.h"
+
 #include <expat.h>
 
 #include <chrono>
@@ -59,12 +61,6 @@ void BM_BareExpat(benchmark::State& state) {
 }
 BENCHMARK(BM_BareExpat)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double secondsPerRun(F f, int runs) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
-}
 
 } // namespace
 

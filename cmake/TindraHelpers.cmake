@@ -47,3 +47,14 @@ function(tindra_test_suite folder)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "TZ=UTC0;LC_ALL=C")
 endfunction()
+
+# The project's libraries that exist in this build, for programs that may use any of them.
+function(tindra_existing_libraries out)
+  set(libs tindra_platform)
+  foreach(lib core model bundle editor)
+    if(TARGET tindra_${lib})
+      list(APPEND libs tindra_${lib})
+    endif()
+  endforeach()
+  set(${out} ${libs} PARENT_SCOPE)
+endfunction()
