@@ -13,13 +13,7 @@ std::string_view pathExtension(std::string_view path) {
     return last.substr(dot + 1);
 }
 
-std::string trimmed(std::string_view s) {
-    const char* blanks = " \t\r\n\v\f";
-    const auto b = s.find_first_not_of(blanks);
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(blanks);
-    return std::string(s.substr(b, e - b + 1));
-}
+std::string trimmed(std::string_view s) { return std::string(platform::trimXmlWhitespace(s)); }
 
 float floatFromDouble(double d) {
     if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
@@ -28,9 +22,7 @@ float floatFromDouble(double d) {
 }
 
 const std::string* attributeValue(const platform::XmlEventHandler::Attributes& attributes, std::string_view name) {
-    for (const auto& a : attributes)
-        if (a.first == name) return &a.second;
-    return nullptr;
+    return platform::findAttribute(attributes, name);
 }
 
 } // namespace bundle

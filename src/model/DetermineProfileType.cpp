@@ -23,12 +23,10 @@ bool DetermineProfileType::beginParse() {
 
 void DetermineProfileType::startElement(const std::string& name, const Attributes& attributes) {
     if (name != "profile_editor") return;
-    for (const auto& [key, value] : attributes) {
-        if (key == "profile_type" && value == "Basic Profile") {
-            isBasicProfile_ = true;
-            parser_.stop();
-            return;
-        }
+    const std::string* type = platform::findAttribute(attributes, "profile_type");
+    if (type && *type == "Basic Profile") {
+        isBasicProfile_ = true;
+        parser_.stop();
     }
 }
 
@@ -48,11 +46,8 @@ bool FindConfigFileName::beginParse() {
 
 void FindConfigFileName::startElement(const std::string& name, const Attributes& attributes) {
     if (name != "patch") return;
-    for (const auto& [key, value] : attributes) {
-        if (key == "default_configuration") {
-            configFileName_ = value;
-            parser_.stop();
-            return;
-        }
+    if (const std::string* value = platform::findAttribute(attributes, "default_configuration")) {
+        configFileName_ = *value;
+        parser_.stop();
     }
 }

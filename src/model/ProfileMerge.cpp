@@ -27,13 +27,6 @@ namespace {
 
 const char* const kProfileType = "User Edited Sanctioned Profile";
 
-// The value of the named attribute, or null when the element has none.
-const std::string* findAttribute(const platform::XmlEventHandler::Attributes& attributes, std::string_view name) {
-    for (const auto& [key, value] : attributes)
-        if (key == name) return &value;
-    return nullptr;
-}
-
 // ` name="value"`, escaped.
 std::string attribute(std::string_view name, std::string_view value) {
     std::string out = " ";
@@ -55,14 +48,6 @@ std::string copiedAttributes(const platform::XmlEventHandler::Attributes& attrib
     std::string text;
     for (const auto& [key, value] : attributes) text += attribute(key, value);
     return text;
-}
-
-std::string_view trimmed(std::string_view text) {
-    const char* blanks = " \t\n\r\v\f";
-    const std::size_t begin = text.find_first_not_of(blanks);
-    if (begin == std::string_view::npos) return {};
-    const std::size_t end = text.find_last_not_of(blanks);
-    return text.substr(begin, end - begin + 1);
 }
 
 } // namespace
@@ -223,7 +208,7 @@ void ProfileMerge::characters(const std::string& text) {
 
 void ProfileMerge::writeText(const std::string& text) {
     if (replaced_ && !replacedKeepsText_) return;
-    const std::string_view t = trimmed(text);
+    const std::string_view t = platform::trimXmlWhitespace(text);
     if (t.empty()) return;
     if (open_.back().name == "comment") {
         // The note's text comes from the model; the input's own text only where the model has
@@ -324,7 +309,7 @@ void ProfileMerge::commentXMLElement(const Attributes& attributes) {
 }
 
 void ProfileMerge::referenceXMLElement(const Attributes& attributes) {
-    const std::string* channel = findAttribute(attributes, "dmx_channel");
+    const std::string* channel = platform::findAttribute(attributes, "dmx_channel");
     const std::shared_ptr<ZoKemParam> entry = channel ? getParamWithDMXChannel(Text(*channel)) : nullptr;
     std::string text;
     for (const auto& [key, value] : attributes) {
@@ -335,16 +320,16 @@ void ProfileMerge::referenceXMLElement(const Attributes& attributes) {
 }
 
 void ProfileMerge::paramXMLElement(const Attributes& attributes) {
-    const std::string* name = findAttribute(attributes, "param_name");
-    const std::string* channel = findAttribute(attributes, "dmx_channel");
+    const std::string* name = platform::findAttribute(attributes, "param_name");
+    const std::string* channel = platform::findAttribute(attributes, "dmx_channel");
     std::shared_ptr<ZoKemParam> entry;
     if (!(name && *name == "Intensity") && channel) entry = getParamWithDMXChannel(Text(*channel));
     std::string text;
     if (entry) {
         // The model's short label and home value; one the input lacks goes first.
-        if (!findAttribute(attributes, "short_label") && entry->short_label().present())
+        if (!platform::findAttribute(attributes, "short_label") && entry->short_label().present())
             text += attribute("short_label", entry->short_label().view());
-        if (!findAttribute(attributes, "home_value") && entry->home_value().present())
+        if (!platform::findAttribute(attributes, "home_value") && entry->home_value().present())
             text += attribute("home_value", entry->home_value().view());
     }
     for (const auto& [key, value] : attributes) {
@@ -356,7 +341,7 @@ void ProfileMerge::paramXMLElement(const Attributes& attributes) {
 }
 
 void ProfileMerge::macro_valueXMLElement(const Attributes& attributes) {
-    const std::string* id = findAttribute(attributes, "id");
+    const std::string* id = platform::findAttribute(attributes, "id");
     const std::shared_ptr<ZoKemMacroValue> macro = id ? getMacroValueWithID(Text(*id)) : nullptr;
     if (!macro) {
         copyStartTag(copiedAttributes(attributes));
@@ -368,7 +353,7 @@ void ProfileMerge::macro_valueXMLElement(const Attributes& attributes) {
 }
 
 void ProfileMerge::encoderXMLElement(const Attributes& attributes) {
-    const std::string* valueID = findAttribute(attributes, "value_id");
+    const std::string* valueID = platform::findAttribute(attributes, "value_id");
     const std::shared_ptr<ZoKemEncoder> encoder = valueID ? getEncoderWithValueID(Text(*valueID)) : nullptr;
     if (encoder) {
         const std::string xml = encoder->toXML(static_cast<int>(depth()));

@@ -2,6 +2,7 @@
 
 #include "model/XmlWriter.h"
 #include "platform/XMLDate.h"
+#include "platform/XmlEventParser.h"
 
 using platform::Text;
 
@@ -56,15 +57,9 @@ void ZoKemEdit::init() {
     person_ = Text("TND");
 }
 
-static bool isBlankText(const std::string& s) {
-    for (char c : s)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') return false;
-    return true;
-}
-
 std::string ZoKemEdit::toXML(int depth) const {
     const std::string indent = xmlIndent(depth);
     std::string head = indent + "<edit" + xmlAttribute("person", person_) + xmlAttribute("dts", dts_);
-    if (editText_.isNull() || isBlankText(editText_.str())) return head + " />\n";
+    if (editText_.isNull() || platform::trimXmlWhitespace(editText_.view()).empty()) return head + " />\n";
     return head + ">" + xmlTextValue(editText_) + "</edit>\n";
 }

@@ -226,12 +226,6 @@ bool hasIDAttribute(std::string_view name) {
            name == "incrimental_range";
 }
 
-const std::string* attribute(const platform::XmlEventHandler::Attributes& attributes, const char* key) {
-    for (const auto& [k, v] : attributes)
-        if (k == key) return &v;
-    return nullptr;
-}
-
 // The stored form of an attribute value: the text "(null)" stands for an absent value.
 Text storedValue(const std::string& raw) {
     if (raw == "(null)") return Text();
@@ -327,14 +321,6 @@ std::shared_ptr<ZoKemElementObject> newListEntry(ZoKemElementObject* parent, con
     return nullptr;
 }
 
-Text trimmed(const std::string& text) {
-    const char* blanks = " \t\n\r\v\f";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return Text("");
-    std::size_t last = text.find_last_not_of(blanks);
-    return Text(text.substr(first, last - first + 1));
-}
-
 } // namespace
 
 ZoKemProfileLoader::ZoKemProfileLoader(std::string_view data, bool newFromTemplateMode)
@@ -395,7 +381,7 @@ void ZoKemProfileLoader::startElement(const std::string& name, const Attributes&
         return;
     }
     if (name == "profile_editor") {
-        if (const std::string* type = attribute(attributes, "profile_type")) {
+        if (const std::string* type = platform::findAttribute(attributes, "profile_type")) {
             if (*type == "Basic Profile") profile_->setIsBasicProfile(true);
             else if (*type == "User Edited Sanctioned Profile") profile_->setIsBasicProfile(false);
         }
@@ -422,7 +408,7 @@ std::shared_ptr<ZoKemElementObject> ZoKemProfileLoader::objectFor(const std::str
     if (!parent) return nullptr;
     if (listEntry) {
         if (name == "param") {
-            const std::string* paramName = attribute(attributes, "param_name");
+            const std::string* paramName = platform::findAttribute(attributes, "param_name");
             if (paramName && *paramName == "Intensity") return as<ZoKemMapping>(parent)->intensityParam();
         }
         return newListEntry(parent, name);
@@ -435,8 +421,8 @@ void ZoKemProfileLoader::processMacro(const std::string& name, const Attributes&
     std::shared_ptr<ZoKemElementObject> object;
     if (name == "macro_value") {
         auto macro = ZoKemElementObject::create<ZoKemMacroValue>(profile_->control_macros().get());
-        const std::string* key = attribute(attributes, "id");
-        if (!key) key = attribute(attributes, "label");
+        const std::string* key = platform::findAttribute(attributes, "id");
+        if (!key) key = platform::findAttribute(attributes, "label");
         // A macro value with neither an id nor a label cannot be named by any button: it is
         // read (so its steps have a home) but never kept.
         if (key) macroObjects_[*key] = macro;
@@ -458,10 +444,10 @@ void ZoKemProfileLoader::processCurrentElement(ZoKemElementObject* object, const
                                                const Attributes& attributes) {
     if (!object) return;
     const ElementRule& rule = *ruleFor(name);
-    if (name == "encoder" && attribute(attributes, "sensitivity")) as<ZoKemEncoder>(object)->setInvert_sensitivity(false);
+    if (name == "encoder" && platform::findAttribute(attributes, "sensitivity")) as<ZoKemEncoder>(object)->setInvert_sensitivity(false);
     const bool isParamElement = name == "param";
-    const bool hasShortLabel = attribute(attributes, "short_label") != nullptr;
-    const bool hasLabel = attribute(attributes, "label") != nullptr;
+    const bool hasShortLabel = platform::findAttribute(attributes, "short_label") != nullptr;
+    const bool hasLabel = platform::findAttribute(attributes, "label") != nullptr;
     const bool idNamesRange = hasIDAttribute(name);
     for (const auto& [key, raw] : attributes) {
         Text value = storedValue(raw);
@@ -487,8 +473,9 @@ void ZoKemProfileLoader::endElement(const std::string&) {
 
 void ZoKemProfileLoader::characters(const std::string& text) {
     if (stack_.empty()) return;
-    Text t = trimmed(text);
-    if (t.empty()) return;
+    const std::string_view trimmedText = platform::trimXmlWhitespace(text);
+    if (trimmedText.empty()) return;
+    Text t(trimmedText);
     ZoKemElementObject* top = stack_.back().object.get();
     if (auto* c = dynamic_cast<ZoKemComment*>(top)) c->setComment(t);
     else if (auto* e = dynamic_cast<ZoKemEdit*>(top)) e->setEditText(t);

@@ -148,6 +148,20 @@ XmlParseResult XmlEventParser::parse(std::string_view document) {
     return result;
 }
 
+const std::string* findAttribute(const XmlEventHandler::Attributes& attributes, std::string_view name) {
+    for (const auto& [key, value] : attributes)
+        if (key == name) return &value;
+    return nullptr;
+}
+
+std::string_view trimXmlWhitespace(std::string_view text) {
+    const char* blanks = " \t\n\r\v\f";
+    const std::size_t begin = text.find_first_not_of(blanks);
+    if (begin == std::string_view::npos) return {};
+    const std::size_t end = text.find_last_not_of(blanks);
+    return text.substr(begin, end - begin + 1);
+}
+
 XmlParseResult parseXml(std::string_view document, XmlEventHandler& handler) {
     XmlEventParser parser(handler);
     return parser.parse(document);

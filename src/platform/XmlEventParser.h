@@ -58,6 +58,12 @@ private:
     Impl* impl_;
 };
 
+// The value of an attribute of an element event; null when the element has no such attribute.
+const std::string* findAttribute(const XmlEventHandler::Attributes& attributes, std::string_view name);
+
+// The text without blanks and line ends (space, tab, LF, CR, VT, FF) at either end.
+std::string_view trimXmlWhitespace(std::string_view text);
+
 // Parses a whole document with a handler.
 XmlParseResult parseXml(std::string_view document, XmlEventHandler& handler);
 
