@@ -16,43 +16,87 @@ function(tindra_target_settings target)
   endif()
 endfunction()
 
-# tindra_library(<name> DEPS <targets...>): a static library from every .cpp of the current folder.
+# tindra_library(<name> [SOURCES <files...>] [DEPS <libraries...>] [EXTERNAL <targets...>])
+# A static library tindra_<name> of src/<name>. Without SOURCES it takes every .cpp under its folder,
+# subfolders included. DEPS names the project's libraries it stands on (short names: core, model...),
+# EXTERNAL the imported targets of other packages. Headers are included as "<library>/<file>.h" from
+# the src root; the layering test checks that a library includes only itself and what it links.
 function(tindra_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  tindra_target_settings(${name})
-  if(TINDRA_SANITIZE)
-    target_link_options(${name} PUBLIC -fsanitize=address,undefined)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;EXTERNAL" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   endif()
+  set(target tindra_${name})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  set(closure ${name})
+  foreach(dep IN LISTS ARG_DEPS)
+    if(NOT TARGET tindra_${dep})
+      message(FATAL_ERROR "library ${name} stands on ${dep}, which is not built before it")
+    endif()
+    target_link_libraries(${target} PUBLIC tindra_${dep})
+    get_property(dep_closure GLOBAL PROPERTY TINDRA_CLOSURE_${dep})
+    list(APPEND closure ${dep_closure})
+  endforeach()
+  list(REMOVE_DUPLICATES closure)
+  target_link_libraries(${target} PUBLIC ${ARG_EXTERNAL})
+  tindra_target_settings(${target})
+  if(TINDRA_SANITIZE)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TINDRA_BUILT_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY TINDRA_CLOSURE_${name} ${closure})
 endfunction()
 
-# tindra_test_suite(<folder> DEPS <targets...>): one GoogleTest program from every .cpp of tests/<folder>.
+# The project's libraries of this build, each with every library it may include (itself and what
+# it links, directly or not), one line each: "name: lib lib ...". Read by the layering test.
+function(tindra_write_layers file)
+  get_property(built GLOBAL PROPERTY TINDRA_BUILT_LIBRARIES)
+  set(text "")
+  foreach(lib IN LISTS built)
+    get_property(closure GLOBAL PROPERTY TINDRA_CLOSURE_${lib})
+    list(JOIN closure " " joined)
+    string(APPEND text "${lib}: ${joined}\n")
+  endforeach()
+  file(WRITE "${file}" "${text}")
+endfunction()
+
+# tindra_test_suite(<folder> DEPS <targets...> [ENV <NAME=value>...] [LABELS <labels...>])
+# One GoogleTest program tests_<folder> from every .cpp of tests/<folder>. Every test runs with TZ=UTC0
+# and LC_ALL=C unless ENV sets them otherwise; ENV adds variables for the whole suite.
 function(tindra_test_suite folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
+  set(root "${PROJECT_SOURCE_DIR}/tests")
+  file(GLOB sources CONFIGURE_DEPENDS "${root}/${folder}/*.cpp")
   if(NOT sources)
     return()
   endif()
   set(name tests_${folder})
   add_executable(${name} ${sources})
-  target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/support")
+  target_include_directories(${name} PRIVATE "${root}" "${root}/support")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
-    TINDRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
-    TINDRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    TINDRA_TEST_DATA="${root}/data"
+    TINDRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TINDRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   tindra_target_settings(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "TZ=UTC0;LC_ALL=C")
+  set(env TZ=UTC0 LC_ALL=C)
+  foreach(kv IN LISTS ARG_ENV)
+    string(REGEX REPLACE "=.*" "" key "${kv}")
+    list(FILTER env EXCLUDE REGEX "^${key}=")
+    list(APPEND env "${kv}")
+  endforeach()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
 endfunction()
 
-# The project's libraries that exist in this build, for programs that may use any of them.
+# Every engine library of this build (all but the Qt front end), for programs that may use any of them.
 function(tindra_existing_libraries out)
-  set(libs tindra_platform)
-  foreach(lib core model bundle editor)
-    if(TARGET tindra_${lib})
+  get_property(built GLOBAL PROPERTY TINDRA_BUILT_LIBRARIES)
+  set(libs "")
+  foreach(lib IN LISTS built)
+    if(NOT lib STREQUAL "app")
       list(APPEND libs tindra_${lib})
     endif()
   endforeach()

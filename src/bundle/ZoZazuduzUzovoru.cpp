@@ -18,6 +18,7 @@
 #include "core/ZoNSDataCategory.h"
 #include "platform/FileAttributes.h"
 #include "platform/KeyedArchive.h"
+#include "platform/SaveFile.h"
 #include "platform/SystemLog.h"
 
 using platform::ArchiveBytes;
@@ -37,14 +38,8 @@ std::uint32_t wordAt(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-bool writeAll(std::FILE* file, const void* data, std::size_t size) {
-    return size == 0 || std::fwrite(data, 1, size, file) == size;
-}
-
-bool writeWord(std::FILE* file, std::uint32_t v) {
-    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                               static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-    return writeAll(file, b, 4);
+void wordBytes(std::uint8_t* b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 // Reads exactly `size` bytes at the file's position.
@@ -58,16 +53,6 @@ bool readAll(int fd, void* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return true;
-}
-
-// The permission bits a new file gets at a path: those of the file it replaces, else the
-// usual ones under the process's file-creation mask.
-mode_t newFileMode(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 } // namespace
@@ -84,10 +69,13 @@ bool ZoZazuduzUzovoru::appendDataBlock(std::span<const std::uint8_t> block, std:
     return true;
 }
 
-bool ZoZazuduzUzovoru::writeDataBlock(std::uint32_t blockId, std::span<const std::uint8_t> block, std::FILE* file) {
+bool ZoZazuduzUzovoru::writeDataBlock(std::uint32_t blockId, std::span<const std::uint8_t> block,
+                                      platform::SaveFile& file) {
     if (block.size() > std::numeric_limits<std::uint32_t>::max()) return false;
-    return writeWord(file, blockId) && writeWord(file, static_cast<std::uint32_t>(block.size())) &&
-           writeAll(file, block.data(), block.size());
+    std::uint8_t head[8];
+    wordBytes(head, blockId);
+    wordBytes(head + 4, static_cast<std::uint32_t>(block.size()));
+    return file.write(head, 8) && file.write(block);
 }
 
 std::optional<ArchiveBytes> ZoZazuduzUzovoru::compressedArchive(const ArchiveValue& value) {
@@ -128,36 +116,28 @@ std::optional<ArchiveBytes> ZoZazuduzUzovoru::dataFromFileDictionary(const Archi
 
 bool ZoZazuduzUzovoru::writeBundleWithData(const std::string& path, const platform::Text& bundleName,
                                            const ArchiveDictionary& fileDictionary,
-                                           std::span<const std::uint8_t> compressedData) const {
+                                           std::span<const std::uint8_t> compressedData, std::string* error) const {
     const ArchiveValue* bom = fileDictionary.find(bundle::kBillOfMaterialsKey);
     const auto bomBlock = compressedArchive(bom ? *bom : ArchiveValue());
-    if (!bomBlock) return false;
-    const ArchiveBytes page = previewPage(fileDictionary, bundleName);
-
-    // A temporary file beside the target, so that the final rename stays on one file system.
-    std::string temp = path + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    temp = name.data();
-    ::fchmod(fd, newFileMode(path));
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        ::close(fd);
-        ::unlink(temp.c_str());
+    if (!bomBlock) {
+        if (error) *error = "cannot write " + path + ": the bill of materials cannot be archived";
         return false;
     }
-    bool ok = writeAll(file, kMagic, 4) && writeWord(file, kBundleVersion) && writeWord(file, 0) &&
-              writeWord(file, 0) && writeDataBlock(kPreviewBlockId, page, file) &&
-              writeDataBlock(kBillOfMaterialsBlockId, *bomBlock, file) &&
-              writeDataBlock(kFileDictionaryBlockId, compressedData, file) && writeWord(file, 0);
-    ok = std::fflush(file) == 0 && ok;
-    ok = ::fsync(::fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    const ArchiveBytes page = previewPage(fileDictionary, bundleName);
+
+    platform::SaveFile file(path);
+    std::uint8_t head[16];
+    std::memcpy(head, kMagic, 4);
+    wordBytes(head + 4, kBundleVersion);
+    wordBytes(head + 8, 0);
+    wordBytes(head + 12, 0);
+    const std::uint8_t end[4] = {0, 0, 0, 0};
+    const bool written = file.write(head, sizeof head) && writeDataBlock(kPreviewBlockId, page, file) &&
+                         writeDataBlock(kBillOfMaterialsBlockId, *bomBlock, file) &&
+                         writeDataBlock(kFileDictionaryBlockId, compressedData, file) && file.write(end, 4);
+    if (written && file.commit()) return true;
+    if (error) *error = file.ok() ? "cannot write " + path + ": a block is 4 GiB or more" : file.error();
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/ArchiveValue.h"
+#include "platform/SaveFile.h"
 #include "platform/Text.h"
 
 // The profile bundler. A bundle is a little-endian block container: "PrfB", the version 1,
@@ -38,12 +39,14 @@ public:
                                 platform::ArchiveBytes& bundle);
 
     // Writes the same layout to a file: into a temporary file in the same folder, renamed over
-    // the path only when every byte was written, so the path never holds a partial bundle.
+    // the path only when every byte was written, so the path never holds a partial bundle. On
+    // failure *error (when given) says why.
     bool writeBundleWithData(const std::string& path, const platform::Text& bundleName,
                              const platform::ArchiveDictionary& fileDictionary,
-                             std::span<const std::uint8_t> compressedData) const;
-    // Appends one block to an open file; false when a write fails.
-    static bool writeDataBlock(std::uint32_t blockId, std::span<const std::uint8_t> block, std::FILE* file);
+                             std::span<const std::uint8_t> compressedData, std::string* error = nullptr) const;
+    // Writes one block to a file being saved; false when a write fails or the block does not fit
+    // a 32-bit length.
+    static bool writeDataBlock(std::uint32_t blockId, std::span<const std::uint8_t> block, platform::SaveFile& file);
 
     // The raw bytes of the first block 101 (102) of a bundle file; empty when the file cannot
     // be read, is not a bundle, has no such block or the block runs past the end of the file.

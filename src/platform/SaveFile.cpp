@@ -1,0 +1,119 @@
+#include "platform/SaveFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// The permission bits the saved file gets: those of the file it replaces, else 0666 less the umask.
+mode_t modeForTarget(const std::string& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+} // namespace
+
+SaveFile::SaveFile(std::string target) : target_(std::move(target)) {
+    if (target_.empty() || target_.back() == '/') {
+        error_ = "cannot save to \"" + target_ + "\": not a file name";
+        return;
+    }
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error_ = "cannot save to " + target_ + ": it is a folder";
+        return;
+    }
+    std::string pattern = target_ + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        const int err = errno;
+        error_ = "cannot create a temporary file in " + folderOf(target_) + ": " + std::strerror(err);
+        return;
+    }
+    temp_ = name.data();
+    if (::fchmod(fd_, modeForTarget(target_)) != 0) fail("cannot set the permissions of", errno);
+}
+
+SaveFile::~SaveFile() {
+    if (!committed_) discard();
+}
+
+void SaveFile::fail(const char* what, int err) {
+    if (error_.empty()) error_ = std::string(what) + " " + target_ + ": " + std::strerror(err);
+}
+
+void SaveFile::discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+bool SaveFile::write(const void* data, std::size_t size) {
+    if (!ok() || fd_ < 0) return false;
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("cannot write", errno);
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool SaveFile::commit() {
+    if (committed_) return true;
+    if (!ok() || fd_ < 0) {
+        discard();
+        return false;
+    }
+    if (::fsync(fd_) != 0) fail("cannot write", errno);
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0 && ok()) fail("cannot write", errno);
+    if (ok() && ::rename(temp_.c_str(), target_.c_str()) != 0) fail("cannot replace", errno);
+    if (!ok()) {
+        discard();
+        return false;
+    }
+    temp_.clear();
+    committed_ = true;
+    return true;
+}
+
+bool SaveFile::writeWhole(const std::string& target, std::span<const std::uint8_t> bytes, std::string* error) {
+    SaveFile file(target);
+    file.write(bytes);
+    const bool done = file.commit();
+    if (!done && error) *error = file.error();
+    return done;
+}
+
+} // namespace platform

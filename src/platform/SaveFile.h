@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The one way this system writes a file that a user keeps: the bytes go to a temporary file in the
+// target's own folder (so the final rename stays on one file system), which is flushed, synced and
+// renamed over the target only by commit(). Until then the target is untouched; a SaveFile destroyed
+// without a successful commit removes its temporary. The new file keeps the permission bits of the
+// file it replaces, or gets 0666 less the umask.
+//
+// Every failure is kept: ok() turns false at the first one and error() says what failed, where and why
+// ("cannot write /a/b.ZoProf: No space left on device"). Later writes after a failure do nothing.
+class SaveFile {
+public:
+    explicit SaveFile(std::string target);
+    ~SaveFile();
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+
+    bool write(const void* data, std::size_t size);
+    bool write(std::span<const std::uint8_t> bytes) { return write(bytes.data(), bytes.size()); }
+    bool write(std::string_view text) { return write(text.data(), text.size()); }
+
+    // Flushes, syncs and closes the temporary, then renames it over the target. True when the target
+    // now holds exactly what was written.
+    bool commit();
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    const std::string& target() const { return target_; }
+
+    // A whole file in one call; on failure *error (when given) holds the reason.
+    static bool writeWhole(const std::string& target, std::span<const std::uint8_t> bytes,
+                           std::string* error = nullptr);
+
+private:
+    void fail(const char* what, int err);
+    void discard();
+
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    bool committed_ = false;
+    std::string error_;
+};
+
+} // namespace platform
