@@ -161,7 +161,7 @@ TRef<ZoBlob*> ZoZazuduzUzovoru::buildBinaryProfile(std::string_view key, const Z
             }
             writer.CloseList(true);
             writer.CloseList(true);
-        } else {
+        } else if (!configurationPath.empty()) {
             logLeftOut(key, bundlePath,
                        "the default configuration \"" + configurationPath +
                            "\" is not in the bundle or is not a configuration (a date and the format 0.7)");

@@ -155,34 +155,34 @@ TEST_F(BinaryProfile, ListsArePresentOnlyWithSomethingInThem) {
 
     struct Case {
         const char* name;
-        std::string body;                                    // inside the profile element
+        std::string body;                                        // inside the profile element
         std::vector<std::pair<std::string, std::string>> files;  // besides the profile "p/P.ZoCtrl"
-        std::vector<std::string> expected;                   // keys line, then file, configuration and image lines
+        std::vector<std::string> expected;  // keys line, then file, configuration and image lines
+        std::size_t logLines;               // one for each file left out
     };
+    const std::string conf = std::string(kConfiguration) + "</configuration>";
+    const std::string confWithSecret = std::string(kConfiguration) + "<value gobo_image=\"" + secretImage + "\"/></configuration>";
     const std::vector<Case> cases = {
-        {"nothing referenced", "", {}, {"keys 1,2,4,30"}},
+        {"nothing referenced", "", {}, {"keys 1,2,4,30"}, 0},
+        {"empty paths name no file", R"(<patch icon="" default_configuration=""/><info_3d model_3d_head=""/>)", {},
+         {"keys 1,2,4,30"}, 0},
         {"referenced files all missing", R"(<patch icon="i.svg"/><info_3d model_3d_head="h.dwg"/>)", {},
-         {"keys 1,2,4,30"}},
+         {"keys 1,2,4,30"}, 2},
         {"only a model that does not convert", R"(<info_3d model_3d_whole="w.dwg"/>)", {{"p/w.dwg", "BAD"}},
-         {"keys 1,2,4,30"}},
-        {"an empty icon file", R"(<patch icon="i.svg"/>)", {{"p/i.svg", ""}}, {"keys 1,2,4,30"}},
-        {"configuration without gobo images", R"(<patch default_configuration="c.xml"/>)",
-         {{"p/c.xml", std::string(kConfiguration) + "</configuration>"}},
-         {"keys 1,2,4,30,17", "configuration " + oracle::hex(std::string(kConfiguration) + "</configuration>")}},
+         {"keys 1,2,4,30"}, 1},
+        {"an empty icon file", R"(<patch icon="i.svg"/>)", {{"p/i.svg", ""}}, {"keys 1,2,4,30"}, 1},
+        {"configuration without gobo images", R"(<patch default_configuration="c.xml"/>)", {{"p/c.xml", conf}},
+         {"keys 1,2,4,30,17", "configuration " + oracle::hex(conf)}, 0},
         {"configuration that is not one", R"(<patch default_configuration="c.xml"/>)", {{"p/c.xml", confFormat06}},
-         {"keys 1,2,4,30"}},
-        {"configuration missing", R"(<patch default_configuration="c.xml"/>)", {}, {"keys 1,2,4,30"}},
-        {"configuration named from the top", R"(<patch default_configuration="/c.xml"/>)",
-         {{"p/c.xml", std::string(kConfiguration) + "</configuration>"}},
-         {"keys 1,2,4,30,17", "configuration " + oracle::hex(std::string(kConfiguration) + "</configuration>")}},
+         {"keys 1,2,4,30"}, 1},
+        {"configuration missing", R"(<patch default_configuration="c.xml"/>)", {}, {"keys 1,2,4,30"}, 1},
+        {"configuration named from the top", R"(<patch default_configuration="/c.xml"/>)", {{"p/c.xml", conf}},
+         {"keys 1,2,4,30,17", "configuration " + oracle::hex(conf)}, 0},
         {"absolute path looked up as it stands", R"(<patch icon="/abs/i.svg"/>)", {{"/abs/i.svg", "<svg/>"}},
-         {"keys 1,2,4,30,12", "file icon /abs/i.svg " + oracle::hex(std::string("<svg/>"))}},
+         {"keys 1,2,4,30,12", "file icon /abs/i.svg " + oracle::hex(std::string("<svg/>"))}, 0},
         {"files on disk are never read", "<patch icon=\"" + secretIcon + "\" default_configuration=\"c.xml\"/>",
-         {{"p/c.xml", std::string(kConfiguration) + "<value gobo_image=\"" + secretImage + "\"/></configuration>"}},
-         {"keys 1,2,4,30,17",
-          "configuration " +
-              oracle::hex(std::string(kConfiguration) + "<value gobo_image=\"" + secretImage + "\"/></configuration>")}},
-        {"parent folder not resolved", R"(<patch icon="../i.svg"/>)", {{"i.svg", "<svg/>"}}, {"keys 1,2,4,30"}},
+         {{"p/c.xml", confWithSecret}}, {"keys 1,2,4,30,17", "configuration " + oracle::hex(confWithSecret)}, 2},
+        {"parent folder not resolved", R"(<patch icon="../i.svg"/>)", {{"i.svg", "<svg/>"}}, {"keys 1,2,4,30"}, 1},
     };
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -190,8 +190,10 @@ TEST_F(BinaryProfile, ListsArePresentOnlyWithSomethingInThem) {
         ArchiveDictionary files;
         files.set("p/P.ZoCtrl", bytesValue(profileXml(R"(manufacturer="M" name="N")", c.body)));
         for (const auto& [key, bytes] : c.files) files.set(key, bytesValue(bytes));
+        log_.clear();
         paths.push_back(build("p/P.ZoCtrl", files, "case" + std::to_string(i) + ".ZoPBin"));
         ASSERT_FALSE(paths.back().empty()) << c.name;
+        EXPECT_EQ(log_.lines().size(), c.logLines) << c.name << testing::PrintToString(log_.lines());
     }
     const auto described = describeAll(paths);
     for (std::size_t i = 0; i < cases.size(); ++i) {
