@@ -81,9 +81,11 @@ public:
         g.line = line_;
         const std::string_view code = trim(codeLine);
         int value = 0;
-        const auto r = std::from_chars(code.data(), code.data() + code.size(), value);
-        if (r.ec != std::errc() || r.ptr != code.data() + code.size()) fail(line_, "a group code is no number");
-        if (value < 0 || value > 1071) fail(line_, "a group code is out of range");
+        for (const char c : code) {
+            if (c < '0' || c > '9') fail(line_, "a group code is no number");
+            value = value * 10 + (c - '0');
+            if (value > 1071) fail(line_, "a group code is out of range");
+        }
         g.code = value;
         if (!readLine(g.value)) fail(line_, "the drawing ends after a group code");
         return true;
@@ -127,7 +129,18 @@ public:
     std::uint64_t line = 0;
     std::vector<Group> groups;
 
+    // Call after the groups are in place: indexes the first group of each small code.
+    void index() {
+        for (std::uint16_t& f : first_) f = kNone;
+        for (std::size_t i = 0; i < groups.size() && i < kNone; ++i) {
+            const int c = groups[i].code;
+            if (c < kIndexed && first_[c] == kNone) first_[c] = static_cast<std::uint16_t>(i);
+        }
+    }
     const Group* find(int code) const {
+        if (code < kIndexed && groups.size() < kNone) {
+            return first_[code] == kNone ? nullptr : &groups[first_[code]];
+        }
         for (const Group& g : groups)
             if (g.code == code) return &g;
         return nullptr;
@@ -183,6 +196,11 @@ public:
             throw BadValue{line, "a coordinate is out of range"};
         }
     }
+
+private:
+    static constexpr int kIndexed = 80;  // codes 0-79: names, coordinates, colours, flags
+    static constexpr std::uint16_t kNone = 0xFFFF;
+    std::uint16_t first_[kIndexed] = {};
 };
 
 OdCmEntityColor colorOf(const Record& r) {
@@ -259,6 +277,7 @@ bool DxfReader::nextRecord(Record& r) {
         }
         if (g.code != 999) r.groups.push_back(g);
     }
+    r.index();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "dwg/kit/DxfReader.h"
@@ -13,13 +14,15 @@ OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& fileName, bool, bo
                                               const OdString&) {
     OdRxSystemServices* system = odrxSystemServices();
     if (!system) throw OdError(eNotInitialized);
-    std::string bytes;
+    std::unique_ptr<char[]> bytes;
+    std::uint64_t size = 0;
     {
         OdStreamBufPtr stream = system->createFile(fileName, Oda::kFileRead, shareMode, Oda::kOpenExisting);
         if (!stream) throw OdError_CantOpenFile(fileName);
         const std::uint64_t length = stream->length();
         if (length > kOdMaxDrawingFileSize) throw OdError(eFileTooBig, fileName);
-        bytes.resize(static_cast<std::size_t>(length));
+        bytes.reset(new char[static_cast<std::size_t>(length)]);
+        size = length;
 
         constexpr std::uint64_t kChunk = 1 << 16;
         OdDbHostAppProgressMeter* meter = newProgressMeter();
@@ -30,7 +33,7 @@ OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& fileName, bool, bo
         try {
             for (std::uint64_t at = 0; at < length; at += kChunk) {
                 const auto n = static_cast<std::uint32_t>(std::min(kChunk, length - at));
-                stream->getBytes(bytes.data() + at, n);
+                stream->getBytes(bytes.get() + at, n);
                 if (meter) meter->meterProgress();
             }
         } catch (...) {
@@ -45,7 +48,7 @@ OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& fileName, bool, bo
             releaseProgressMeter(meter);
         }
     }
-    return readDrawing(bytes, fileName);
+    return readDrawing(std::string_view(bytes.get(), static_cast<std::size_t>(size)), fileName);
 }
 
 OdDbDatabasePtr OdDbHostAppServices::readDrawing(std::string_view bytes, const OdString& name) {

@@ -31,12 +31,12 @@ private:
     double number() {
         const std::string w = word();
         const auto v = platform::parseDouble(w);
-        if (!v || !std::isfinite(*v)) fail("\"" + w + "\" is no number");
+        if (!v) fail("\"" + w + "\" is no number");
         return *v;
     }
     std::int32_t count(std::int64_t limit) {
         const double v = number();
-        if (v < 0 || v > static_cast<double>(limit) || v != std::floor(v)) fail("a count is out of range");
+        if (!(v >= 0 && v <= static_cast<double>(limit)) || v != std::floor(v)) fail("a count is out of range");
         return static_cast<std::int32_t>(v);
     }
     OdGePoint3d point() {

@@ -22,7 +22,8 @@ class OdDbHostAppServices;
 //   fail draw kiterror|int|std|assert
 // Entity statements may end with options: layer NAME, color INDEX (0 by block, 256 by layer),
 // rgb R G B, fill TYPE, lostlayer (a layer that cannot be opened).
-// A statement that cannot be read throws eInvalidScript naming the line.
+// Numbers may be "nan" or "inf", so tests reach the kit's handling of them. A statement that
+// cannot be read throws eInvalidScript naming the line.
 inline constexpr std::string_view kScriptedDrawingMagic = "#scripted-drawing";
 
 bool odLooksLikeScriptedDrawing(std::string_view bytes);
