@@ -1,22 +1,21 @@
 #include "bundle/ModelConverter.h"
 
-#include "platform/SystemLog.h"
+#include "dwg/DWGDirect2Blob.h"
 
 namespace {
 
-// The converter while this build has no DWG conversion: no drawing converts, and each one
-// says so, so that the models left out of a binary profile are never a silent loss.
-class UnavailableModelConverter final : public ModelConverter {
+// The DWG conversion with 3D model records. A drawing that does not convert gives no blob; the
+// conversion prints why on standard output.
+class DWGModelConverter final : public ModelConverter {
 public:
-    TRef<ZoBlob*> modelBlobFromDrawing(std::span<const std::uint8_t>) override {
-        platform::systemLog("No DWG conversion in this build: the model drawing is not converted");
-        return {};
+    TRef<ZoBlob*> modelBlobFromDrawing(std::span<const std::uint8_t> drawing) override {
+        return DWGDataToBlob(drawing, kDWGImport3D);
     }
 };
 
 } // namespace
 
 std::shared_ptr<ModelConverter> defaultModelConverter() {
-    static const std::shared_ptr<ModelConverter> converter = std::make_shared<UnavailableModelConverter>();
+    static const std::shared_ptr<ModelConverter> converter = std::make_shared<DWGModelConverter>();
     return converter;
 }

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "BinaryProfileOracle.h"
+#include "CommaDecimalLocale.h"
 #include "FakeModelConverter.h"
+#include "FixedClock.h"
+#include "ImportTestSupport.h"
 #include "PythonOracle.h"
 #include "bundle/ZoZazuduzUzovoru.h"
 #include "platform/Clock.h"
@@ -24,14 +27,10 @@ using platform::ArchiveValue;
 
 namespace {
 
-constexpr double kNow1970 = 1248098709.0;  // 2009-07-20T14:05:09Z
+using importtest::bytesValue;
+using importtest::kNow1970;
 
-std::string fixture(const std::string& path) {
-    const ArchiveBytes b = oracle::readFile(std::string(TINDRA_TEST_DATA) + "/" + path);
-    return std::string(b.begin(), b.end());
-}
-
-ArchiveValue bytesValue(const std::string& s) { return ArchiveValue(ArchiveBytes(s.begin(), s.end())); }
+std::string fixture(const std::string& path) { return importtest::fixtureText(path); }
 
 std::string profileXml(const std::string& manufacturer, const std::string& name, const std::string& body = "",
                        const std::string& format = "0.7") {
@@ -83,11 +82,7 @@ bool anyLineHas(const std::vector<std::string>& lines, const std::string& text) 
 
 class Import : public testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = platform::setClockSource([] { return platform::timeFromSecondsSince1970(kNow1970); });
-        bundler_.setModelConverter(converter_);
-    }
-    void TearDown() override { platform::setClockSource(previous_); }
+    void SetUp() override { bundler_.setModelConverter(converter_); }
 
     fs::path source() const { return dir_.path() / "source"; }
     fs::path destination() const { return dir_.path() / "out" / "binary"; }
@@ -96,7 +91,7 @@ protected:
     std::shared_ptr<FakeModelConverter> converter_ = std::make_shared<FakeModelConverter>();
     ZoZazuduzUzovoru bundler_;
     platform::ScopedLogCapture log_;
-    std::function<platform::TimePoint()> previous_;
+    FixedClock clock_{kNow1970};
 };
 
 // The Acme bundle of the tests: a profile in a folder with its icon, models and configuration,
@@ -269,39 +264,6 @@ TEST_F(Import, ADestinationThatIsNoFolderOrASourceThatIsMissingFails) {
     EXPECT_EQ(log_.lines().size(), 4u) << testing::PrintToString(log_.lines());
     EXPECT_FALSE(bundler_.importProfileBundle((source() / "a.ZoProf").string(), ""));
 }
-
-// A locale whose decimal separator is a comma, made with localedef into a folder of the test.
-// The drawing conversion sets the process locale to the one the environment names, so this
-// one is named there for the length of the test.
-class CommaDecimalEnvironment {
-public:
-    explicit CommaDecimalEnvironment(const oracle::TempDir& dir) {
-        const std::string source = std::string(TINDRA_TEST_DATA) + "/import/comma-decimal.locale";
-        const std::string command = "localedef -i '" + source + "' -f ANSI_X3.4-1968 '" + dir.file("comma-decimal") +
-                                    "' >/dev/null 2>&1";
-        built_ = std::system(command.c_str()) == 0;
-        save("LOCPATH");
-        save("LC_ALL");
-        ::setenv("LOCPATH", dir.path().c_str(), 1);
-        ::setenv("LC_ALL", "comma-decimal", 1);
-    }
-    ~CommaDecimalEnvironment() {
-        std::setlocale(LC_ALL, "C");
-        for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
-        }
-    }
-    bool built() const { return built_; }
-
-private:
-    void save(const char* name) {
-        const char* value = std::getenv(name);
-        saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    bool built_ = false;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 // A converter that, like the drawing conversion, sets the process locale from the environment.
 class LocaleSettingConverter : public FakeModelConverter {

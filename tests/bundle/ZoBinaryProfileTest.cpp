@@ -10,6 +10,8 @@
 
 #include "BinaryProfileOracle.h"
 #include "FakeModelConverter.h"
+#include "FixedClock.h"
+#include "ImportTestSupport.h"
 #include "PythonOracle.h"
 #include "bundle/ZoProfileXMLPeek.h"
 #include "bundle/ZoZazuduzUzovoru.h"
@@ -25,15 +27,12 @@ using platform::ArchiveValue;
 
 namespace {
 
-constexpr double kNow1970 = 1248098709.0;  // 2009-07-20T14:05:09Z
+using importtest::bytesValue;
+using importtest::kNow1970;
+
 const std::string kNow2001 = platform::formatInt(static_cast<long long>(kNow1970 - platform::kSecondsFrom1970To2001));
 
-std::string fixture(const std::string& name) {
-    const ArchiveBytes b = oracle::readFile(std::string(TINDRA_TEST_DATA) + "/import/" + name);
-    return std::string(b.begin(), b.end());
-}
-
-ArchiveValue bytesValue(const std::string& s) { return ArchiveValue(ArchiveBytes(s.begin(), s.end())); }
+std::string fixture(const std::string& name) { return importtest::fixtureText("import/" + name); }
 
 // Bytes that zlib cannot make shorter, so they are stored as plain data.
 std::string incompressible(std::size_t size, std::uint32_t seed) {
@@ -54,11 +53,7 @@ const char* kConfiguration = R"(<configuration format="0.7" mod_date="2009-07-20
 
 class BinaryProfile : public testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = platform::setClockSource([] { return platform::timeFromSecondsSince1970(kNow1970); });
-        bundler_.setModelConverter(converter_);
-    }
-    void TearDown() override { platform::setClockSource(previous_); }
+    void SetUp() override { bundler_.setModelConverter(converter_); }
 
     // The python reader's lines for each file (by file name), in one run of the reader.
     std::map<std::string, std::vector<std::string>> describeAll(const std::vector<std::string>& paths) {
@@ -100,7 +95,7 @@ protected:
     std::shared_ptr<FakeModelConverter> converter_ = std::make_shared<FakeModelConverter>();
     ZoZazuduzUzovoru bundler_;
     platform::ScopedLogCapture log_;
-    std::function<platform::TimePoint()> previous_;
+    FixedClock clock_{kNow1970};
 };
 
 // A profile in a folder of its bundle with an icon, three models (one whose drawing does not
