@@ -324,7 +324,6 @@ TEST(ProfileMerge, BadInputFailsWithoutOutput) {
         "<profile><a></b></profile>",
         "<profile/><profile/>",
         "<fixture name=\"x\"/>",
-        "<!DOCTYPE profile [<!ENTITY a \"aaaaaaaa\">]><profile>&a;</profile>",
         "<profile>&undefined;</profile>",
         "<profile name=\"\xff\xfe\"/>",
         "<profile name=\"a\" name=\"b\"/>",
@@ -350,6 +349,22 @@ TEST(ProfileMerge, BadInputFailsWithoutOutput) {
     EXPECT_FALSE(merge.merge());
     EXPECT_TRUE(merge.mergedProfile().empty());
     EXPECT_NE(merge.error().find("line 1"), std::string::npos) << merge.error();
+}
+
+TEST(ProfileMerge, ExpandsTheEntitiesAProfileDeclares) {
+    const std::string input = readFile(std::string(TINDRA_TEST_DATA) + "/profiles/degrees.ZoCtrl");
+    const auto profile = ZoKemProfileLoader::profileWithData(input);
+    FakeDocument doc(profile);
+    profile->setShort_name(Text("A270B"));
+    const ProfileMergeResult merged = ProfileMerge::mergeEdits(profile, input);
+    ASSERT_TRUE(merged.ok) << merged.error;
+    EXPECT_NE(merged.xml.find("<profile format=\"0.7\" type=\"moving_head\" name=\"Arc 270\xC2\xB0\" "
+                              "short_name=\"A270B\" manufacturer=\"Basic Profile\">"),
+              std::string::npos)
+        << merged.xml;
+    EXPECT_NE(merged.xml.find("<comment>Tilt range 270\xC2\xB0</comment>"), std::string::npos) << merged.xml;
+    EXPECT_EQ(merged.xml.find("DOCTYPE"), std::string::npos) << "entities are written expanded";
+    EXPECT_TRUE(xmlIsWellFormed(merged.xml));
 }
 
 TEST(ProfileMerge, TruncatedFileNeverMerges) {
