@@ -232,7 +232,8 @@ TEST(ProfileMerge, KeepsWhatTheModelDoesNotHold) {
          "<profile><patch><notation><comment/></notation></patch></profile>", nullptr,
          "<profile>\n" + kMarker +
              "\t<patch>\n\t\t<notation>\n\t\t\t<comment></comment>\n\t\t</notation>\n\t</patch>\n</profile>\n"},
-        {"parameters and reference entries are found by channel; unmatched ones keep their values",
+        {"parameters and reference entries are found by channel; a parameter's short label and home value "
+         "come first; unmatched ones keep their values",
          "<profile><mappings>"
          "<param param_name=\"Pan\" short_label=\"Pan\" dmx_channel=\"1\" bits=\"8\" home_value=\"0\"/>"
          "<reference short_label=\"R0\" dmx_channel=\"0\"/><reference short_label=\"Rx\"/>"
@@ -253,10 +254,10 @@ TEST(ProfileMerge, KeepsWhatTheModelDoesNotHold) {
          },
          "<profile>\n" + kMarker +
              "\t<mappings>\n"
-             "\t\t<param param_name=\"Pan\" short_label=\"PP\" dmx_channel=\"1\" bits=\"8\" home_value=\"7\">\n"
+             "\t\t<param short_label=\"PP\" home_value=\"7\" param_name=\"Pan\" dmx_channel=\"1\" bits=\"8\">\n"
              "\t\t</param>\n"
              "\t\t<reference short_label=\"R0\" dmx_channel=\"0\"/>\n\t\t<reference short_label=\"Rx\"/>\n"
-             "\t\t<param param_name=\"Iris\" short_label=\"Iris\" dmx_channel=\"2\" bits=\"8\">\n\t\t</param>\n"
+             "\t\t<param short_label=\"Iris\" param_name=\"Iris\" dmx_channel=\"2\" bits=\"8\">\n\t\t</param>\n"
              "\t\t<reference short_label=\"R3\" dmx_channel=\"3\"/>\n"
              "\t\t<param param_name=\"Intensity\" short_label=\"I\" dmx_channel=\"9\" home_value=\"5\">\n\t\t</param>\n"
              "\t</mappings>\n</profile>\n"},
