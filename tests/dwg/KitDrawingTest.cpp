@@ -94,7 +94,7 @@ TEST(DxfReader, ActiveViewportAndInsertedBlocks) {
     EXPECT_EQ(db->findBlock("Inner")->entities().size(), 2u);
     int arrays = 0;
     for (const OdDbEntityPtr& e : db->modelSpace()->entities()) {
-        if (auto* ref = dynamic_cast<OdDbBlockReferenceEntity*>(e.get()); ref && ref->transforms.size() == 6) ++arrays;
+        if (auto* ref = dynamic_cast<OdDbBlockReferenceEntity*>(e.get()); ref && ref->copies() == 6) ++arrays;
     }
     EXPECT_EQ(arrays, 1);
 }
@@ -245,6 +245,11 @@ TEST(DxfReader, InsertCyclesAndDepthAreBounded) {
         {"chain", blocksAndEntities(chain, insert("C0")), "deeper than 16"},
         {"fan-out", blocksAndEntities(fan, insert("F9")), "too many entities"},
         {"missing block", entities(insert("Nowhere")), "does not define (Nowhere)"},
+        {"arrays of an empty block", blocksAndEntities(block("E", ""), [] {
+             std::string many;
+             for (int i = 0; i < 200; ++i) many += "0\nINSERT\n2\nE\n70\n256\n71\n256\n";
+             return many;
+         }()), "too many entities"},
     };
     for (const auto& c : cases) {
         KitSession kit;

@@ -672,15 +672,12 @@ OdDbEntityPtr DxfReader::makeInsert(const Record& r) {
     }
     const double dx = r.num(44, 0), dy = r.num(45, 0);
     Record::checkCoordinates({dx, dy, 0}, r.line);
-    const OdGeMatrix3d placed =
-        plane * OdGeMatrix3d::translation(at.asVector()) * OdGeMatrix3d::rotationZ(rotation);
-    const OdGeMatrix3d scale = OdGeMatrix3d::scaling(sx, sy, sz);
-    e->transforms.reserve(static_cast<std::size_t>(columns * rows));
-    for (std::int64_t row = 0; row < rows; ++row)
-        for (std::int64_t column = 0; column < columns; ++column)
-            e->transforms.push_back(placed *
-                                    OdGeMatrix3d::translation({dx * static_cast<double>(column), dy * static_cast<double>(row), 0}) *
-                                    scale);
+    e->placement = plane * OdGeMatrix3d::translation(at.asVector()) * OdGeMatrix3d::rotationZ(rotation);
+    e->scale = OdGeMatrix3d::scaling(sx, sy, sz);
+    e->columns = static_cast<std::int32_t>(columns);
+    e->rows = static_cast<std::int32_t>(rows);
+    e->columnSpacing = dx;
+    e->rowSpacing = dy;
     e->setDxfName("INSERT");
     return e;
 }
