@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,7 +90,11 @@ bool SaveFile::write(const void* data, std::size_t size) {
     return true;
 }
 
-bool SaveFile::commit() {
+bool SaveFile::commit() { return finish(true); }
+
+bool SaveFile::commitNew() { return finish(false); }
+
+bool SaveFile::finish(bool replace) {
     if (committed_) return true;
     if (!ok() || fd_ < 0) {
         discard();
@@ -98,7 +103,14 @@ bool SaveFile::commit() {
     if (::fsync(fd_) != 0) fail("cannot write", errno);
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0 && ok()) fail("cannot write", errno);
-    if (ok() && ::rename(temp_.c_str(), target_.c_str()) != 0) fail("cannot replace", errno);
+    if (ok() && replace && ::rename(temp_.c_str(), target_.c_str()) != 0) fail("cannot replace", errno);
+    if (ok() && !replace && ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
+        // File systems without the no-replace rename: a hard link is just as exclusive.
+        if ((errno != EINVAL && errno != ENOSYS) || ::link(temp_.c_str(), target_.c_str()) != 0)
+            fail("cannot create", errno);
+        else
+            ::unlink(temp_.c_str());
+    }
     if (!ok()) {
         discard();
         return false;

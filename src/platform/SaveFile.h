@@ -30,6 +30,9 @@ public:
     // Flushes, syncs and closes the temporary, then renames it over the target. True when the target
     // now holds exactly what was written.
     bool commit();
+    // Like commit(), but never replaces anything: fails ("File exists") when something is at
+    // the target by then, so a file that must be new is created exclusively.
+    bool commitNew();
 
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
@@ -42,6 +45,7 @@ public:
 private:
     void fail(const char* what, int err);
     void discard();
+    bool finish(bool replace);
 
     std::string target_;
     std::string temp_;
