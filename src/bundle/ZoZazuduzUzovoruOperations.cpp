@@ -675,7 +675,8 @@ bool ZoZazuduzUzovoru::writeFileDictionary(const ArchiveDictionary& files, const
             continue;
         }
         // Written whole or not at all; without update never over anything that appeared meanwhile.
-        platform::SaveFile file(full);
+        // Not synced one by one: an unpacked tree reaches the disk as the file system writes it back.
+        platform::SaveFile file(full, false);
         file.write(*bytes);
         if (!(update_ ? file.commit() : file.commitNew())) {
             failure(kFileNotWritten, full, file.error());

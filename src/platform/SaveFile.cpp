@@ -32,7 +32,7 @@ std::string folderOf(const std::string& path) {
 
 } // namespace
 
-SaveFile::SaveFile(std::string target) : target_(std::move(target)) {
+SaveFile::SaveFile(std::string target, bool sync) : target_(std::move(target)), sync_(sync) {
     if (target_.empty() || target_.back() == '/') {
         error_ = "cannot save to \"" + target_ + "\": not a file name";
         return;
@@ -100,7 +100,7 @@ bool SaveFile::finish(bool replace) {
         discard();
         return false;
     }
-    if (::fsync(fd_) != 0) fail("cannot write", errno);
+    if (sync_ && ::fsync(fd_) != 0) fail("cannot write", errno);
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0 && ok()) fail("cannot write", errno);
     if (ok() && replace && ::rename(temp_.c_str(), target_.c_str()) != 0) fail("cannot replace", errno);

@@ -16,9 +16,13 @@ namespace platform {
 //
 // Every failure is kept: ok() turns false at the first one and error() says what failed, where and why
 // ("cannot write /a/b.ZoProf: No space left on device"). Later writes after a failure do nothing.
+//
+// `sync` false leaves out the sync before the rename, for the many files of one unpacking: each is
+// still whole or absent at its name, but (as with any archive extractor) it reaches the disk when
+// the file system writes it back.
 class SaveFile {
 public:
-    explicit SaveFile(std::string target);
+    explicit SaveFile(std::string target, bool sync = true);
     ~SaveFile();
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
@@ -51,6 +55,7 @@ private:
     std::string temp_;
     int fd_ = -1;
     bool committed_ = false;
+    bool sync_ = true;
     std::string error_;
 };
 

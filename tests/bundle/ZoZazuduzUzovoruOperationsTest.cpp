@@ -20,6 +20,7 @@
 #include "bundle/BundlerPaths.h"
 #include "bundle/ZoBundleKeys.h"
 #include "bundle/ZoZazuduzUzovoru.h"
+#include "platform/SaveFile.h"
 #include "platform/SystemLog.h"
 
 namespace fs = std::filesystem;
@@ -587,6 +588,22 @@ files = {'a.txt': b'a', 'taken': b'x', 'b.txt': b'b', 'com.tovrel.zazuduzuzovoru
     EXPECT_NE(b.lastError().find("it is a folder"), std::string::npos) << b.lastError();
 }
 
+// Unpacked files are created exclusively: one that appears at the name while it is being
+// written is kept, and the new one is not put in its place.
+TEST_F(Bundler, AnExclusiveSaveNeverReplacesWhatAppeared) {
+    platform::SaveFile late(path("x.txt"), false);
+    late.write(std::string_view("new"));
+    makeFile(at("x.txt"), "appeared");
+    EXPECT_FALSE(late.commitNew());
+    EXPECT_NE(late.error().find("File exists"), std::string::npos) << late.error();
+    EXPECT_EQ(readText(at("x.txt")), "appeared");
+    platform::SaveFile fresh(path("y.txt"), false);
+    fresh.write(std::string_view("fresh"));
+    EXPECT_TRUE(fresh.commitNew()) << fresh.error();
+    EXPECT_EQ(readText(at("y.txt")), "fresh");
+    EXPECT_EQ(treeOf(dir_.path()), (std::vector<std::string>{"x.txt", "y.txt"})) << "a temporary file was left";
+}
+
 TEST_F(Bundler, UnbundlingFailsForDamagedBundlesAndFileDestinations) {
     makeFile(at("damaged.ZoProf"), "PrfB and then nothing useful");
     makeFile(at("file"), "a file");
@@ -615,12 +632,13 @@ TEST_F(Bundler, UnbundlingFailsForDamagedBundlesAndFileDestinations) {
 TEST_F(Bundler, ListsSizesDatesAndPathsOfTheFiles) {
     ASSERT_TRUE(bundlertest::pythonBundle(dir_, path("list.ZoProf"), R"PY(
 d = Date(1248098700 - 978307200)
-files = {'a.txt': b'', 'big.bin': b'', 'no attributes': b'', 'evil\nname\x1b[2J': b'',
+files = {'a.txt': b'', 'big.bin': b'', 'no attributes': b'', 'evil\nname\x1b[2J': b'', 'far.bin': b'',
          'com.tovrel.zazuduzuzovoru.subdirectories': {'folder': {}},
          'com.tovrel.zazuduzuzovoru.fileattributes': {
              'a.txt': {'NSFileSize': 1234, 'NSFileModificationDate': d},
              'big.bin': {'NSFileSize': 5000000000, 'NSFileModificationDate': d},
-             'evil\nname\x1b[2J': {'NSFileSize': 1234567, 'NSFileModificationDate': Date(-978307200 - 86400)}},
+             'evil\nname\x1b[2J': {'NSFileSize': 1234567, 'NSFileModificationDate': Date(-978307200 - 86400)},
+             'far.bin': {'NSFileSize': -1, 'NSFileModificationDate': Date(1e300)}},
          'com.tovrel.zazuduzuzovoru.bom': {}}
 )PY"));
     auto b = bundler({});
@@ -629,7 +647,8 @@ files = {'a.txt': b'', 'big.bin': b'', 'no attributes': b'', 'evil\nname\x1b[2J'
                                                              "  1234  07-20-2009 14:05  a.txt\n"
                                                              "5000000000  07-20-2009 14:05  big.bin\n"
                                                              "     0  (null)  no attributes\n"
-                                                             "1234567  12-31-1969 00:00  evil\\nname\\x1B[2J\n");
+                                                             "1234567  12-31-1969 00:00  evil\\nname\\x1B[2J\n"
+                                                             "    -1  (null)  far.bin\n");
     EXPECT_EQ(b.lastError(), "");
 
     // Dates are shown in the local time zone.
