@@ -144,8 +144,11 @@ int run(const std::string& command, const std::vector<std::string>& operands, co
         std::fwrite(listing.data(), 1, listing.size(), stdout);
         return 0;
     }
-    // import
-    return failed("importing is not available in this build", "importing failed");
+    // import: what it skips or cannot write is said in the system log (also on standard error).
+    const ZoZazuduzUzovoru bundler(options);
+    if (!bundler.importProfileBundles(operands[0], operands[1]))
+        return failed("importing " + operands[0] + " into " + operands[1] + " failed", "importing failed");
+    return 0;
 }
 
 } // namespace
