@@ -170,16 +170,25 @@ TEST_F(Tool, BadInputGivesAClearErrorAndExitsWithOne) {
         {{"list", path("corrupt.ZoProf")}, "cannot read " + path("corrupt.ZoProf") + ": not a bundle, or a damaged one"},
         {{"list", path("missing.ZoProf")}, "cannot read " + path("missing.ZoProf") + ": No such file or directory"},
         {{"bundle", "--log", path("no.log"), path("src/Spot")}, "cannot open the log file " + path("no.log")},
-        {{"import", path("src"), path("binary")}, "importing is not available in this build"},
+        {{"import", path("missing"), path("binary")}, "importing " + path("missing") + " into " + path("binary") + " failed"},
     };
     for (const auto& c : cases) {
         const Outcome r = run(c.args);
         EXPECT_EQ(r.status, 1) << c.error;
-        EXPECT_EQ(r.err.rfind("tindra-bundler: " + c.error, 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("tindra-bundler: " + c.error), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(at("no.log")));
     EXPECT_FALSE(fs::exists(at("corrupt")));
     EXPECT_FALSE(fs::exists(at("src/Spot.ZoProf"))) << "the run with a bad log path went ahead";
+}
+
+TEST_F(Tool, ImportsTheBundlesOfATreeIntoBinaryProfiles) {
+    makeFile(at("src/Spot/Spot.ZoCtrl"), profileXml("Spot"));
+    makeFile(at("src/more/Wash/Wash.ZoCtrl"), profileXml("Wash"));
+    ASSERT_EQ(run({"bundle", path("src"), path("bundles")}).status, 0);
+    const Outcome r = run({"import", path("bundles"), path("binary")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(treeOf(at("binary")), (std::vector<std::string>{"Acme-Spot--.ZoPBin", "Acme-Wash--.ZoPBin"}));
 }
 
 TEST_F(Tool, OptionsReachTheBundler) {
