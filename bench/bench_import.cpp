@@ -2,7 +2,9 @@
 // small model drawing) into binary profiles, against reading the same bundles' blocks alone
 // (the file dictionary and the bill of materials, decompressed and unarchived). The import
 // runs once with a converter that returns fixed records (conversion excluded) and once with
-// the build's own converter (conversion included). Prints the time per bundle and the ratios.
+// the build's own converter (conversion included). Prints the time per bundle and the ratios,
+// and, to show where the time goes, bare zlib compression of the values a binary profile
+// stores (the format stores each compressed when that is shorter, so each is compressed once).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include <unistd.h>
+
+#include <zlib.h>
 
 #include "BenchTiming.h"
 #include "bundle/ModelConverter.h"
@@ -70,6 +74,7 @@ struct Folders {
     fs::path source = root / "source";
     fs::path destination = root / "destination";
     std::vector<std::string> bundles;
+    std::vector<ArchiveBytes> storedValues;  // the profile XMLs and icons, as the binary profiles store them
 
     Folders() {
         fs::create_directories(source);
@@ -79,6 +84,8 @@ struct Folders {
             const std::string xml = profileXml(n);
             files.set("Fixture.ZoCtrl", ArchiveValue(ArchiveBytes(xml.begin(), xml.end())));
             files.set("icons/Fixture.png", ArchiveValue(iconBytes(static_cast<std::uint32_t>(n) + 1)));
+            storedValues.emplace_back(xml.begin(), xml.end());
+            storedValues.push_back(iconBytes(static_cast<std::uint32_t>(n) + 1));
             files.set("models/Head.dwg", ArchiveValue(drawing));
             const auto bytes = ZoZazuduzUzovoru::bundleResourceDictionary(files, "Bench");
             const std::string path = (source / ("Bundle " + std::to_string(n) + ".ZoProf")).string();
@@ -121,6 +128,14 @@ void readAllBlocks() {
     }
 }
 
+void compressStoredValues() {
+    ArchiveBytes out(kIconSize + 1024);
+    for (const ArchiveBytes& value : folders().storedValues) {
+        uLongf length = value.size();
+        benchmark::DoNotOptimize(compress(out.data(), &length, value.data(), value.size()));
+    }
+}
+
 const ZoZazuduzUzovoru& fakeBundler() {
     static const ZoZazuduzUzovoru bundler = [] {
         ZoZazuduzUzovoru b;
@@ -154,20 +169,28 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // Bundling logs every profile XML; keep the output to the figures.
     platform::setSystemLogSink([](std::string_view) {});
-    (void)folders();
+    int readable = 0;
+    for (const std::string& path : folders().bundles) readable += ZoZazuduzUzovoru::fileDictionaryFromArchive(path) ? 1 : 0;
+    if (readable != kBundles) {
+        std::printf("only %d of the %d bundles read\n", readable, kBundles);
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     const double read = secondsPerRun(readAllBlocks, 3) / kBundles;
+    const double deflate = secondsPerRun(compressStoredValues, 3) / kBundles;
     const double withoutConversion = secondsPerRun([] { importAll(fakeBundler()); }, 3) / kBundles;
     const ZoZazuduzUzovoru realBundler;
     const double withConversion = secondsPerRun([&] { importAll(realBundler); }, 3) / kBundles;
     std::printf("%d bundles (profile of %d parameters, %zu kB icon, one drawing): per bundle\n", kBundles, kParameters,
                 kIconSize / 1024);
     std::printf("  reading the blocks          %.3f ms\n", read * 1e3);
+    std::printf("  bare zlib of stored values  %.3f ms\n", deflate * 1e3);
     std::printf("  import without conversion   %.3f ms, ratio %.2f (goal <= 3)\n", withoutConversion * 1e3,
                 withoutConversion / read);
     std::printf("  import with conversion      %.3f ms, ratio %.2f (goal <= 3)\n", withConversion * 1e3,
                 withConversion / read);
+    std::printf("  import without conversion / (reading + bare zlib) %.2f\n", withoutConversion / (read + deflate));
     return 0;
 }

@@ -1,4 +1,5 @@
 // Importing bundles into a folder of binary profiles and quick-patch files.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
