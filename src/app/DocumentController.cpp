@@ -18,11 +18,15 @@ DocumentController::DocumentController(TindraAppDelegate* delegate, QObject* par
 }
 
 DocumentController::~DocumentController() {
+    // Windows going away send events of their own: nothing of the controller answers them.
+    if (QCoreApplication* app = QCoreApplication::instance()) disconnect(app, nullptr, this, nullptr);
     if (delegate_) {
         delegate_->setCurrentDocument(std::shared_ptr<TindraDocument>());
         delegate_->setDocumentController(nullptr);
     }
-    for (const auto& document : documents_)
+    const std::vector<std::shared_ptr<TindraDocument>> closing = std::move(documents_);
+    documents_.clear();
+    for (const auto& document : closing)
         if (DocumentWindow* window = document->window()) window->closeForDocument();
 }
 
@@ -130,7 +134,7 @@ bool DocumentController::closeDocument(TindraDocument& document) {
 
 bool DocumentController::terminate() {
     while (!documents_.empty())
-        if (!closeDocument(*documents_.back())) return false;
+        if (!closeDocument(*documents_.front())) return false;
     if (delegate_) delegate_->applicationWillTerminate();
     QCoreApplication::quit();
     return true;
@@ -172,7 +176,8 @@ void DocumentController::reportError(TindraDocument* document, const QString& me
 // --- undo groups ---------------------------------------------------------------------------------
 
 void DocumentController::endEventGroups() {
-    for (const auto& document : documents_) {
+    const std::vector<std::shared_ptr<TindraDocument>> open = documents_;
+    for (const auto& document : open) {
         document->document().undoManager()->endEventGroup();
         if (DocumentWindow* window = document->window()) window->refreshEditState();
     }

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
@@ -132,7 +133,8 @@ void DocumentWindow::buildMenus() {
     connect(add(file, "openDocument", tr("Open..."), QKeySequence::Open), &QAction::triggered, &controller,
             [this, &controller] { controller.openDocument(this); });
     file->addSeparator();
-    connect(add(file, "performClose", tr("Close"), QKeySequence::Close), &QAction::triggered, this, [this] { close(); });
+    connect(add(file, "performClose", tr("Close"), QKeySequence::Close), &QAction::triggered, &controller,
+            [this, &controller] { controller.closeDocument(document_); });
     connect(add(file, "saveDocument", tr("Save"), QKeySequence::Save), &QAction::triggered, &controller,
             [this, &controller] { controller.saveDocument(document_); });
     connect(add(file, "saveDocumentAs", tr("Save As..."), QKeySequence::SaveAs), &QAction::triggered, &controller,
@@ -164,8 +166,11 @@ void DocumentWindow::refreshEditState() {
     setWindowTitle(document_.displayName() + QStringLiteral("[*]"));
     setWindowModified(document_.isDocumentEdited());
     platform::UndoManager* undo = document_.document().undoManager();
-    undoAction_->setText(menuTitle("Undo", undo->canUndo() ? undo->undoActionName() : std::string()));
-    undoAction_->setEnabled(undo->canUndo());
+    // Text typed into a field counts as a change to undo: Undo first commits it.
+    const auto* field = qobject_cast<const QLineEdit*>(focusWidget());
+    const bool typing = field && field->isModified() && !field->isReadOnly();
+    undoAction_->setText(menuTitle("Undo", undo->canUndo() && !typing ? undo->undoActionName() : std::string()));
+    undoAction_->setEnabled(undo->canUndo() || typing);
     redoAction_->setText(menuTitle("Redo", undo->canRedo() ? undo->redoActionName() : std::string()));
     redoAction_->setEnabled(undo->canRedo());
 }
@@ -213,9 +218,13 @@ void DocumentWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // The document decides: it may ask to save first, and the user may cancel.
+    // The document decides, once this event is over: it may ask to save first, and the user may
+    // cancel.
     event->ignore();
-    document_.controller().closeDocument(document_);
+    QMetaObject::invokeMethod(
+        &document_.controller(), [controller = &document_.controller(), window = QPointer<DocumentWindow>(this)] {
+            if (window) controller->closeDocument(window->tindraDocument());
+        }, Qt::QueuedConnection);
 }
 
 void DocumentWindow::resizeEvent(QResizeEvent* event) {
