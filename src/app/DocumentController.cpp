@@ -93,7 +93,7 @@ std::shared_ptr<TindraDocument> DocumentController::openDocumentWithContentsOfFi
             document->window()->activateWindow();
             return document;
         }
-    auto document = std::make_shared<TindraDocument>(*this, QFileInfo(path).fileName());
+    auto document = std::make_shared<TindraDocument>(*this, QString());
     QString reason;
     if (!document->readFromFile(path, &reason)) {
         if (error) *error = reason;
@@ -143,25 +143,16 @@ bool DocumentController::terminate() {
 // --- saving --------------------------------------------------------------------------------------
 
 bool DocumentController::saveDocument(TindraDocument& document) {
-    if (document.filePath().isEmpty() || document.fileType().isEmpty()) return saveDocumentAs(document);
-    return writeDocument(document, document.filePath(), document.fileType());
+    // The document ends the editing of the active field first, then decides.
+    if (document.document().determineProperSaveAction() == MyDocument::SaveAction::SaveAs) return saveDocumentAs(document);
+    return document.writeToFile(document.filePath(), document.fileType());
 }
 
 bool DocumentController::saveDocumentAs(TindraDocument& document) {
-    SavePanelRequest request = document.savePanelRequest();
-    const std::optional<SavePanelResult> chosen = runSavePanel(document.window(), request);
+    if (DocumentWindow* window = document.window()) window->makeFirstResponder();
+    const std::optional<SavePanelResult> chosen = runSavePanel(document.window(), document.savePanelRequest());
     if (!chosen) return false;
-    return writeDocument(document, chosen->path, chosen->type);
-}
-
-bool DocumentController::writeDocument(TindraDocument& document, const QString& path, const QString& type) {
-    QString reason;
-    if (!document.writeToFile(path, type, &reason)) {
-        if (!reason.isEmpty())
-            reportError(&document, tr("The document “%1” could not be saved.").arg(QFileInfo(path).fileName()), reason);
-        return false;
-    }
-    return true;
+    return document.writeToFile(chosen->path, chosen->type);
 }
 
 void DocumentController::reportError(TindraDocument* document, const QString& message, const QString& detail) {

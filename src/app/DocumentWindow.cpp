@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include "app/AppResources.h"
 #include "app/DocumentController.h"
 #include "app/GradientPanels.h"
 #include "app/ParamCollectionView.h"
@@ -82,6 +83,7 @@ QWidget* DocumentWindow::buildParamPane() {
     paramTop_->setFixedHeight(kListTopHeight);
     paramCollectionView_ = new ParamCollectionView(pane);
     paramCollectionView_->setObjectName("paramCollectionView");
+    paramCollectionView_->setBackgroundPattern(applicationImage("TND Background"));
     paramFooter_ = new FooterView(pane);
     paramFooter_->setObjectName("paramFooter");
     paramFooter_->setFixedHeight(kFooterHeight);
