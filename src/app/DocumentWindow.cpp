@@ -14,6 +14,7 @@
 #include "app/GradientPanels.h"
 #include "app/ParamCollectionView.h"
 #include "app/QtBridge.h"
+#include "app/QtTextField.h"
 #include "app/SideViews.h"
 #include "app/TindraDocument.h"
 #include "editor/InterfaceColors.h"
@@ -105,6 +106,13 @@ QWidget* DocumentWindow::buildSidePane() {
     sideScrollView_->setDocumentView(sideContentView_);
     sideScrollView_->setWidgetResizable(true);
     return sideScrollView_;
+}
+
+void DocumentWindow::watchTextField(QLineEdit* field) {
+    connect(field, &QLineEdit::textChanged, this, [this, field] {
+        QtTextField adapter(field);
+        document_.document().controlTextDidChange(adapter);
+    });
 }
 
 MyDocumentOutlets DocumentWindow::outlets(ZoKemAppDelegateInterface* delegate) const {
