@@ -75,10 +75,14 @@ std::shared_ptr<TindraDocument> DocumentController::newDocument() {
 }
 
 void DocumentController::openDocument(QWidget* parent) {
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        parent, tr("Open"), QString(), tr("Profiles (*.ZoProf *.ZoCtrl *.ZoPBin);;All files (*)"), nullptr,
-        QFileDialog::DontUseNativeDialog);
-    for (const QString& path : paths) {
+    QFileDialog panel(parent, tr("Open"));
+    panel.setObjectName("openPanel");
+    panel.setOption(QFileDialog::DontUseNativeDialog);
+    panel.setFileMode(QFileDialog::ExistingFiles);
+    panel.setNameFilters({tr("Profiles (*.ZoProf *.ZoCtrl *.ZoPBin)"), tr("All files (*)")});
+    panel.setWindowModality(Qt::ApplicationModal);
+    if (panel.exec() != QDialog::Accepted) return;
+    for (const QString& path : panel.selectedFiles()) {
         QString error;
         if (!openDocumentWithContentsOfFile(path, &error) && !error.isEmpty())
             reportError(nullptr, tr("The document “%1” could not be opened.").arg(QFileInfo(path).fileName()), error);

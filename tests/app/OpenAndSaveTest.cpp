@@ -71,8 +71,18 @@ using OpenAndSave = AppTest;
 TEST_F(OpenAndSave, OpenTypeUndoRedoSaveAndReopen) {
     QTemporaryDir dir;
     const QString path = copyOf(dir, "StudioSpot.ZoCtrl");
-    auto doc = controller->openDocumentWithContentsOfFile(path);
-    ASSERT_TRUE(doc);
+    auto untitled = controller->newDocument();
+    whenModalShown([&](QWidget* modal) {
+        auto* panel = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(panel && panel->objectName() == "openPanel");
+        panel->setDirectory(dir.path());
+        auto* name = panel->findChild<QLineEdit*>("fileNameEdit");
+        QTest::keyClicks(name, "StudioSpot.ZoCtrl");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    untitled->window()->menuAction("openDocument")->trigger();
+    ASSERT_EQ(controller->documents().size(), 2u);
+    auto doc = controller->documents().back();
     DocumentWindow* window = doc->window();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_EQ(window->windowTitle(), "StudioSpot.ZoCtrl[*]");
@@ -172,6 +182,21 @@ TEST_F(OpenAndSave, FilesThatCannotBeOpenedSayWhy) {
         EXPECT_FALSE(controller->openDocumentWithContentsOfFile(path, &error));
         EXPECT_TRUE(error.contains(QFileInfo(path).fileName())) << error.toStdString();
     }
+    EXPECT_TRUE(controller->documents().empty());
+
+    // Through the Open command the user is told.
+    QString told;
+    whenModalShown([&](QWidget* modal) {
+        auto* panel = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(panel, nullptr);
+        panel->setDirectory(dir.path());
+        auto* name = panel->findChild<QLineEdit*>("fileNameEdit");
+        QTest::keyClicks(name, "junk.ZoProf");
+        QTest::keyClick(name, Qt::Key_Return);
+        answerNextAlert("defaultButton", &told);
+    });
+    controller->openDocument();
+    EXPECT_EQ(told, "The document “junk.ZoProf” could not be opened.");
     EXPECT_TRUE(controller->documents().empty());
 }
 
