@@ -20,14 +20,14 @@ std::uint32_t InterleavedVertexSize(std::uint32_t format) {
     return kSizes[format - kFirst];
 }
 
-ModelRecord ReadModelRecord(const ZoCDesc& d) {
-    ModelRecord r;
-    r.key = d.GetKey();
-    r.isList = d.IsList();
-    // The data address is null unless the declared data lies wholly inside the buffer.
-    r.data = d.GetDataPtr();
-    r.length = r.data ? d.GetDataLength() : 0;
-    return r;
+ZoCDesc ReadModelRecord(const ZoCDesc& d, ModelRecord& record) {
+    ZoCDescInfo info;
+    const ZoCDesc next = d.GetInfo(&info);
+    record.key = info.key;
+    record.isList = info.type == ZoCDescType::kList || info.type == ZoCDescType::kCountedList;
+    record.data = info.data;
+    record.length = info.data ? info.dataLength : 0;
+    return next;
 }
 
 ModelRecordLog::~ModelRecordLog() {

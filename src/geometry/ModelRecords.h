@@ -61,14 +61,16 @@ inline float RecordF32(const std::uint8_t* p) {
 // 0x2A2D); 0 for any other value.
 std::uint32_t InterleavedVertexSize(std::uint32_t format);
 
-// One record of a level: its key, whether it is a list, and its data (null when it has none).
+// One record of a level: its key, whether it is a list, and its data (null, with length 0,
+// when it has none or its data does not lie wholly inside the buffer).
 struct ModelRecord {
     std::uint16_t key = 0;
     bool isList = false;
     const std::uint8_t* data = nullptr;
     std::uint32_t length = 0;
 };
-ModelRecord ReadModelRecord(const ZoCDesc& d);
+// Reads the descriptor's header once; returns the descriptor that follows it.
+ZoCDesc ReadModelRecord(const ZoCDesc& d, ModelRecord& record);
 
 // Logs the records a reader passes over, one line each ("Model record <key> skipped: <why>"),
 // up to 16 per stream; then one line with the number of the others when it goes.

@@ -66,37 +66,41 @@ void DrawRecord(Zo2DDescDrawProtocol& delegate, const ModelRecord& r, ModelRecor
 }
 
 void DrawLevel(Zo2DDescDrawProtocol& delegate, ZoCDesc d, ModelRecordLog& log, int depth) {
-    for (; !d.IsTerminator(); d = d.NextDesc(0)) {
-        if (d.IsList()) {
-            if (depth + 1 >= kModelRecordMaxDepth) {
-                log.Skip(d.GetKey(), "lists nested too deep");
-                continue;
-            }
+    while (!d.IsTerminator()) {
+        ModelRecord r;
+        const ZoCDesc next = ReadModelRecord(d, r);
+        if (!r.isList) {
+            DrawRecord(delegate, r, log);
+        } else if (depth + 1 >= kModelRecordMaxDepth) {
+            log.Skip(r.key, "lists nested too deep");
+        } else {
             DrawLevel(delegate, d.NthItem(1), log, depth + 1);
-            continue;
         }
-        DrawRecord(delegate, ReadModelRecord(d), log);
+        d = next;
     }
 }
 
 NSRect FindLevelBounds(ZoCDesc d, ModelRecordLog& log, int depth) {
     SDrawingRect extents;
-    for (; !d.IsTerminator(); d = d.NextDesc(0)) {
-        if (d.IsList()) {
+    while (!d.IsTerminator()) {
+        ModelRecord r;
+        const ZoCDesc next = ReadModelRecord(d, r);
+        if (r.isList) {
             if (depth + 1 >= kModelRecordMaxDepth) {
-                log.Skip(d.GetKey(), "lists nested too deep");
-                continue;
+                log.Skip(r.key, "lists nested too deep");
+            } else {
+                const NSRect nested = FindLevelBounds(d.FirstItem(), log, depth + 1);
+                if (nested.size.width != 0.0f || nested.size.height != 0.0f) return nested;
             }
-            const NSRect nested = FindLevelBounds(d.FirstItem(), log, depth + 1);
-            if (nested.size.width != 0.0f || nested.size.height != 0.0f) return nested;
         }
-        if (d.GetKey() != ModelRecordKey::kExtents2D) continue;
-        const ModelRecord r = ReadModelRecord(d);
-        if (r.length < kBoundsSize) {
-            log.Skip(r.key, "extents need four Float32");
-            continue;
+        if (r.key == ModelRecordKey::kExtents2D) {
+            if (r.length < kBoundsSize) {
+                log.Skip(r.key, "extents need four Float32");
+            } else {
+                extents = ReadRect(r.data);
+            }
         }
-        extents = ReadRect(r.data);
+        d = next;
     }
     NSRect result;
     result.origin = {extents.left, extents.bottom};

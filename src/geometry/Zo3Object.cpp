@@ -5,7 +5,8 @@
 namespace {
 
 bool ReadExtents(Zo3BoundingBox& box, const ZoCDesc& item, ModelRecordLog& log) {
-    const ModelRecord r = ReadModelRecord(item);
+    ModelRecord r;
+    ReadModelRecord(item, r);
     if (r.length < 24) {
         log.Skip(r.key, "extents need six Float32");
         return false;

@@ -34,8 +34,7 @@ struct RenderWalk {
     ModelRecordLog log;
 };
 
-void RenderRecord(const ZoCDesc& d, RenderWalk& walk) {
-    const ModelRecord r = ReadModelRecord(d);
+void RenderRecord(const ZoCDesc& d, const ModelRecord& r, RenderWalk& walk) {
     switch (r.key) {
     case ModelRecordKey::kCullFace:
         glCullFace(d.ToUInt32());
@@ -164,16 +163,17 @@ void RenderRecord(const ZoCDesc& d, RenderWalk& walk) {
 }
 
 void RenderLevel(ZoCDesc d, RenderWalk& walk, int depth) {
-    for (; !d.IsTerminator(); d = d.NextDesc(0)) {
-        if (d.IsList()) {
-            if (depth + 1 >= kModelRecordMaxDepth) {
-                walk.log.Skip(d.GetKey(), "lists nested too deep");
-                continue;
-            }
+    while (!d.IsTerminator()) {
+        ModelRecord r;
+        const ZoCDesc next = ReadModelRecord(d, r);
+        if (!r.isList) {
+            RenderRecord(d, r, walk);
+        } else if (depth + 1 >= kModelRecordMaxDepth) {
+            walk.log.Skip(r.key, "lists nested too deep");
+        } else {
             RenderLevel(d.NthItem(1), walk, depth + 1);
-            continue;
         }
-        RenderRecord(d, walk);
+        d = next;
     }
 }
 

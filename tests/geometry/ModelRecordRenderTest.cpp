@@ -202,6 +202,17 @@ TEST(ModelRecordRender, RefusesStreamsThatFailTheSanityCheck) {
     EXPECT_FALSE(RenderDescs(nullptr, 0));
 }
 
+// The descriptor entry takes streams nobody checked: a record whose length field claims more
+// than the buffer (up to wrapping round 32 bits) has no data.
+TEST(ModelRecordRender, UncheckedStreamWithALengthPastTheEnd) {
+    const Bytes stream = {0xD0, 0x0C, 0x12, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x04, 0x00, 0x00, 0x00};
+    platform::ScopedLogCapture log;
+    fakegl::Reset();
+    RenderDescs(ZoCDesc::CreateZoCDesc(stream.data(), stream.size()));
+    EXPECT_TRUE(fakegl::Calls().empty());
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST(ModelRecordRender, ManyDamagedRecordsLogOnce) {
     Writer w;
     for (int i = 0; i < 40; ++i) w.raw(13, 15, Data().floats({1}).bytes);

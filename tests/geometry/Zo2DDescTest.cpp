@@ -163,6 +163,17 @@ TEST(Zo2DDesc, DamagedRecordsArePassedOver) {
         EXPECT_EQ(log.lines()[0], c.logged) << c.what;
     }
 
+    // Through the descriptor entry, which nobody checked: a length field that wraps round
+    // 32 bits gives the record no data.
+    const Bytes wraps = {0xD0, 0x0C, 0x0B, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x04, 0x00, 0x00, 0x00};
+    {
+        RecordingDelegate d;
+        platform::ScopedLogCapture log;
+        Zo2DDesc(&d).drawDesc(ZoCDesc::CreateZoCDesc(wraps.data(), wraps.size()));
+        EXPECT_TRUE(d.lines.empty());
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+
     Bytes bad = Writer().circle(0, 0, 1, 1, 1, 1).bytes();
     bad[5] = 0x7F;  // a length far past the end
     RecordingDelegate d;

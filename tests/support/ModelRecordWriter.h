@@ -45,7 +45,8 @@ public:
 
 class Writer {
 public:
-    Writer() : w_(std::make_unique<ZoCDescStream>(4096, true)) {}
+    // The buffer starts at (and grows by) `step` bytes: give large streams a large step.
+    explicit Writer(std::uint32_t step = 4096) : w_(std::make_unique<ZoCDescStream>(step, true)) {}
 
     // Any record: a Data (type 12) or Float32 vector (type 15) descriptor with these bytes.
     Writer& raw(std::uint16_t key, std::uint8_t type, const Bytes& data) {
