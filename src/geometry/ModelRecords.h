@@ -72,6 +72,14 @@ struct ModelRecord {
 // Reads the descriptor's header once; returns the descriptor that follows it.
 ZoCDesc ReadModelRecord(const ZoCDesc& d, ModelRecord& record);
 
+class ModelRecordLog;
+
+// Walks the level that starts at `d` in stream order, calling onRecord(descriptor, record) for
+// each record; a list's items form a nested level, walked where the list stands. Levels deeper
+// than the bound are passed over with a log line.
+template <class OnRecord>
+void WalkModelLevel(ZoCDesc d, ModelRecordLog& log, OnRecord& onRecord, int depth = 0);
+
 // Logs the records a reader passes over, one line each ("Model record <key> skipped: <why>"),
 // up to 16 per stream; then one line with the number of the others when it goes.
 class ModelRecordLog {
@@ -91,3 +99,19 @@ private:
 // The descriptor sanity check of a whole model stream from outside; false, with a log line
 // naming the reader, when the stream has errors (the check's own messages are not printed).
 bool CheckModelStream(const void* data, std::size_t length, const char* reader);
+
+template <class OnRecord>
+void WalkModelLevel(ZoCDesc d, ModelRecordLog& log, OnRecord& onRecord, int depth) {
+    while (!d.IsTerminator()) {
+        ModelRecord r;
+        const ZoCDesc next = ReadModelRecord(d, r);
+        if (!r.isList) {
+            onRecord(d, r);
+        } else if (depth + 1 >= kModelRecordMaxDepth) {
+            log.Skip(r.key, "lists nested too deep");
+        } else {
+            WalkModelLevel(d.NthItem(1), log, onRecord, depth + 1);
+        }
+        d = next;
+    }
+}

@@ -65,21 +65,6 @@ void DrawRecord(Zo2DDescDrawProtocol& delegate, const ModelRecord& r, ModelRecor
     }
 }
 
-void DrawLevel(Zo2DDescDrawProtocol& delegate, ZoCDesc d, ModelRecordLog& log, int depth) {
-    while (!d.IsTerminator()) {
-        ModelRecord r;
-        const ZoCDesc next = ReadModelRecord(d, r);
-        if (!r.isList) {
-            DrawRecord(delegate, r, log);
-        } else if (depth + 1 >= kModelRecordMaxDepth) {
-            log.Skip(r.key, "lists nested too deep");
-        } else {
-            DrawLevel(delegate, d.NthItem(1), log, depth + 1);
-        }
-        d = next;
-    }
-}
-
 NSRect FindLevelBounds(ZoCDesc d, ModelRecordLog& log, int depth) {
     SDrawingRect extents;
     while (!d.IsTerminator()) {
@@ -113,7 +98,8 @@ NSRect FindLevelBounds(ZoCDesc d, ModelRecordLog& log, int depth) {
 void Zo2DDesc::drawDesc(ZoCDesc desc) {
     if (!delegate) return;
     ModelRecordLog log;
-    DrawLevel(*delegate, desc, log, 0);
+    auto draw = [this, &log](const ZoCDesc&, const ModelRecord& r) { DrawRecord(*delegate, r, log); };
+    WalkModelLevel(desc, log, draw);
 }
 
 bool Zo2DDesc::drawDesc(const void* data, std::size_t length) {

@@ -162,26 +162,12 @@ void RenderRecord(const ZoCDesc& d, const ModelRecord& r, RenderWalk& walk) {
     }
 }
 
-void RenderLevel(ZoCDesc d, RenderWalk& walk, int depth) {
-    while (!d.IsTerminator()) {
-        ModelRecord r;
-        const ZoCDesc next = ReadModelRecord(d, r);
-        if (!r.isList) {
-            RenderRecord(d, r, walk);
-        } else if (depth + 1 >= kModelRecordMaxDepth) {
-            walk.log.Skip(r.key, "lists nested too deep");
-        } else {
-            RenderLevel(d.NthItem(1), walk, depth + 1);
-        }
-        d = next;
-    }
-}
-
 } // namespace
 
 void RenderDescs(ZoCDesc desc) {
     RenderWalk walk;
-    RenderLevel(desc, walk, 0);
+    auto render = [&walk](const ZoCDesc& d, const ModelRecord& r) { RenderRecord(d, r, walk); };
+    WalkModelLevel(desc, walk.log, render);
 }
 
 bool RenderDescs(const void* data, std::size_t length) {
