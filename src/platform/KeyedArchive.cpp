@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -212,9 +213,11 @@ public:
     BplistReader(std::span<const std::uint8_t> d, std::string* error) : d_(d), error_(error) {}
 
     bool open(const KeyedArchiveLimits& limits) {
+        at_ = 0;
         if (d_.size() < 8 + 32 + 1 || std::memcmp(d_.data(), "bplist00", 8) != 0)
             return fail("not a binary property list");
         const std::size_t t = d_.size() - 32;
+        at_ = t;
         offsetSize_ = d_[t + 6];
         refSize_ = d_[t + 7];
         numObjects_ = be(t + 8, 8);
@@ -236,9 +239,11 @@ public:
 
     bool object(std::uint64_t ref, BObject& o) {
         if (ref >= numObjects_) return fail("object reference out of range");
-        const std::uint64_t off = be(static_cast<std::size_t>(tableOffset_ + ref * offsetSize_), offsetSize_);
+        at_ = static_cast<std::size_t>(tableOffset_ + ref * offsetSize_);
+        const std::uint64_t off = be(at_, offsetSize_);
         if (off < 8 || off >= tableOffset_) return fail("object offset out of range");
         std::size_t p = static_cast<std::size_t>(off);
+        at_ = p;
         const std::uint8_t marker = d_[p++];
         const std::uint8_t hi = marker >> 4, lo = marker & 0x0F;
         o = BObject();
@@ -369,8 +374,12 @@ public:
     }
 
     bool fail(const char* message) {
-        setError(error_, message);
+        setError(error_, located(message));
         return false;
+    }
+    // The message with the byte offset of the object (or trailer field) read last.
+    std::string located(const char* message) const {
+        return std::string(message) + " (byte " + std::to_string(at_) + ")";
     }
 
 private:
@@ -385,6 +394,7 @@ private:
     std::uint8_t offsetSize_ = 0, refSize_ = 0;
     std::uint64_t numObjects_ = 0, topObject_ = 0, tableOffset_ = 0;
     std::size_t end_ = 0;
+    std::size_t at_ = 0;  // where the object (or trailer field) read last starts
 };
 
 class Decoder {
@@ -443,11 +453,11 @@ private:
     enum class ClassKind { Unknown, Dictionary, Array, Date, Text, Data };
 
     std::nullopt_t fail(const char* message) {
-        setError(error_, message);
+        setError(error_, r_.located(message));
         return std::nullopt;
     }
     bool failed(const char* message) {
-        setError(error_, message);
+        setError(error_, r_.located(message));
         return false;
     }
 
