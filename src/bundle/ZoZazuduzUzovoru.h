@@ -3,14 +3,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "core/TRef.h"
+#include "core/ZoBlob.h"
 #include "platform/ArchiveValue.h"
 #include "platform/SaveFile.h"
 #include "platform/Text.h"
+
+class ModelConverter;
+class ZoProfileXMLPeek;
 
 // The profile bundler. A bundle is a little-endian block container: "PrfB", the version 1,
 // two zero words, then blocks of id, length and bytes: 100 the preview page, 102 the bill of
@@ -104,6 +110,71 @@ public:
     // and then *error (when given) says why ("it cannot be archived: ...").
     static std::optional<platform::ArchiveBytes> compressedArchive(const platform::ArchiveValue& value,
                                                                    std::string* error = nullptr);
+
+    // ---- Import of bundles into binary profiles ---------------------------------------------
+    // (ZoZazuduzUzovoruImport.cpp, ZoBinaryProfileWriter.cpp; the layout is in ZoBinaryProfile.h.)
+    //
+    // The command-line "import" runs importProfileBundles(source folder, destination folder) on
+    // a bundler with its options; its result gives the exit status. Everything the import skips
+    // or cannot write is said in one system-log line each (platform::systemLog; install a sink
+    // to show them elsewhere); a sound import logs nothing, apart from "Talvik Bundle Found"
+    // for a fixture named Talvik.
+
+    // Walks the source folder tree ("~" expanded) and imports every bundle file (extension
+    // "ZoProf") into the destination folder, which is made, with its parents, when nothing is
+    // there. Entries that ZoNSStringCategory::isNormalFileOrFolder rejects (".svn", "*.rtfd")
+    // are passed over with everything below them; symbolic links to folders are not followed;
+    // a folder named like a bundle is walked like any folder, never read as a bundle. Bundles
+    // that do not read are skipped and the walk goes on. False when the destination cannot be
+    // made or is not a folder, the source cannot be walked, or a file could not be written.
+    bool importProfileBundles(const std::string& sourceFolder, const std::string& destinationFolder) const;
+
+    // Imports one bundle file into an existing destination folder ("~" expanded in both): one
+    // binary profile (.ZoPBin) per profile XML of the bundle, named after its fixture
+    // identifier, and a copy of each quick-patch file that holds a compound device, named after
+    // the quick patch (a later file of the same name replaces an earlier one). Files are written
+    // through a temporary in the destination and renamed; names taken from the files' contents
+    // are plain names (ZoBinaryProfile::plainFileName), so nothing is written outside the
+    // destination. False when the bundle's file dictionary or bill of materials does not read,
+    // no destination is given, or a file could not be written.
+    bool importProfileBundle(const std::string& bundlePath, const std::string& destinationFolder) const;
+
+    // Writes the binary profile of the profile XML stored under `key` in a bundle's file
+    // dictionary into the destination folder, replacing a file of the same name. False (and
+    // nothing written) for bytes that are not a profile or whose fixture identifier does not
+    // have exactly three parts, and when the profile cannot be built or written ("Error
+    // writing Binary Profile: <path>" in the system log).
+    bool writeBinaryProfileAt(const std::string& destinationFolder, std::string_view key,
+                              const platform::ArchiveDictionary& fileDictionary) const;
+
+    // The binary profile (header and descriptor stream, stamped) of the profile XML under
+    // `key`, with the identity, date, legacy names and referenced files of its peek. Files are
+    // looked up in the file dictionary only (relative to the folder of `key`), model drawings
+    // are converted by the model converter; a file that is missing or a drawing that does not
+    // convert is left out. An empty holder when the XML is missing or empty, or the profile
+    // cannot be built whole.
+    TRef<ZoBlob*> buildBlobFromBundleKey(std::string_view key, const ZoProfileXMLPeek& peek,
+                                         const platform::ArchiveDictionary& fileDictionary) const;
+
+    // The converter of model drawings; defaultModelConverter() unless another was set (null
+    // restores the default).
+    void setModelConverter(std::shared_ptr<ModelConverter> converter) { modelConverter_ = std::move(converter); }
+    ModelConverter& modelConverter() const;
+
+private:
+    // What became of a bundle or a profile of an import: done (maybe with parts left out),
+    // skipped as bad input, or a file could not be built or written.
+    enum class ImportResult { Done, Skipped, Failed };
+    ImportResult importBundle(const std::string& bundlePath, const std::string& destinationFolder) const;
+    // The two above with the bundle's path, for the log lines of an import.
+    ImportResult writeBinaryProfile(const std::string& destinationFolder, std::string_view key,
+                                    const platform::ArchiveDictionary& fileDictionary, std::string_view bundlePath) const;
+    TRef<ZoBlob*> buildBinaryProfile(std::string_view key, const ZoProfileXMLPeek& peek,
+                                     const platform::ArchiveDictionary& fileDictionary,
+                                     std::string_view bundlePath) const;
+
+    std::shared_ptr<ModelConverter> modelConverter_;
+    // ---- end of the import ------------------------------------------------------------------
 
 private:
     static platform::ArchiveBytes findBlock(const std::string& path, std::uint32_t blockId, std::string* error);
