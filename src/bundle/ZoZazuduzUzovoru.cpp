@@ -365,8 +365,10 @@ std::optional<ArchiveDictionary> ZoZazuduzUzovoru::kemFileDictionaryFromResource
         if (!bytes) continue;
         if (bundle::pathExtension(key) == "ZoCtrl") {
             // Every profile XML that goes into a bundle is logged, accepted or not.
-            platform::systemLog("\n" + (platform::isValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())) ? std::string(bytes->begin(), bytes->end())
-                                                                 : std::string("(null)")));
+            const std::string_view xml(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+            std::string line = "\n";
+            line += platform::isValidUtf8(xml) ? xml : std::string_view("(null)");
+            platform::systemLog(line);
         }
         addBillOfMaterialsEntry(bom, key, *bytes);
     }
