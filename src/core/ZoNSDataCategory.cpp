@@ -64,6 +64,20 @@ std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::decompress(std::span<
 
 std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::decompress(std::span<const std::uint8_t> data,
                                                                     std::size_t maxLength, std::string* error) {
+    // Nothing is thrown: memory running out is one more reason to give no data.
+    try {
+        return inflateLimited(data, maxLength, error);
+    } catch (const std::bad_alloc&) {
+        try {
+            if (error) *error = "out of memory while decompressing";
+        } catch (const std::bad_alloc&) {
+        }
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::inflateLimited(std::span<const std::uint8_t> data,
+                                                                        std::size_t maxLength, std::string* error) {
     const auto failure = [error](std::string why) -> std::optional<std::vector<std::uint8_t>> {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -142,11 +156,7 @@ std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::decompress(std::span<
             return failure(std::string("the compressed data is damaged: ") + (zs.msg ? zs.msg : "zlib error") + at);
     }
     std::vector<std::uint8_t> out;
-    try {
-        out.reserve(produced);
-    } catch (const std::bad_alloc&) {
-        return failure("out of memory while decompressing " + std::to_string(produced) + " bytes");
-    }
+    out.reserve(produced);
     for (const Piece& piece : pieces) out.insert(out.end(), piece.bytes.get(), piece.bytes.get() + piece.size);
     return out;
 }

@@ -56,4 +56,8 @@ public:
     // added by enciphering stay at the end).
     static std::optional<std::vector<std::uint8_t>> decryptUsingBlowfishKey(std::span<const std::uint8_t> data,
                                                                            std::string_view key);
+
+private:
+    static std::optional<std::vector<std::uint8_t>> inflateLimited(std::span<const std::uint8_t> data,
+                                                                   std::size_t maxLength, std::string* error);
 };

@@ -201,6 +201,13 @@ TEST(ZoNSDataCategory, DecompressOfOutsideDataSaysWhyItFails) {
     std::string error;
     EXPECT_EQ(ZoNSDataCategory::decompress(good, data.size(), &error), data);
     EXPECT_EQ(error, "");
+
+    // Memory that cannot be had is a failure with its reason, not an exception.
+    const ZoAllocation::Function previous = ZoAllocation::SetAllocateFunction([](std::size_t) -> void* { return nullptr; });
+    const auto none = ZoNSDataCategory::decompress(good, 100, &error);
+    ZoAllocation::SetAllocateFunction(previous);
+    EXPECT_EQ(none, std::nullopt);
+    EXPECT_EQ(error, "out of memory while decompressing 23 bytes");
 }
 
 TEST(ZoNSDataCategory, BlowfishDataForm) {
