@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,9 +79,8 @@ public:
             setError(error_, "the property list could not be written");
             return std::nullopt;
         }
-        ArchiveBytes out(reinterpret_cast<const std::uint8_t*>(bin), reinterpret_cast<const std::uint8_t*>(bin) + length);
-        plist_to_bin_free(bin);
-        return out;
+        const std::unique_ptr<char, void (*)(char*)> held(bin, &plist_to_bin_free);
+        return ArchiveBytes(reinterpret_cast<const std::uint8_t*>(bin), reinterpret_cast<const std::uint8_t*>(bin) + length);
     }
 
 private:
@@ -669,14 +670,24 @@ private:
 
 std::optional<ArchiveBytes> archivedDataWithRootObject(const ArchiveValue& root, std::string* error,
                                                        std::size_t maxDepth) {
-    return Encoder(maxDepth, error).run(root);
+    try {
+        return Encoder(maxDepth, error).run(root);
+    } catch (const std::bad_alloc&) {
+        setError(error, "out of memory while writing the archive");
+        return std::nullopt;
+    }
 }
 
 std::optional<ArchiveValue> unarchiveObjectWithData(std::span<const std::uint8_t> data, std::string* error,
                                                     const KeyedArchiveLimits& limits) {
-    BplistReader reader(data, error);
-    if (!reader.open(limits)) return std::nullopt;
-    return Decoder(reader, limits, error).run();
+    try {
+        BplistReader reader(data, error);
+        if (!reader.open(limits)) return std::nullopt;
+        return Decoder(reader, limits, error).run();
+    } catch (const std::bad_alloc&) {
+        setError(error, "out of memory while reading the archive");
+        return std::nullopt;
+    }
 }
 
 } // namespace platform
