@@ -26,8 +26,12 @@ const std::string& profileOf512Parameters() {
         ZoKemMapping& mapping = *profile->mappings();
         for (int i = 0; i < 512; ++i) {
             auto p = ZoKemElementObject::create<ZoKemParam>(&mapping);
-            p->setParam_name(platform::Text("Param_" + platform::formatInt(i)));
-            p->setShort_label(platform::Text("P" + platform::formatInt(i)));
+            // Appended rather than prefixed: GCC 12 at -O3 warns falsely about "text" + string.
+            std::string name = "Param_", label = "P";
+            name += platform::formatInt(i);
+            label += platform::formatInt(i);
+            p->setParam_name(platform::Text(name));
+            p->setShort_label(platform::Text(label));
             p->setDmx_channel(platform::stringWithInt(i + 1));
             mapping.insertObjectInParamsAtIndex(p, mapping.countOfParams());
             p->createReferencedEncoder();
