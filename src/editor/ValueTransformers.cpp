@@ -11,24 +11,15 @@ using platform::Text;
 
 // --- values ----------------------------------------------------------------------------------
 
-Text TransformerValue::textValue() const {
-    if (const Text* t = std::get_if<Text>(&v_)) return *t;
-    return Text();
-}
+Text TransformerValue::textValue() const { return text_; }
 
-long long TransformerValue::numberValue() const {
-    if (const long long* n = std::get_if<long long>(&v_)) return *n;
-    return 0;
-}
+long long TransformerValue::numberValue() const { return number_; }
 
-std::string TransformerValue::imageName() const {
-    if (const Image* i = std::get_if<Image>(&v_)) return i->name;
-    return std::string();
-}
+std::string TransformerValue::imageName() const { return image_.name; }
 
 int TransformerValue::intValue() const {
-    if (const long long* n = std::get_if<long long>(&v_)) return static_cast<int>(std::clamp<long long>(*n, INT_MIN, INT_MAX));
-    if (const Text* t = std::get_if<Text>(&v_)) return t->intValue();
+    if (isNumber()) return static_cast<int>(std::clamp<long long>(number_, INT_MIN, INT_MAX));
+    if (isText()) return text_.intValue();
     return 0;
 }
 

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "platform/Text.h"
 
@@ -24,14 +23,26 @@ public:
 
     TransformerValue() = default;
     static TransformerValue none() { return TransformerValue(); }
-    static TransformerValue text(platform::Text t) { return TransformerValue(Kind(std::move(t))); }
-    static TransformerValue number(long long n) { return TransformerValue(Kind(n)); }
-    static TransformerValue image(std::string name) { return TransformerValue(Kind(Image{std::move(name)})); }
+    static TransformerValue text(platform::Text t) {
+        TransformerValue v(Kind::Text);
+        v.text_ = std::move(t);
+        return v;
+    }
+    static TransformerValue number(long long n) {
+        TransformerValue v(Kind::Number);
+        v.number_ = n;
+        return v;
+    }
+    static TransformerValue image(std::string name) {
+        TransformerValue v(Kind::Image);
+        v.image_.name = std::move(name);
+        return v;
+    }
 
-    bool isNone() const { return std::holds_alternative<std::monostate>(v_); }
-    bool isText() const { return std::holds_alternative<platform::Text>(v_); }
-    bool isNumber() const { return std::holds_alternative<long long>(v_); }
-    bool isImage() const { return std::holds_alternative<Image>(v_); }
+    bool isNone() const { return kind_ == Kind::None; }
+    bool isText() const { return kind_ == Kind::Text; }
+    bool isNumber() const { return kind_ == Kind::Number; }
+    bool isImage() const { return kind_ == Kind::Image; }
 
     // The text; an absent text when the value is not one.
     platform::Text textValue() const;
@@ -47,9 +58,15 @@ public:
     friend bool operator==(const TransformerValue&, const TransformerValue&) = default;
 
 private:
-    using Kind = std::variant<std::monostate, platform::Text, long long, Image>;
-    explicit TransformerValue(Kind v) : v_(std::move(v)) {}
-    Kind v_;
+    // One kind at a time; the fields of the other kinds stay empty, so that the defaulted
+    // comparison compares only what the value holds. (A plain struct rather than std::variant:
+    // GCC 12 warns falsely about the variant's string at -O2.)
+    enum class Kind { None, Text, Number, Image };
+    explicit TransformerValue(Kind kind) : kind_(kind) {}
+    Kind kind_ = Kind::None;
+    platform::Text text_;
+    long long number_ = 0;
+    Image image_;
 };
 
 // The kind of value a transformer produces.

@@ -2,80 +2,17 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "geometry/Zo3NormalFinder.h"
-
-// Allocation failure on demand: while armed, the allocation numbered `gFailAt` (counted from 0)
-// throws std::bad_alloc. Unarmed, operator new is plain malloc.
-namespace {
-long gFailAt = -1;
-long gAllocations = 0;
-bool gFailed = false;
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (gFailAt >= 0 && gAllocations++ == gFailAt) {
-        gFailed = true;
-        throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "NormalFinderMeshes.h"
 
 namespace {
 
-using Tri = std::array<int, 3>;
-constexpr Zo3ColorRGBFloat32 kGrey{0.5f, 0.5f, 0.5f};
-
-// A finder filled with triangles given as corner indices into `corners`, with the passes run.
-struct Mesh {
-    Zo3NormalFinder finder;
-    Mesh(const std::vector<Zo3Point3D>& corners, const std::vector<Tri>& tris, bool analyse = true) {
-        for (const Tri& t : tris) {
-            EXPECT_EQ(finder.AddTriangle(corners[t[0]], corners[t[1]], corners[t[2]], kGrey), 0);
-        }
-        if (analyse) {
-            finder.FindNetworks();
-            finder.FindMeshs();
-            finder.FindMeshFactors();
-        }
-    }
-    Zo3NFTriangle& tri(std::size_t i) { return *finder.triangles.at(i); }
-};
-
-// Corners of [0, s]^3, index = x + 2y + 4z.
-std::vector<Zo3Point3D> CubeCorners(float s, Zo3Point3D at = {}) {
-    std::vector<Zo3Point3D> c;
-    for (int i = 0; i < 8; ++i) {
-        c.push_back({at.x + ((i & 1) ? s : 0), at.y + ((i & 2) ? s : 0), at.z + ((i & 4) ? s : 0)});
-    }
-    return c;
-}
-
-// The cube's faces as quads, counter-clockwise seen from outside, each split in two triangles:
-// bottom, top, front, back, left, right.
-std::vector<Tri> CubeTriangles(int offset = 0, bool withTop = true) {
-    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    std::vector<Tri> tris;
-    for (int f = 0; f < 6; ++f) {
-        if (!withTop && f == 1) continue;
-        const int* q = quads[f];
-        tris.push_back({q[0] + offset, q[1] + offset, q[2] + offset});
-        tris.push_back({q[0] + offset, q[2] + offset, q[3] + offset});
-    }
-    return tris;
-}
+using namespace normalfindertest;
 
 // The tetrahedron (0,0,0), (1,0,0), (0,1,0), (0,0,1), counter-clockwise seen from outside.
 const std::vector<Zo3Point3D> kTetraCorners = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -354,50 +291,5 @@ TEST(NormalFinder, DeleteLinksDissolvesTheNetwork) {
     EXPECT_EQ(m.finder.GetVisitedID(), 1u);
 }
 
-// Every allocation of every AddTriangle of a cube in turn fails: the call returns 0 and sets
-// the status, later calls return 1 and add nothing, and the finder stays sound (ASan checks
-// the links and the store).
-TEST(NormalFinder, AllocationFailureStopsTheFinder) {
-    const std::vector<Zo3Point3D> c = CubeCorners(2);
-    const std::vector<Tri> tris = CubeTriangles();
-    int failures = 0;
-    for (std::size_t k = 0; k + 1 < tris.size(); ++k) {
-        for (long failAt = 0;; ++failAt) {
-            Zo3NormalFinder f;
-            for (std::size_t i = 0; i < k; ++i) f.AddTriangle(c[tris[i][0]], c[tris[i][1]], c[tris[i][2]], kGrey);
-            gAllocations = 0;
-            gFailed = false;
-            gFailAt = failAt;
-            const std::int16_t result = f.AddTriangle(c[tris[k][0]], c[tris[k][1]], c[tris[k][2]], kGrey);
-            gFailAt = -1;
-            EXPECT_EQ(result, 0);
-            if (!gFailed) {
-                EXPECT_EQ(f.status, 0);
-                EXPECT_EQ(f.triangles.size(), k + 1);
-                break;
-            }
-            ++failures;
-            EXPECT_EQ(f.status, 1) << k << " " << failAt;
-            EXPECT_EQ(f.triangles.size(), k) << k << " " << failAt;
-            const Tri& next = tris[k + 1];
-            EXPECT_EQ(f.AddTriangle(c[next[0]], c[next[1]], c[next[2]], kGrey), 1) << k << " " << failAt;
-            EXPECT_EQ(f.triangles.size(), k) << k << " " << failAt;
-            // No point and no link still names the triangle that failed.
-            const std::set<const Zo3NFTriangle*> alive(f.triangles.begin(), f.triangles.end());
-            for (const auto& [position, point] : f.points) {
-                for (const Zo3NFTriangle* t : point.triangles) EXPECT_TRUE(alive.count(t)) << k << " " << failAt;
-            }
-            for (const Zo3NFTriangle* t : f.triangles) {
-                for (const auto& list : t->links) {
-                    for (const Zo3NFLink& l : list) EXPECT_TRUE(alive.count(l.triangle)) << k << " " << failAt;
-                }
-            }
-            f.FindNetworks();
-            f.FindMeshs();
-            f.FindMeshFactors();
-        }
-    }
-    EXPECT_GT(failures, 0);
-}
 
 } // namespace
