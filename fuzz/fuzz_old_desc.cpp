@@ -11,6 +11,7 @@
 #include "core/ZoCDesc.h"
 #include "core/ZoCDescStream.h"
 #include "core/ZoMessageHeaders.h"
+#include "core/ZoOBufferStream.h"
 #include "platform/SystemLog.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -137,6 +137,19 @@ TEST(DescOlderForms, KeysAndLengthsOfTheOlderForm) {
     EXPECT_EQ(info.data, nullptr);
 }
 
+TEST(DescOlderForms, AHugeLengthGivesNoDataAddress) {
+    // A 32-bit length near 4 GiB: header plus length must not wrap around to a small size.
+    const Bytes older = Exact(Hex("41 01 FF FF FF FE 00 00 00 00"));
+    const Bytes current = Exact(Hex("51 01 FE FF FF FF 00 00 00 00"));
+    ZoCDescInfo info;
+    EXPECT_TRUE(ZoCDesc(older.data(), older.data() + older.size()).Zo6GetInfo(&info).IsNullDescriptor());
+    EXPECT_EQ(info.dataLength, 0xFFFFFFFEu);
+    EXPECT_EQ(info.data, nullptr);
+    EXPECT_TRUE(ZoCDesc(current.data(), current.data() + current.size()).GetInfo(&info).IsNullDescriptor());
+    EXPECT_EQ(info.dataLength, 0xFFFFFFFEu);
+    EXPECT_EQ(info.data, nullptr);
+}
+
 TEST(DescOlderForms, SafeStepping) {
     const Bytes b = Exact(Hex("53 84 00 03 61 62 63 00 00 00"));
     const ZoCDesc d(b.data(), b.data() + b.size());
