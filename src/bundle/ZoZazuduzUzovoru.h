@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/TRef.h"
 #include "core/ZoBlob.h"
@@ -91,6 +93,65 @@ public:
     // The compressed keyed archive of a file dictionary; nothing when it cannot be archived.
     static std::optional<platform::ArchiveBytes> compressedArchive(const platform::ArchiveValue& value);
 
+
+    // ---------------------------------------------------------------------------------------
+    // Folder operations of the command-line tool: bundling folder trees, unbundling, listing,
+    // governed by an options dictionary, with messages on standard output and in a log file.
+
+    // A bundler with the options of a dictionary (text keys: "exclude" a list of patterns,
+    // "comment", "user", "name" and "log" texts, "verbose", "update", "non-recursive",
+    // "command-line" and "touch" flags).
+    explicit ZoZazuduzUzovoru(const platform::ArchiveDictionary& options);
+    void setOptions(const platform::ArchiveDictionary& options);
+    void setUpdate(bool update) { update_ = update; }
+    // The flag reading of the options: a number that is not zero, or a text that begins (after
+    // blanks) with Y, y, T, t or a digit from 1 to 9.
+    static bool optionFlag(const platform::ArchiveValue* value);
+
+    const std::vector<std::string>& excludedFileTypes() const { return excludedFileTypes_; }
+    const platform::Text& name() const { return name_; }
+    const platform::Text& logFilePath() const { return logFilePath_; }
+    bool verbose() const { return verbose_; }
+    bool update() const { return update_; }
+    bool nonRecursive() const { return nonRecursive_; }
+    bool commandLineMode() const { return commandLineMode_; }
+    bool touch() const { return touch_; }
+
+    // Bundles every folder of a tree that directly holds a profile XML (a file is bundled by
+    // itself); unbundles a bundle file into a folder. Destinations are optional. On failure
+    // *error (when given) says why.
+    static bool bundlePath(const std::string& source, const std::optional<std::string>& destination,
+                           const platform::ArchiveDictionary& options, std::string* error = nullptr);
+    static bool unbundlePath(const std::string& bundle, const std::optional<std::string>& destination,
+                             const platform::ArchiveDictionary& options, std::string* error = nullptr);
+
+    bool bundleDirectories(const std::string& folder, const std::optional<std::string>& destination = std::nullopt);
+    bool bundleDirectory(const std::string& path, const std::optional<std::string>& destination = std::nullopt);
+    // The file dictionary of a folder (every file below it but hidden and excluded ones, the
+    // folders' and files' attributes, the bill of materials) or of a single file; nothing when
+    // the path or a file below it cannot be read.
+    std::optional<platform::ArchiveDictionary> fileDictionaryFromPath(const std::string& path);
+    // The bundle file path for a destination (or none) and a source path.
+    std::string createDestinationPath(const std::optional<std::string>& destination, const std::string& source) const;
+    // The first of path_1, path_2, ... (extension kept) at which nothing exists.
+    static std::string appendNumberToFilename(const std::string& path);
+    // Writes ready bundle bytes, numbering the path or (with update) replacing what is there.
+    bool writeBundle(std::span<const std::uint8_t> bundle, const std::string& path);
+    bool unbundleDirectory(const std::string& bundle, const std::optional<std::string>& destination = std::nullopt);
+    // Recreates the folders and files of a file dictionary inside a folder; never writes
+    // outside it. False when an entry was refused or could not be written.
+    bool writeFileDictionary(const platform::ArchiveDictionary& files, const std::string& folder);
+    // The listing text of a bundle: a header line, then size, date and path of each file.
+    std::string listBundleContents(const std::string& bundle);
+
+    // Appends one message to the log file, when the "log" option names an existing file.
+    void log(std::string_view format, const std::optional<std::string>& substring) const;
+    const std::string& getDestinationPath() const { return destinationPath_; }
+    // Why the last operation failed; empty after a success.
+    const std::string& lastError() const { return lastError_; }
+    // Where standard-output messages go (tests); an empty sink restores standard output.
+    void setStandardOutput(std::function<void(std::string_view)> sink) { standardOutput_ = std::move(sink); }
+
     // ---- Import of bundles into binary profiles ---------------------------------------------
     // (ZoZazuduzUzovoruImport.cpp, ZoBinaryProfileWriter.cpp; the layout is in ZoBinaryProfile.h.)
     //
@@ -164,4 +225,22 @@ private:
 
     platform::Text comment_;
     platform::Text user_;
+
+    // Folder operations (see above).
+    enum class Shown { Always, Verbose, VerboseAndLog };
+    void message(std::string_view format, const std::string& path, Shown shown) const;
+    void failure(std::string_view format, const std::string& path, const std::string& reason);
+    bool replaceOrNumber(std::string& path);
+
+    std::vector<std::string> excludedFileTypes_;
+    platform::Text name_;
+    platform::Text logFilePath_;
+    std::string destinationPath_;
+    bool verbose_ = false;
+    bool update_ = false;
+    bool nonRecursive_ = false;
+    bool commandLineMode_ = false;
+    bool touch_ = false;
+    std::string lastError_;
+    std::function<void(std::string_view)> standardOutput_;
 };

@@ -2,7 +2,9 @@
 // drawings refused or thinned with warnings, the scripted test form.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <clocale>
 #include <map>
@@ -94,7 +96,7 @@ TEST(DxfReader, ActiveViewportAndInsertedBlocks) {
     EXPECT_EQ(db->findBlock("Inner")->entities().size(), 2u);
     int arrays = 0;
     for (const OdDbEntityPtr& e : db->modelSpace()->entities()) {
-        if (auto* ref = dynamic_cast<OdDbBlockReferenceEntity*>(e.get()); ref && ref->transforms.size() == 6) ++arrays;
+        if (auto* ref = dynamic_cast<OdDbBlockReferenceEntity*>(e.get()); ref && ref->copies() == 6) ++arrays;
     }
     EXPECT_EQ(arrays, 1);
 }
@@ -245,6 +247,11 @@ TEST(DxfReader, InsertCyclesAndDepthAreBounded) {
         {"chain", blocksAndEntities(chain, insert("C0")), "deeper than 16"},
         {"fan-out", blocksAndEntities(fan, insert("F9")), "too many entities"},
         {"missing block", entities(insert("Nowhere")), "does not define (Nowhere)"},
+        {"arrays of an empty block", blocksAndEntities(block("E", ""), [] {
+             std::string many;
+             for (int i = 0; i < 200; ++i) many += "0\nINSERT\n2\nE\n70\n256\n71\n256\n";
+             return many;
+         }()), "too many entities"},
     };
     for (const auto& c : cases) {
         KitSession kit;
@@ -284,6 +291,38 @@ TEST(DxfReader, NumbersReadTheSameUnderAnyLocale) {
         ASSERT_TRUE(circle) << locale;
         EXPECT_EQ(circle->center, OdGePoint3d(1.5, -2.25, 0)) << locale;
         EXPECT_EQ(circle->radius, 0.75) << locale;
+    }
+}
+
+TEST(DxfReader, DecimalsReadExactlyAsFromChars) {
+    // Short plain decimals take a quick path; every value must equal from_chars' reading.
+    std::vector<std::string> texts = {"0", "-0", "1.", ".5", "-.25", "+3.5", "123456789012345", "0.000000000000001",
+                                      "9999999.99999999", "1234567890123456", "1e3", "-2.5E-3", "0.1", "0.3",
+                                      "12345678.12345678901"};
+    std::uint64_t state = 88172645463325252ull;
+    for (int i = 0; i < 300; ++i) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        const int digits = 1 + static_cast<int>(state % 15), point = static_cast<int>((state >> 8) % (digits + 1));
+        std::string t = (state >> 20) & 1 ? "-" : "";
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) t += '.';
+            t += static_cast<char>('0' + (state >> (24 + d * 2)) % 10);
+        }
+        texts.push_back(t);
+    }
+    std::string body;
+    for (const std::string& t : texts) body += "0\nCIRCLE\n10\n" + t + "\n20\n0\n30\n0\n40\n1\n";
+    KitSession kit;
+    OdDbDatabasePtr db = kit.read(entities(body));
+    ASSERT_EQ(db->modelSpace()->entities().size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string& t = texts[i];
+        double expected = 0;
+        const char* first = t.data() + (t[0] == '+' ? 1 : 0);
+        std::from_chars(first, t.data() + t.size(), expected);
+        const auto* circle = dynamic_cast<OdDbCircleEntity*>(db->modelSpace()->entities()[i].get());
+        ASSERT_TRUE(circle);
+        EXPECT_EQ(circle->center.x, expected) << t;  // exact (a -0 comes out of the plane transform as 0)
     }
 }
 

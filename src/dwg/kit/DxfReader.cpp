@@ -116,6 +116,35 @@ private:
     bool hasPending_ = false;
 };
 
+// The value of a plain decimal ("-12.375": sign, at most 15 digits, one point, no exponent),
+// exactly as from_chars gives it: the digits form an integer below 2^53 and the power of ten
+// is exact, so the one division rounds correctly. Anything else is left to from_chars.
+std::optional<double> plainDecimal(std::string_view v) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    const bool negative = i < v.size() && v[i] == '-';
+    if (negative || (i < v.size() && v[i] == '+')) ++i;
+    std::uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; i < v.size(); ++i) {
+        const char c = v[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15) return std::nullopt;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            if (point) ++decimals;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    const double value = static_cast<double>(mantissa) / kPowers[decimals];
+    return negative ? -value : value;
+}
+
 // A number that cannot be used: the entity is left out.
 struct BadValue {
     std::uint64_t line;
@@ -149,6 +178,7 @@ public:
 
     static double number(const Group& g) {
         const std::string_view v = trim(g.value);
+        if (const std::optional<double> quick = plainDecimal(v)) return *quick;
         double d = 0;
         const char* first = v.data();
         const char* last = v.data() + v.size();
@@ -672,15 +702,12 @@ OdDbEntityPtr DxfReader::makeInsert(const Record& r) {
     }
     const double dx = r.num(44, 0), dy = r.num(45, 0);
     Record::checkCoordinates({dx, dy, 0}, r.line);
-    const OdGeMatrix3d placed =
-        plane * OdGeMatrix3d::translation(at.asVector()) * OdGeMatrix3d::rotationZ(rotation);
-    const OdGeMatrix3d scale = OdGeMatrix3d::scaling(sx, sy, sz);
-    e->transforms.reserve(static_cast<std::size_t>(columns * rows));
-    for (std::int64_t row = 0; row < rows; ++row)
-        for (std::int64_t column = 0; column < columns; ++column)
-            e->transforms.push_back(placed *
-                                    OdGeMatrix3d::translation({dx * static_cast<double>(column), dy * static_cast<double>(row), 0}) *
-                                    scale);
+    e->placement = plane * OdGeMatrix3d::translation(at.asVector()) * OdGeMatrix3d::rotationZ(rotation);
+    e->scale = OdGeMatrix3d::scaling(sx, sy, sz);
+    e->columns = static_cast<std::int32_t>(columns);
+    e->rows = static_cast<std::int32_t>(rows);
+    e->columnSpacing = dx;
+    e->rowSpacing = dy;
     e->setDxfName("INSERT");
     return e;
 }

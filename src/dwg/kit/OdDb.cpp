@@ -34,8 +34,8 @@ bool OdDbBlockWalk::enter(const OdDbBlockTableRecord* block, const char*& why) {
         why = "inserts nested deeper than 16 blocks are left out";
         return false;
     }
-    if (stopped || budget == 0) {
-        stopped = true;
+    // Every entry counts against the budget, so arrays of empty blocks cannot run on unbounded.
+    if (!visit()) {
         why = "the drawing inserts too many entities; the rest is left out";
         return false;
     }

@@ -109,7 +109,7 @@ class OdDbBlockTableRecord;
 struct OdDbBlockWalk {
     static constexpr int kMaxDepth = 16;
     std::vector<const OdDbBlockTableRecord*> open;
-    std::uint64_t budget = 0;  // entity visits still allowed
+    std::uint64_t budget = 0;  // entity visits and block entries still allowed
     bool stopped = false;
     // False (and nothing entered) for a cycle, a nesting deeper than kMaxDepth or a spent
     // budget; `why` then says which.

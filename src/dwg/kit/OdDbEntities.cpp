@@ -113,6 +113,11 @@ void OdDbMeshEntity::addGeomExtents(OdGeExtents3d& box, const OdGeMatrix3d& toWo
 
 // ---------------------------------------------------------------------------------------------
 
+OdGeMatrix3d OdDbBlockReferenceEntity::transformAt(std::int64_t copy) const {
+    const double column = static_cast<double>(copy % columns), row = static_cast<double>(copy / columns);
+    return placement * OdGeMatrix3d::translation({column * columnSpacing, row * rowSpacing, 0}) * scale;
+}
+
 void OdDbBlockReferenceEntity::worldDraw(OdGiWorldDraw* wd) const {
     const OdDbBlockTableRecord* block = database ? database->findBlock(blockName) : nullptr;
     if (!block) {
@@ -120,9 +125,9 @@ void OdDbBlockReferenceEntity::worldDraw(OdGiWorldDraw* wd) const {
         return;
     }
     const OdGeMatrix3d toBase = OdGeMatrix3d::translation(OdGePoint3d() - block->origin());
-    for (const OdGeMatrix3d& m : transforms) {
+    for (std::int64_t copy = 0; copy < copies(); ++copy) {
         if (wd->regenAbort()) return;
-        wd->geometry().pushModelTransform(m * toBase);
+        wd->geometry().pushModelTransform(transformAt(copy) * toBase);
         wd->geometry().draw(block);
         wd->geometry().popModelTransform();
     }
@@ -133,13 +138,13 @@ void OdDbBlockReferenceEntity::addGeomExtents(OdGeExtents3d& box, const OdGeMatr
     const OdDbBlockTableRecord* block = database ? database->findBlock(blockName) : nullptr;
     if (!block) return;
     const OdGeMatrix3d toBase = OdGeMatrix3d::translation(OdGePoint3d() - block->origin());
-    for (const OdGeMatrix3d& m : transforms) {
+    for (std::int64_t copy = 0; copy < copies(); ++copy) {
         const char* why = nullptr;
         if (!walk.enter(block, why)) {
             if (walk.stopped) return;
             continue;
         }
-        const OdGeMatrix3d inner = toWorld * m * toBase;
+        const OdGeMatrix3d inner = toWorld * transformAt(copy) * toBase;
         for (const OdDbEntityPtr& e : block->entities()) {
             if (!walk.visit()) break;
             e->addGeomExtents(box, inner, walk);

@@ -70,13 +70,23 @@ public:
     void addGeomExtents(OdGeExtents3d& box, const OdGeMatrix3d& toWorld, OdDbBlockWalk& walk) const override;
 };
 
-// An inserted block, drawn once under each transform (an array insert has several); each
-// transform takes the block's base point to the insertion point.
+// An inserted block, drawn once for each copy (an array insert has several); each copy's
+// transform takes the block's base point to its place.
 class OdDbBlockReferenceEntity : public OdDbEntity {
 public:
     OdDbDatabase* database = nullptr;  // where the block is looked up; the database owns this entity
     OdString blockName;
-    std::vector<OdGeMatrix3d> transforms;
+    // Copy (column c, row r) is placed by placement * translation(c * columnSpacing,
+    // r * rowSpacing, 0) * scale.
+    OdGeMatrix3d placement;
+    OdGeMatrix3d scale;
+    std::int32_t columns = 1;
+    std::int32_t rows = 1;
+    double columnSpacing = 0;
+    double rowSpacing = 0;
+
+    std::int64_t copies() const { return static_cast<std::int64_t>(columns) * rows; }
+    OdGeMatrix3d transformAt(std::int64_t copy) const;
 
     void worldDraw(OdGiWorldDraw* worldDraw) const override;
     void addGeomExtents(OdGeExtents3d& box, const OdGeMatrix3d& toWorld, OdDbBlockWalk& walk) const override;

@@ -207,8 +207,8 @@ void ScriptReader::statement(const std::string& keyword) {
             const std::string what = word();
             (what == "scale" ? scale : rotate) = number();
         }
-        e->transforms.push_back(OdGeMatrix3d::translation(at.asVector()) * OdGeMatrix3d::rotationZ(rotate * kDegree) *
-                                OdGeMatrix3d::scaling(scale, scale, scale));
+        e->placement = OdGeMatrix3d::translation(at.asVector()) * OdGeMatrix3d::rotationZ(rotate * kDegree);
+        e->scale = OdGeMatrix3d::scaling(scale, scale, scale);
         e->setDxfName("INSERT");
         add(e);
     } else if (keyword == "fail") {
