@@ -332,8 +332,9 @@ std::uint32_t ZoCDesc::NextCount() const {
     return count;
 }
 
-ZoCDesc ZoCDesc::GetInfo(ZoCDescInfo* info) const {
-    const Header h = Parse();
+ZoCDesc ZoCDesc::GetInfo(ZoCDescInfo* info) const { return InfoOf(Parse(), info); }
+
+ZoCDesc ZoCDesc::InfoOf(const Header& h, ZoCDescInfo* info) const {
     const bool steps = p_ && !IsTerminator() && h.descLength <= Available();
     const ZoCDesc next = steps ? ZoCDesc(p_ + h.descLength, end_) : NullDescriptor();
     if (info) {
