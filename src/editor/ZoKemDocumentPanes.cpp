@@ -1,5 +1,7 @@
 #include "editor/ZoKemDocumentPanes.h"
 
+#include "editor/MyDocument.h"
+
 ZoKemDocumentPanes::ZoKemDocumentPanes() {
     const auto sync = [this] { syncFromModel(); };
     header_.setEditedHandler(sync);
@@ -15,6 +17,12 @@ MyDocumentOutlets ZoKemDocumentPanes::outlets(ZoKemWindowInterface* window, ZoKe
     o.paramController = &params_;
     o.appDelegate = appDelegate;
     return o;
+}
+
+void ZoKemDocumentPanes::load(MyDocument& document, ZoKemWindowInterface* window,
+                              ZoKemAppDelegateInterface* appDelegate) {
+    document.windowControllerDidLoadNib(outlets(window, appDelegate));
+    syncFromModel();
 }
 
 void ZoKemDocumentPanes::syncFromModel() {

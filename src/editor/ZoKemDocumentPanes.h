@@ -25,6 +25,10 @@ public:
     // The outlets that the document connects when its window is loaded.
     MyDocumentOutlets outlets(ZoKemWindowInterface* window, ZoKemAppDelegateInterface* appDelegate);
 
+    // Loads the window: the document connects the panes and gives them its profile; then every
+    // pane shows what the load changed (the channel count, the intensity settings).
+    void load(MyDocument& document, ZoKemWindowInterface* window, ZoKemAppDelegateInterface* appDelegate);
+
     // Every pane shows what changed in the model.
     void syncFromModel();
 

@@ -60,25 +60,8 @@ ZoKemHeaderController::ZoKemHeaderController()
                            });
 
     // Profile texts: stored through the undoable setters, unless unchanged.
-    struct TextCommit {
-        ZoKemTextField* field;
-        Binding binding;
-        void (ZoKemProfile::*store)(Text);
-        const Text& (ZoKemProfile::*held)() const;
-    };
-    const TextCommit commits[] = {
-        {name_.get(), kName, &ZoKemProfile::setName, &ZoKemProfile::name},
-        {option_.get(), kOption, &ZoKemProfile::setOption, &ZoKemProfile::option},
-        {shortName_.get(), kShortName, &ZoKemProfile::setShort_name, &ZoKemProfile::short_name},
-    };
-    for (const TextCommit& c : commits)
-        c.field->setAction([this, c](const Text& typed) {
-            if (!profile_) return;
-            ZoKemUserEdit edit(undoManager());
-            if (!(typed == (profile_->*c.held)())) (profile_->*c.store)(typed);
-            bindings_[c.binding].show();
-            afterUserEdit(nullptr);
-        });
+    for (const Binding key : {kName, kOption, kShortName})
+        fieldFor(key).setAction([this, key](const Text& typed) { commitProfileText(key, typed); });
     dmx_->setAction([this](const Text& typed) {
         ZoKemUserEdit edit(undoManager());
         if (ZoKemIntensityParam* p = intensity()) {
@@ -105,6 +88,27 @@ ZoKemHeaderController::ZoKemHeaderController()
             afterUserEdit("Change Intensity Control");
         });
     bits_.setAction([this](int segment) { userChoseBits(segment); });
+}
+
+ZoKemTextField& ZoKemHeaderController::fieldFor(int key) {
+    return key == kName ? *name_ : key == kOption ? *option_ : *shortName_;
+}
+
+void ZoKemHeaderController::commitProfileText(int key, const Text& typed) {
+    if (!profile_) return;
+    ZoKemUserEdit edit(undoManager());
+    ZoKemProfile& p = *profile_;
+    const Text& held = key == kName ? p.name() : key == kOption ? p.option() : p.short_name();
+    if (!(typed == held)) {
+        if (key == kName)
+            p.setName(typed);
+        else if (key == kOption)
+            p.setOption(typed);
+        else
+            p.setShort_name(typed);
+    }
+    bindings_[static_cast<std::size_t>(key)].show();
+    afterUserEdit(nullptr);
 }
 
 ZoKemIntensityParam* ZoKemHeaderController::intensity() const {

@@ -76,6 +76,9 @@ private:
     platform::UndoManager* undoManager() const;
     void afterUserEdit(const char* actionName);
     void userChoseBits(int segment);
+    // The name, option and short name fields (by their binding's place) and their commits.
+    ZoKemTextField& fieldFor(int key);
+    void commitProfileText(int key, const platform::Text& typed);
     // While undoing or redoing, the controls show the restored modes whatever the user or the
     // controller last did to them, so that the intensity is applied from what undo restored.
     void showModesForReplay();

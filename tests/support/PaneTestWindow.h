@@ -17,7 +17,7 @@ struct PaneTestWindow {
     ZoKemDocumentPanes panes;
 
     // Loads the window: the document hands its profile to the panes.
-    void load() { doc.windowControllerDidLoadNib(panes.outlets(&window, &app)); }
+    void load() { panes.load(doc, &window, &app); }
 
     ZoKemHeaderController& header() { return panes.header(); }
     ZoKemSideController& side() { return panes.side(); }
