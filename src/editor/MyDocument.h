@@ -1,18 +1,27 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/EditorError.h"
+#include "editor/ZoKemBinaryProfile.h"
+#include "editor/ZoKemDocumentFiles.h"
 #include "editor/ZoKemPaneInterfaces.h"
 #include "editor/ZoKemValidationError.h"
 #include "model/ZoKemDmxBookkeeping.h"
 #include "model/ZoKemDocumentInterface.h"
+#include "platform/ArchiveValue.h"
 #include "platform/UndoManager.h"
+#include "platform/XmlEventParser.h"
 
+class ResourceCatalog;
 class ZoKemProfile;
 class ZoKemParam;
 class ZoKemEncoder;
@@ -82,6 +91,106 @@ public:
     void setOriginalFileName(platform::Text name) { originalFileName_ = std::move(name); }
     const std::string& originalProfileXML() const { return originalProfileXML_; }
     void setOriginalProfileXML(std::string bytes) { originalProfileXML_ = std::move(bytes); }
+    // The files of the opened bundle (empty unless a bundle was opened).
+    const platform::ArchiveDictionary& inputFileDictionary() const { return inputFileDictionary_; }
+    void setInputFileDictionary(platform::ArchiveDictionary d) { inputFileDictionary_ = std::move(d); }
+    // The parts of the opened binary profile (none unless a binary profile was opened).
+    const std::optional<ZoKemBinaryProfileDictionary>& inputBinaryProfile() const { return inputBinaryProfile_; }
+    void setInputBinaryProfile(std::optional<ZoKemBinaryProfileDictionary> d) { inputBinaryProfile_ = std::move(d); }
+    // The profiles found in the opened bundle.
+    const std::vector<ZoKemProfileInfo>& profileInfo() const { return profileInfo_; }
+    // The profile XML that was opened could not be read whole: what could be read was loaded,
+    // and the next save is a Save As, so the damaged file is never overwritten.
+    bool openedDamagedProfile() const { return openedDamagedProfile_; }
+
+    // The file the document was opened from or last saved to, and its type; empty for a new
+    // document that was never saved.
+    const std::string& fileURL() const { return fileURL_; }
+    const std::string& fileType() const { return fileType_; }
+
+    // The resources that bundle saves take icon and model files from (the shared catalog unless
+    // another one is given; it must outlive the document).
+    const ResourceCatalog& resourceCatalog() const;
+    void setResourceCatalog(const ResourceCatalog* catalog) { resourceCatalog_ = catalog; }
+
+    // --- opening files (MyDocumentOpening.cpp) --------------------------------------------------
+    //
+    // How the front end opens a file:
+    //     MyDocument doc;
+    //     std::shared_ptr<EditorError> error;
+    //     if (doc.readFromPath(path, chooser, alerts, &error)) { load the window }
+    //     else if (error) { show error->localizedDescription() and drop the document }
+    //     else { the user cancelled: drop the document silently }
+    // `alerts` shows the modal alerts of opening (there is no document window yet).
+
+    // Opens a file by its extension, compared without regard to letter case: "ZoCtrl" an XML
+    // profile, "ZoPBin" a binary profile, anything else a profile bundle. A bundle with one profile
+    // opens it; with several the chooser asks once which. A sanctioned profile first asks, through
+    // `alerts`, "Open As.." with "New Profile" and "Edit". A profile XML that is not well-formed is
+    // loaded as far as it could be read and the user is told so.
+    // True when a profile was loaded. False when it was not: with *error set when the file could
+    // not be opened (unreadable file, damaged binary profile with the code 1650, a file that is
+    // not a bundle, a bundle or binary profile without any profile), with *error null when the
+    // user cancelled the profile selection. A failed open leaves the document's profile as it was.
+    bool readFromPath(const std::string& path, ZoKemProfileChooserInterface& chooser,
+                      platform::AlertPresenter& alerts, std::shared_ptr<EditorError>* error);
+    // Loads profile XML bytes as the document's profile (asking "Open As.." for a sanctioned
+    // profile), keeps the bytes as opened, and answers how the parse ended.
+    platform::XmlParseResult loadXMLProfile(std::string_view bytes, platform::AlertPresenter& alerts);
+    // Decodes a binary profile; throws kZoKemBinaryProfileErrorCode (std::int16_t) when the bytes
+    // fail the checks.
+    static ZoKemBinaryProfileDictionary readBinaryProfile(std::span<const std::uint8_t> bytes) {
+        return ::readBinaryProfile(bytes);
+    }
+    // The profiles of a bundle's file dictionary: each file whose extension is "ZoCtrl" (any
+    // letter case) that the profile peek accepts, in the dictionary's order.
+    static std::vector<ZoKemProfileInfo> createProfileInfoArray(const platform::ArchiveDictionary& files);
+    // Shows the profile-selection sheet for profileInfo(); sets canceledProfileLoad and, when the
+    // user chose one, the selection index.
+    void showProfileSelectSheet(ZoKemProfileChooserInterface& chooser);
+    std::size_t profileSelectionIndex() const { return profileSelectionIndex_; }
+
+    // --- saving (MyDocumentSaving.cpp) -----------------------------------------------------------
+    //
+    // How the front end saves:
+    //     switch (doc.determineProperSaveAction()) {
+    //     case MyDocument::SaveAction::Save: ok = doc.saveToPath(doc.fileURL(), doc.fileType(), &error); break;
+    //     case MyDocument::SaveAction::SaveAs:
+    //         panel offers writableDocumentTypes(); doc.prepareSavePanel(panel); run it;
+    //         ok = doc.saveToPath(chosen path, chosen type, &error);
+    //     }
+    //     if (!ok && error) doc.presentError(error);  // a failed validation paints the fields
+
+    enum class SaveAction { Save, SaveAs };
+    // The save command: ends the editing of the active field (logging "Unable to end editing"
+    // when the field refuses), then answers Save As for a new profile based on a sanctioned one,
+    // a profile chosen from a bundle of several, a profile opened from a binary profile, a
+    // profile opened from a damaged XML, and a document without a file; Save otherwise.
+    SaveAction determineProperSaveAction();
+    // Proposes the file name: "name - option", or "name" without an option ("Untitled" without a
+    // name). Leaves the panel as it is for a profile opened from a binary profile that has an
+    // opened file name, and when the field already holds "name - option.ZoProf". Always true.
+    bool prepareSavePanel(ZoKemSavePanelInterface& panel);
+    // The name that prepareSavePanel puts into a field holding `current`.
+    std::string proposedSaveName(const std::string& current) const;
+    // The bytes of a save: completes and validates the profile, then writes the raw XML (the
+    // model's own for a basic profile, the merge of its edits onto the XML as opened for a
+    // sanctioned one) for kZoKemRawProfileType, and a bundle for any other type. None, with
+    // *error set, when validation fails (the validation error), the merge fails or no bundle
+    // could be made.
+    std::optional<platform::ArchiveBytes> dataOfType(const std::string& typeName, std::shared_ptr<EditorError>* error);
+    // The bundle of the profile with its files (see binaryBundleToProfileBundle and
+    // cleanUpInputFileDictionary); none, with *error set, when it cannot be made.
+    std::optional<platform::ArchiveBytes> createProfileBundle(std::shared_ptr<EditorError>* error);
+    // The files of a binary profile under their bundle names: every file under its path, the model
+    // kinds with the extension "zo3d", the configuration under the name the opened XML gives.
+    platform::ArchiveDictionary binaryBundleToProfileBundle(const ZoKemBinaryProfileDictionary& d) const;
+    // The files of an opened bundle without its profile XMLs ("ZoCtrl", exact case) and reserved keys.
+    static platform::ArchiveDictionary cleanUpInputFileDictionary(const platform::ArchiveDictionary& d);
+    // Saves to a path: dataOfType, then the bytes are written to a temporary file beside the path
+    // and renamed over it, so a failed save leaves the file on disk untouched. On success the
+    // document takes the path and type and is no longer edited. False with *error set otherwise.
+    bool saveToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error);
 
     // --- DMX bookkeeping ------------------------------------------------------------------------
 
@@ -158,6 +267,9 @@ private:
     void linkProfile();
     // The window load steps that give the panes the profile (undo registration off).
     void showProfileInPanes();
+    // Adds a basic profile's icon or model file to a bundle's files: from the resources, else
+    // from the opened bundle or binary profile; a name found nowhere adds nothing.
+    void addBasicProfileFile(platform::ArchiveDictionary& resources, const std::string& fileName) const;
 
     std::shared_ptr<ZoKemProfile> profile_;
     platform::UndoManager undoManager_;
@@ -172,4 +284,13 @@ private:
     bool loadedFromBinaryFormat_ = false;
     platform::Text originalFileName_;
     std::string originalProfileXML_;
+
+    platform::ArchiveDictionary inputFileDictionary_;
+    std::optional<ZoKemBinaryProfileDictionary> inputBinaryProfile_;
+    std::vector<ZoKemProfileInfo> profileInfo_;
+    std::size_t profileSelectionIndex_ = 0;
+    bool openedDamagedProfile_ = false;
+    std::string fileURL_;
+    std::string fileType_;
+    const ResourceCatalog* resourceCatalog_ = nullptr;
 };

@@ -1,0 +1,179 @@
+// Opening files in the document: XML profiles, binary profiles and profile bundles.
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#include "bundle/ZoProfileXMLPeek.h"
+#include "bundle/ZoZazuduzUzovoru.h"
+#include "editor/EditorFiles.h"
+#include "editor/MyDocument.h"
+#include "model/DetermineProfileType.h"
+#include "model/ZoKemProfile.h"
+#include "model/ZoKemProfileLoader.h"
+#include "platform/Numbers.h"
+
+using platform::Text;
+
+namespace {
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+std::shared_ptr<EditorError> openError(int code, const std::string& path, const std::string& why) {
+    return documentError(code, quoted(lastPathComponent(path)) + " cannot be opened: " + why);
+}
+
+// The components of a fixture identifier ("Acme/Spot/-"); missing ones are empty.
+std::vector<std::string> identifierComponents(const std::string& id) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (parts.size() < 3) {
+        const std::size_t slash = id.find('/', start);
+        parts.push_back(id.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    parts.resize(3);
+    return parts;
+}
+
+// Tells the user that the profile could not be read whole.
+void reportDamagedProfile(platform::AlertPresenter& alerts, const std::string& name,
+                          const platform::XmlParseResult& result) {
+    platform::Alert alert;
+    alert.title = "Damaged Profile";
+    alert.message = "The profile " + quoted(name) + " is damaged.";
+    alert.defaultButton = "OK";
+    alert.informativeText = "It could be read only up to line " + platform::formatInt(result.line) + ", column " +
+                            platform::formatInt(result.column) + " (" + result.error +
+                            "). What could be read has been opened; save it under a new name, the damaged "
+                            "file is left as it is.";
+    alerts.runModal(alert);
+}
+
+} // namespace
+
+bool MyDocument::readFromPath(const std::string& path, ZoKemProfileChooserInterface& chooser,
+                              platform::AlertPresenter& alerts, std::shared_ptr<EditorError>* error) {
+    std::shared_ptr<EditorError> failure;
+    const auto fail = [&](std::shared_ptr<EditorError> e) {
+        failure = std::move(e);
+        return false;
+    };
+    const auto finish = [&](bool opened) {
+        if (error) *error = failure;
+        if (opened) {
+            fileURL_ = path;
+            fileType_ = documentTypeForPath(path);
+        }
+        return opened;
+    };
+
+    try {
+        std::string profileXML;
+        std::string why;
+        if (hasExtensionIgnoringCase(path, kZoKemProfileExtension)) {
+            originalFileName_ = Text(lastPathComponent(path));
+            const auto bytes = readWholeFile(path, &why);
+            if (!bytes) return finish(fail(openError(kZoKemFileReadError, path, why)));
+            profileXML.assign(bytes->begin(), bytes->end());
+        } else if (hasExtensionIgnoringCase(path, kZoKemBinaryProfileExtension)) {
+            loadedFromBinaryFormat_ = true;
+            originalFileName_ = Text(lastPathComponent(path));
+            const auto bytes = readWholeFile(path, &why);
+            if (!bytes) return finish(fail(openError(kZoKemFileReadError, path, why)));
+            ZoKemBinaryProfileDictionary parts;
+            try {
+                parts = readBinaryProfile(*bytes);
+            } catch (std::int16_t code) {
+                return finish(fail(openError(code, path,
+                                             "it is not a valid binary profile (error " + platform::formatInt(code) +
+                                                 "); the file may be damaged or cut short.")));
+            }
+            // A binary profile without its XML has nothing to open: no blank profile stands in.
+            if (!parts.profileXML || parts.profileXML->empty())
+                return finish(fail(openError(kZoKemNoProfileError, path, "the binary profile holds no profile XML.")));
+            profileXML = *parts.profileXML;
+            inputFileDictionary_ = {};
+            inputBinaryProfile_ = std::move(parts);
+        } else {
+            std::optional<platform::ArchiveDictionary> files = ZoZazuduzUzovoru::dictionaryFromBundle(path);
+            if (!files) {
+                // Say why: a file that cannot be read at all, or one that is no bundle.
+                if (!readWholeFile(path, &why)) return finish(fail(openError(kZoKemFileReadError, path, why)));
+                return finish(fail(openError(kZoKemBundleReadError, path,
+                                             "it is not a profile bundle, or the bundle is damaged.")));
+            }
+            inputBinaryProfile_.reset();
+            inputFileDictionary_ = std::move(*files);
+            profileInfo_ = createProfileInfoArray(inputFileDictionary_);
+            if (profileInfo_.empty())
+                return finish(fail(openError(kZoKemNoProfileError, path, "the bundle holds no profile.")));
+            profileSelectionIndex_ = 0;
+            if (profileInfo_.size() >= 2) {
+                numOfProfilesInBundle_ = static_cast<int>(profileInfo_.size());
+                showProfileSelectSheet(chooser);
+                if (canceledProfileLoad_) return finish(false);
+            }
+            const ZoKemProfileInfo& chosen = profileInfo_[profileSelectionIndex_];
+            originalFileName_ = chosen.file_name;
+            profileXML.assign(chosen.file_data->begin(), chosen.file_data->end());
+        }
+
+        const platform::XmlParseResult parsed = loadXMLProfile(profileXML, alerts);
+        if (!parsed.ok) {
+            openedDamagedProfile_ = true;
+            reportDamagedProfile(alerts, originalFileName_.str(), parsed);
+        }
+        return finish(true);
+    } catch (const std::bad_alloc&) {
+        return finish(fail(openError(kZoKemFileReadError, path, "there is not enough memory to open it.")));
+    } catch (const std::exception& e) {
+        return finish(fail(openError(kZoKemFileReadError, path, std::string(e.what()) + ".")));
+    } catch (...) {
+        return finish(fail(openError(kZoKemFileReadError, path, "it could not be read.")));
+    }
+}
+
+platform::XmlParseResult MyDocument::loadXMLProfile(std::string_view bytes, platform::AlertPresenter& alerts) {
+    if (!DetermineProfileType::isBasicProfile(bytes)) {
+        platform::Alert alert;
+        alert.title = "Open As..";
+        alert.message = "Create new profile based on this, or edit this one";
+        alert.defaultButton = "New Profile";
+        alert.alternateButton = "Edit";
+        newFromTemplate_ = alerts.runModal(alert) == 1;
+    }
+    originalProfileXML_ = std::string(bytes);
+
+    ZoKemProfileLoader loader(bytes, newFromTemplate_);
+    std::shared_ptr<ZoKemProfile> loaded = loader.loadProfile();
+    // A new profile based on a sanctioned one is this editor's own from now on. Set before the
+    // document takes the profile, so nothing of loading can be undone.
+    if (newFromTemplate_) loaded->setIsBasicProfile(true);
+    setProfile(std::move(loaded));
+    return loader.parseResult();
+}
+
+std::vector<ZoKemProfileInfo> MyDocument::createProfileInfoArray(const platform::ArchiveDictionary& files) {
+    std::vector<ZoKemProfileInfo> found;
+    for (const auto& [key, value] : files) {
+        if (!hasExtensionIgnoringCase(key, kZoKemProfileExtension)) continue;
+        std::shared_ptr<const platform::ArchiveBytes> data = value.sharedData();
+        if (!data) continue;
+        ZoProfileXMLPeek peek = ZoProfileXMLPeek::initWithData(
+            std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+        peek.parse();
+        if (!peek.isProfile()) continue;
+        const std::vector<std::string> id = identifierComponents(peek.fixtureID());
+        found.push_back(ZoKemProfileInfo{Text(key), Text(id[0]), Text(id[1]), Text(id[2]), peek.modDate(), data});
+    }
+    return found;
+}
+
+void MyDocument::showProfileSelectSheet(ZoKemProfileChooserInterface& chooser) {
+    const std::optional<std::size_t> chosen = chooser.chooseProfile(profileInfo_);
+    // A choice outside the list counts as no choice.
+    canceledProfileLoad_ = !chosen || *chosen >= profileInfo_.size();
+    if (!canceledProfileLoad_) profileSelectionIndex_ = *chosen;
+}

@@ -1,0 +1,273 @@
+// Saving the document: Save or Save As, the proposed file name, and the bytes of a raw profile
+// XML or of a profile bundle with the profile's files.
+
+#include <exception>
+#include <new>
+
+#include "bundle/BundleStrings.h"
+#include "bundle/ZoBundleKeys.h"
+#include "bundle/ZoZazuduzUzovoru.h"
+#include "editor/EditorFiles.h"
+#include "editor/MyDocument.h"
+#include "editor/ResourceCatalog.h"
+#include "model/DetermineProfileType.h"
+#include "model/ProfileMerge.h"
+#include "model/ZoKemInfo3D.h"
+#include "model/ZoKemPatch.h"
+#include "model/ZoKemProfile.h"
+#include "platform/SaveFile.h"
+#include "platform/SystemLog.h"
+
+using platform::ArchiveBytes;
+using platform::ArchiveDictionary;
+using platform::ArchiveValue;
+using platform::Text;
+
+namespace {
+
+constexpr char kUntitled[] = "Untitled";
+
+ArchiveBytes bytesOf(std::string_view text) { return ArchiveBytes(text.begin(), text.end()); }
+
+// A file name made from profile values: a "/" would make it a path, so it becomes "-".
+std::string plainFileName(std::string name) {
+    for (char& c : name)
+        if (c == '/' || c == '\0') c = '-';
+    return name;
+}
+
+// A relative path that stays inside the bundle: not absolute, no empty, "." or ".." component, no
+// NUL. Paths read from a binary profile become bundle keys only when they are such paths.
+bool isInsideBundlePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = path.find('/', start);
+        const std::string_view part = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
+    }
+}
+
+// The kinds of file records that hold model records rather than drawings.
+bool isModelKind(const Text& kind) {
+    return kind == "model_3d_whole" || kind == "model_3d_head" || kind == "model_3d_yoke" || kind == "model_3d_hook";
+}
+
+// The bundle name of a binary profile's file: its path, with "zo3d" in place of the extension for
+// the model kinds.
+std::string bundleNameOfRecord(const ZoKemBinaryProfileFile& file) {
+    std::string name = file.path.str();
+    if (!isModelKind(file.kind)) return name;
+    const std::string_view ext = bundle::pathExtension(name);
+    if (!ext.empty()) name.resize(name.size() - ext.size() - 1);
+    return name + ".zo3d";
+}
+
+// The text without blanks and hyphens at either end.
+std::string trimmedBlanksAndHyphens(const std::optional<Text>& text) {
+    if (!text || !text->present()) return std::string();
+    const std::string& s = text->str();
+    const std::size_t first = s.find_first_not_of(" \t-");
+    if (first == std::string::npos) return std::string();
+    return s.substr(first, s.find_last_not_of(" \t-") - first + 1);
+}
+
+// "Manufacturer - Name - Option.ZoCtrl" from a binary profile's identity; an option only with a
+// name, "Untitled" when the identity is empty.
+std::string binaryProfileXMLName(const ZoKemBinaryProfileDictionary& d) {
+    const std::string manufacturer = trimmedBlanksAndHyphens(d.manufacturer);
+    const std::string name = trimmedBlanksAndHyphens(d.fixtureName);
+    const std::string option = trimmedBlanksAndHyphens(d.option);
+    std::string file = manufacturer;
+    if (!name.empty()) {
+        if (!file.empty()) file += " - ";
+        file += name;
+        if (!option.empty()) file += " - " + option;
+    }
+    if (file.empty()) file = kUntitled;
+    return plainFileName(file) + "." + kZoKemProfileExtension;
+}
+
+std::shared_ptr<EditorError> saveError(int code, const std::string& description) {
+    return documentError(code, description);
+}
+
+} // namespace
+
+const ResourceCatalog& MyDocument::resourceCatalog() const {
+    return resourceCatalog_ ? *resourceCatalog_ : ResourceCatalog::shared();
+}
+
+// --- Save or Save As -------------------------------------------------------------------------
+
+MyDocument::SaveAction MyDocument::determineProperSaveAction() {
+    if (outlets_.window && !outlets_.window->makeFirstResponder()) platform::systemLog("Unable to end editing");
+    const bool saveAs = (profile_->isBasicProfile() && newFromTemplate_) || numOfProfilesInBundle_ > 1 ||
+                        loadedFromBinaryFormat_ || openedDamagedProfile_ || fileURL_.empty() ||
+                        fileType_ == kZoKemBinaryProfileType;
+    return saveAs ? SaveAction::SaveAs : SaveAction::Save;
+}
+
+std::string MyDocument::proposedSaveName(const std::string& current) const {
+    const Text& name = profile_->name();
+    const Text& option = profile_->option();
+    std::string proposed = name.empty() ? std::string(kUntitled) : name.str();
+    if (!option.empty()) proposed += " - " + option.str();
+    proposed = plainFileName(proposed);
+    // A name the panel already completed with the bundle extension stays.
+    if (current == proposed + "." + kZoKemBundleExtension) return current;
+    return proposed;
+}
+
+bool MyDocument::prepareSavePanel(ZoKemSavePanelInterface& panel) {
+    if (loadedFromBinaryFormat_ && !newFromTemplate_ && originalFileName_.present()) return true;
+    const std::string current = panel.nameFieldStringValue();
+    const std::string proposed = proposedSaveName(current);
+    if (proposed != current) panel.setNameFieldStringValue(proposed);
+    return true;
+}
+
+// --- the bytes of a save -----------------------------------------------------------------------
+
+std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, std::shared_ptr<EditorError>* error) {
+    std::shared_ptr<EditorError> failure;
+    std::optional<ArchiveBytes> bytes;
+    try {
+        preSaveProfileCompletion();
+        if (std::shared_ptr<ZoKemValidationError> invalid = preSaveValidations()) {
+            failure = invalid;
+        } else if (typeName != kZoKemRawProfileType) {
+            bytes = createProfileBundle(&failure);
+        } else if (profile_->isBasicProfile()) {
+            bytes = bytesOf(profile_->toXML(0));
+        } else {
+            const ProfileMergeResult merged = ProfileMerge::mergeEdits(profile_, originalProfileXML_);
+            if (merged)
+                bytes = bytesOf(merged.xml);
+            else
+                failure = saveError(kZoKemMergeError,
+                                    "The profile cannot be saved: its edits could not be merged onto the XML it was "
+                                    "opened from (" + merged.error + "). The file on disk was not changed.");
+        }
+    } catch (const std::bad_alloc&) {
+        bytes.reset();
+        failure = saveError(kZoKemFileWriteError, "The profile cannot be saved: there is not enough memory.");
+    } catch (const std::exception& e) {
+        bytes.reset();
+        failure = saveError(kZoKemFileWriteError, std::string("The profile cannot be saved: ") + e.what() + ".");
+    }
+    if (error) *error = bytes ? nullptr : failure;
+    return bytes;
+}
+
+std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<EditorError>* error) {
+    const auto fail = [&](std::shared_ptr<EditorError> e) -> std::optional<ArchiveBytes> {
+        if (error) *error = std::move(e);
+        return std::nullopt;
+    };
+    const auto merged = [&]() { return ProfileMerge::mergeEdits(profile_, originalProfileXML_); };
+    const auto mergeFailed = [&](const ProfileMergeResult& m) {
+        return fail(saveError(kZoKemMergeError, "The profile cannot be saved: its edits could not be merged onto "
+                                                "the XML it was opened from (" + m.error +
+                                                    "). The file on disk was not changed."));
+    };
+
+    ArchiveDictionary resources;
+    if (profile_->isBasicProfile()) {
+        const Text& name = profile_->name();
+        resources.set(plainFileName(name.empty() ? std::string(kUntitled) : name.str()) + "." + kZoKemProfileExtension,
+                      ArchiveValue(bytesOf(profile_->toXML(0))));
+        const ZoKemInfo3D* info = profile_->info_3d().get();
+        const Text files[] = {profile_->patch() ? profile_->patch()->icon() : Text(),
+                              info ? info->model_3d_whole() : Text(), info ? info->model_3d_head() : Text(),
+                              info ? info->model_3d_hook() : Text(), info ? info->model_3d_yoke() : Text()};
+        for (const Text& file : files)
+            if (file.present()) addBasicProfileFile(resources, file.str());
+    } else if (loadedFromBinaryFormat_ && inputBinaryProfile_) {
+        resources = binaryBundleToProfileBundle(*inputBinaryProfile_);
+        const ProfileMergeResult xml = merged();
+        if (!xml) return mergeFailed(xml);
+        resources.set(binaryProfileXMLName(*inputBinaryProfile_), ArchiveValue(bytesOf(xml.xml)));
+    } else {
+        resources = cleanUpInputFileDictionary(inputFileDictionary_);
+        const ProfileMergeResult xml = merged();
+        if (!xml) return mergeFailed(xml);
+        const std::string name = originalFileName_.empty() ? std::string(kUntitled) + "." + kZoKemProfileExtension
+                                                           : originalFileName_.str();
+        resources.set(name, ArchiveValue(bytesOf(xml.xml)));
+    }
+
+    std::optional<ArchiveBytes> bundle = ZoZazuduzUzovoru::bundleResourceDictionary(resources, profile_->name());
+    if (!bundle || bundle->empty())
+        return fail(saveError(kZoKemBundleWriteError,
+                              "The profile cannot be saved as a bundle: its files could not be packed. The file on "
+                              "disk was not changed."));
+    return bundle;
+}
+
+void MyDocument::addBasicProfileFile(ArchiveDictionary& resources, const std::string& fileName) const {
+    // One of the application's own icons or models.
+    if (std::optional<ArchiveBytes> bytes = resourceCatalog().dataForFileName(fileName)) {
+        resources.set(fileName, ArchiveValue(std::move(*bytes)));
+        return;
+    }
+    // Else the file that came with the profile: the file of that name in the opened bundle, or
+    // the record of that path in the opened binary profile.
+    if (const ArchiveValue* kept = inputFileDictionary_.find(fileName); kept && kept->data() && !bundle::isReservedKey(fileName)) {
+        resources.set(fileName, *kept);
+        return;
+    }
+    if (inputBinaryProfile_ && inputBinaryProfile_->files && isInsideBundlePath(fileName)) {
+        for (const ZoKemBinaryProfileFile& file : *inputBinaryProfile_->files)
+            if (file.path == std::string_view(fileName)) {
+                resources.set(bundleNameOfRecord(file), ArchiveValue(file.bytes));
+                return;
+            }
+    }
+}
+
+ArchiveDictionary MyDocument::binaryBundleToProfileBundle(const ZoKemBinaryProfileDictionary& d) const {
+    ArchiveDictionary resources;
+    if (d.files)
+        for (const ZoKemBinaryProfileFile& file : *d.files)
+            if (isInsideBundlePath(file.path.view())) resources.set(bundleNameOfRecord(file), ArchiveValue(file.bytes));
+    if (d.configuration && !d.configuration->empty()) {
+        const std::optional<std::string> name = FindConfigFileName::findConfigFileName(originalProfileXML_);
+        if (name && isInsideBundlePath(*name)) resources.set(*name, ArchiveValue(*d.configuration));
+    }
+    return resources;
+}
+
+ArchiveDictionary MyDocument::cleanUpInputFileDictionary(const ArchiveDictionary& d) {
+    ArchiveDictionary kept;
+    for (const auto& [key, value] : d)
+        if (bundle::pathExtension(key) != kZoKemProfileExtension && !bundle::isReservedKey(key)) kept.set(key, value);
+    return kept;
+}
+
+// --- writing -----------------------------------------------------------------------------------
+
+bool MyDocument::saveToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error) {
+    const std::optional<ArchiveBytes> bytes = dataOfType(typeName, error);
+    if (!bytes) return false;
+    std::string why;
+    bool written = false;
+    try {
+        written = platform::SaveFile::writeWhole(path, *bytes, &why);
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    if (!written) {
+        if (error)
+            *error = saveError(kZoKemFileWriteError, "\"" + lastPathComponent(path) + "\" cannot be saved: " + why +
+                                                         ". The file on disk was not changed.");
+        return false;
+    }
+    fileURL_ = path;
+    fileType_ = typeName;
+    openedDamagedProfile_ = false;
+    updateChangeCount(platform::UndoManager::Change::Cleared);
+    return true;
+}

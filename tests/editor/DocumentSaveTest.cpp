@@ -1,0 +1,465 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BinaryProfilePython.h"
+#include "DocumentFilesSupport.h"
+#include "EditorFakes.h"
+#include "FixedClock.h"
+#include "XmlCheck.h"
+#include "bundle/ZoBundleKeys.h"
+#include "bundle/ZoZazuduzUzovoru.h"
+#include "editor/MyDocument.h"
+#include "editor/ResourceCatalog.h"
+#include "model/ProfileMerge.h"
+#include "model/ZoKemInfo3D.h"
+#include "model/ZoKemIntensityParam.h"
+#include "model/ZoKemMapping.h"
+#include "model/ZoKemPatch.h"
+#include "model/ZoKemProfile.h"
+#include "platform/Number.h"
+#include "platform/SystemLog.h"
+
+using platform::ArchiveDictionary;
+using platform::Text;
+
+namespace {
+
+// What an error says, validation messages included.
+std::string describe(const std::shared_ptr<EditorError>& error) {
+    if (!error) return "no error";
+    std::string text = error->localizedDescription();
+    for (const std::string& m : error->userInfo().errorArray) text += " / " + m;
+    return text;
+}
+
+class DocumentSave : public testing::Test {
+protected:
+    void writeBinary(const std::string& lines) {
+        const auto r = oracle::runPython(dir_, std::string(oracle::kKeyedArchivePython) + oracle::kBinaryProfilePython + lines,
+                                         {dir_.path().string()});
+        ASSERT_EQ(r.status, 0) << r.output;
+    }
+    // Saves as a bundle and reads the bundle's file dictionary back with our reader, without the
+    // reserved keys.
+    ArchiveDictionary savedBundleFiles(MyDocument& doc, const std::string& name = "out.ZoProf") {
+        std::shared_ptr<EditorError> error;
+        const bool saved = doc.saveToPath(dir_.file(name), kZoKemProfileBundleType, &error);
+        EXPECT_TRUE(saved) << describe(error);
+        const auto files = ZoZazuduzUzovoru::dictionaryFromBundle(dir_.file(name));
+        EXPECT_TRUE(files);
+        ArchiveDictionary plain;
+        if (files)
+            for (const auto& [k, v] : *files)
+                if (!bundle::isReservedKey(k)) plain.set(k, v);
+        return plain;
+    }
+    // A profile that passes validation: a name, a short name and an intensity channel.
+    static void nameIt(MyDocument& doc, const char* name) {
+        doc.profile()->setName(Text(name));
+        doc.profile()->setShort_name(Text("S1"));
+        doc.profile()->mappings()->intensityParam()->setDmx_channel(Text("1"));
+    }
+
+    oracle::TempDir dir_;
+    FixedClock clock_;
+    platform::ScopedLogCapture log_;
+};
+
+// A window whose active field refuses to end editing.
+class StubbornWindow : public FakeWindow {
+public:
+    bool makeFirstResponder() override { return false; }
+};
+
+} // namespace
+
+// Which saves must become Save As.
+TEST_F(DocumentSave, TheSaveCommandBecomesSaveAsWhereTheFileMustNotBeReplaced) {
+    const std::string basic = dir_.file("basic.ZoCtrl");
+    oracle::writeFile(basic, smallProfile("Basic Profile", "Spot", "", true));
+    ASSERT_TRUE(writeBundle(dir_.file("two.ZoProf"), {{"A.ZoCtrl", smallProfile("Basic Profile", "A", "", true)},
+                                                     {"B.ZoCtrl", smallProfile("Basic Profile", "B", "", true)}}));
+    ASSERT_TRUE(writeBundle(dir_.file("one.ZoProf"), {{"A.ZoCtrl", smallProfile("Basic Profile", "A", "", true)}}));
+    writeBinary("write(sys.argv[1] + '/p.ZoPBin', blob([data(4, open(sys.argv[1] + '/basic.ZoCtrl', 'rb').read())]))\n");
+
+    struct Case {
+        std::string path;
+        int openAs;
+        MyDocument::SaveAction action;
+    } cases[] = {
+        {"", 0, MyDocument::SaveAction::SaveAs},  // a new document has no file
+        {basic, 0, MyDocument::SaveAction::Save},
+        {samplePath("AuraWash.ZoCtrl"), 0, MyDocument::SaveAction::Save},    // "Edit"
+        {samplePath("AuraWash.ZoCtrl"), 1, MyDocument::SaveAction::SaveAs},  // "New Profile"
+        {dir_.file("one.ZoProf"), 0, MyDocument::SaveAction::Save},
+        {dir_.file("two.ZoProf"), 0, MyDocument::SaveAction::SaveAs},
+        {dir_.file("p.ZoPBin"), 0, MyDocument::SaveAction::SaveAs},
+    };
+    for (const Case& c : cases) {
+        if (c.path.empty()) {
+            MyDocument doc;
+            EXPECT_EQ(doc.determineProperSaveAction(), c.action);
+            continue;
+        }
+        OpenedDocument o(c.path, c.openAs);
+        ASSERT_TRUE(o.opened) << c.path;
+        EXPECT_EQ(o.doc.determineProperSaveAction(), c.action) << c.path << " " << c.openAs;
+    }
+
+    // Ending the field's editing comes first; a refusal is only logged.
+    MyDocument doc;
+    StubbornWindow window;
+    MyDocumentOutlets outlets;
+    outlets.window = &window;
+    doc.windowControllerDidLoadNib(outlets);
+    log_.clear();
+    doc.determineProperSaveAction();
+    EXPECT_EQ(log_.lines(), std::vector<std::string>{"Unable to end editing"});
+}
+
+TEST_F(DocumentSave, TheSavePanelProposesNameAndOption) {
+    struct Case {
+        const char* name;
+        const char* option;
+        const char* field;
+        const char* proposed;
+    } cases[] = {
+        {"Spot", "Wide", "", "Spot - Wide"},
+        {"Spot", nullptr, "whatever", "Spot"},
+        {"Spot", "", "", "Spot"},
+        {nullptr, nullptr, "", "Untitled"},
+        {nullptr, "Wide", "", "Untitled - Wide"},
+        {"AC/DC Spot", nullptr, "", "AC-DC Spot"},
+        {"Spot", "Wide", "Spot - Wide.ZoProf", "Spot - Wide.ZoProf"},  // already completed: kept
+    };
+    for (const Case& c : cases) {
+        MyDocument doc;
+        if (c.name) doc.profile()->setName(Text(c.name));
+        if (c.option) doc.profile()->setOption(Text(c.option));
+        FakeSavePanel panel(c.field);
+        EXPECT_TRUE(doc.prepareSavePanel(panel));
+        EXPECT_EQ(panel.name, c.proposed) << (c.name ? c.name : "(absent)");
+    }
+
+    // A profile opened from a binary profile keeps the panel's own name.
+    oracle::writeFile(dir_.file("basic.ZoCtrl"), smallProfile("Basic Profile", "Spot", "Wide", true));
+    writeBinary("write(sys.argv[1] + '/p.ZoPBin', blob([data(4, open(sys.argv[1] + '/basic.ZoCtrl', 'rb').read())]))\n");
+    OpenedDocument o(dir_.file("p.ZoPBin"));
+    ASSERT_TRUE(o.opened);
+    FakeSavePanel panel("p.ZoProf");
+    EXPECT_TRUE(o.doc.prepareSavePanel(panel));
+    EXPECT_EQ(panel.sets, 0);
+}
+
+// As raw XML: a basic profile writes the model's own XML, a sanctioned one opened with "Edit" the
+// merge onto the XML as opened, the same opened with "New Profile" its own XML as a basic profile.
+TEST_F(DocumentSave, RawXmlIsTheModelsOwnOrTheMerge) {
+    const std::string sample = samplePath("AuraWash.ZoCtrl");
+    OpenedDocument edit(sample, 0);
+    ASSERT_TRUE(edit.opened);
+    edit.doc.profile()->setShort_name(Text("Aura2"));
+    std::shared_ptr<EditorError> error;
+    const auto merged = edit.doc.dataOfType(kZoKemRawProfileType, &error);
+    ASSERT_TRUE(merged) << describe(error);
+    const std::string mergedXml(merged->begin(), merged->end());
+    EXPECT_EQ(mergedXml, ProfileMerge::mergeEdits(edit.doc.profile(), readText(sample)).xml);
+    EXPECT_NE(mergedXml, edit.doc.profile()->toXML(0));
+    EXPECT_NE(mergedXml.find("short_name=\"Aura2\""), std::string::npos);
+    EXPECT_NE(mergedXml.find("AW_PAN_MAX"), std::string::npos);  // what the model does not hold stays
+    EXPECT_TRUE(xmlIsWellFormed(mergedXml));
+
+    OpenedDocument fresh(sample, 1);
+    ASSERT_TRUE(fresh.opened);
+    const auto own = fresh.doc.dataOfType(kZoKemRawProfileType, &error);
+    ASSERT_TRUE(own) << describe(error);
+    EXPECT_EQ(std::string(own->begin(), own->end()), fresh.doc.profile()->toXML(0));
+    EXPECT_NE(std::string(own->begin(), own->end()).find("profile_type=\"Basic Profile\""), std::string::npos);
+}
+
+// A basic profile's bundle: its XML under its name, then the icon and model files from the
+// resources; names the resources lack are taken from the opened bundle, or left out.
+TEST_F(DocumentSave, ABasicProfilesBundleTakesItsFilesFromTheResources) {
+    MyDocument doc;
+    nameIt(doc, "Spot");
+    ArchiveDictionary files = savedBundleFiles(doc);
+    EXPECT_EQ(keysOf(files), (std::vector<std::string>{"Spot.ZoCtrl", "PAR.svg", "PAR.dwg"}));
+    EXPECT_EQ(textOf(files.find("PAR.svg")), readText(resourcePath("icons/PAR.svg")));
+    EXPECT_EQ(textOf(files.find("PAR.dwg")), readText(resourcePath("models/PAR.dwg")));
+    EXPECT_EQ(textOf(files.find("Spot.ZoCtrl")), doc.profile()->toXML(0));
+
+    // The Spot set names hook and yoke as well.
+    doc.profile()->info_3d()->setListIndex(platform::Number::make(0));
+    doc.profile()->patch()->setIcon(Text("MovingHeadSpot.svg"));
+    files = savedBundleFiles(doc);
+    EXPECT_EQ(keysOf(files), (std::vector<std::string>{"Spot.ZoCtrl", "MovingHeadSpot.svg", "Generic Spot Medium Whole.dwg",
+                                                        "Generic Spot Medium Head.dwg", "Generic Spot Medium Base.dwg",
+                                                        "Generic Spot Medium Yoke.dwg"}));
+    for (const char* model : {"Whole", "Head", "Base", "Yoke"}) {
+        const std::string name = std::string("Generic Spot Medium ") + model + ".dwg";
+        EXPECT_EQ(textOf(files.find(name)), readText(resourcePath("models/" + name))) << name;
+    }
+
+    // Names are looked up exactly, never as paths: these find nothing.
+    for (const char* icon : {"../icons/PAR.svg", "icons/PAR.svg", "par.svg", "PAR.SVG", "/etc/hostname.svg"}) {
+        doc.profile()->patch()->setIcon(Text(icon));
+        files = savedBundleFiles(doc);
+        EXPECT_FALSE(files.contains(icon)) << icon;
+        EXPECT_EQ(files.size(), 5u) << icon;
+    }
+}
+
+TEST_F(DocumentSave, ABasicProfileFromABundleKeepsTheFilesTheResourcesLack) {
+    const std::string xml = smallProfile("Basic Profile", "Spot", "", true,
+                                         "\t<patch icon=\"Custom.svg\"/>\n\t<info_3d model_3d_head=\"Head.dwg\" "
+                                         "model_3d_whole=\"PAR.dwg\"/>\n");
+    ASSERT_TRUE(writeBundle(dir_.file("in.ZoProf"), {{"Spot.ZoCtrl", xml}, {"Custom.svg", "<svg>mine</svg>"},
+                                                    {"PAR.dwg", "an old PAR drawing"}, {"unrelated.txt", "x"}}));
+    OpenedDocument o(dir_.file("in.ZoProf"));
+    ASSERT_TRUE(o.opened);
+    nameIt(o.doc, "Spot");
+    const ArchiveDictionary files = savedBundleFiles(o.doc);
+    EXPECT_EQ(keysOf(files), (std::vector<std::string>{"Spot.ZoCtrl", "Custom.svg", "PAR.dwg"}));
+    EXPECT_EQ(textOf(files.find("Custom.svg")), "<svg>mine</svg>");
+    // A name the resources have comes from the resources; "Head.dwg" is nowhere and left out.
+    EXPECT_EQ(textOf(files.find("PAR.dwg")), readText(resourcePath("models/PAR.dwg")));
+}
+
+// A profile from a binary profile: its records under their paths (models as "zo3d"), the
+// configuration under the name the XML gives, and the merge under a name made of its identity.
+TEST_F(DocumentSave, AProfileFromABinaryProfileBundlesItsRecords) {
+    const std::string xml = readText(samplePath("AuraWash.ZoCtrl"));
+    std::string withConfig = xml;
+    withConfig.replace(withConfig.find("<patch icon"), 6, "<patch default_configuration=\"cfg/aura.xml\"");
+    oracle::writeFile(dir_.file("profile.xml"), withConfig);
+    writeBinary(R"PY(
+xml = open(sys.argv[1] + '/profile.xml', 'rb').read()
+items = [lst(1, [text(27, ' Acme '), text(28, 'Spot 1'), text(29, '-Wide-')]), u32(2, 3330936000), data(4, xml, compress=True),
+         lst(12, [lst(0, [text(16, 'icon'), text(13, 'MovingHeadWash.svg'), data(14, b'<svg>record</svg>')]),
+                  lst(0, [text(16, 'model_3d_head'), text(13, 'models/Generic Wash Medium Head.dwg'), data(14, b'records', compress=True)]),
+                  lst(0, [text(16, 'model_3d_whole'), text(13, 'Whole'), data(14, b'whole records')]),
+                  lst(0, [text(16, 'icon'), text(13, '../../escape.svg'), data(14, b'no')]),
+                  lst(0, [text(16, 'icon'), text(13, '/abs.svg'), data(14, b'no')])]),
+         lst(17, [data(18, b'<configuration/>')])]
+write(sys.argv[1] + '/p.ZoPBin', blob(items))
+)PY");
+    OpenedDocument o(dir_.file("p.ZoPBin"), /*openAs=*/0);
+    ASSERT_TRUE(o.opened) << (o.error ? o.error->localizedDescription() : "");
+    const ArchiveDictionary files = savedBundleFiles(o.doc);
+    EXPECT_EQ(keysOf(files), (std::vector<std::string>{"MovingHeadWash.svg", "models/Generic Wash Medium Head.zo3d",
+                                                        "Whole.zo3d", "cfg/aura.xml", "Acme - Spot 1 - Wide.ZoCtrl"}));
+    EXPECT_EQ(textOf(files.find("MovingHeadWash.svg")), "<svg>record</svg>");
+    EXPECT_EQ(textOf(files.find("models/Generic Wash Medium Head.zo3d")), "records");
+    EXPECT_EQ(textOf(files.find("cfg/aura.xml")), "<configuration/>");
+    EXPECT_EQ(textOf(files.find("Acme - Spot 1 - Wide.ZoCtrl")),
+              ProfileMerge::mergeEdits(o.doc.profile(), withConfig).xml);
+}
+
+TEST_F(DocumentSave, TheXmlNameOfABinaryProfileComesFromItsIdentity) {
+    struct Case {
+        const char* manufacturer;
+        const char* name;
+        const char* option;
+        const char* file;
+    } cases[] = {
+        {"Acme", "Spot 1", "Wide", "Acme - Spot 1 - Wide.ZoCtrl"},
+        {"Acme", "", "Wide", "Acme.ZoCtrl"},  // an option only with a name
+        {"", "Spot", "Wide", "Spot - Wide.ZoCtrl"},
+        {"-", "Old Spot", "Legacy", "Old Spot - Legacy.ZoCtrl"},
+        {" - ", "", "", "Untitled.ZoCtrl"},
+        {"A/B", "..", "", "A-B - ...ZoCtrl"},
+    };
+    for (const Case& c : cases) {
+        ZoKemBinaryProfileDictionary d;
+        d.manufacturer = Text(c.manufacturer);
+        d.fixtureName = Text(c.name);
+        d.option = Text(c.option);
+        d.profileXML = smallProfile("Acme", "Spot", "", false);
+        MyDocument doc;
+        doc.setLoadedFromBinaryFormat(true);
+        doc.setInputBinaryProfile(d);
+        doc.setOriginalProfileXML(*d.profileXML);
+        FakeAlertPresenter alerts;
+        alerts.modalAnswer = 0;  // "Edit"
+        doc.loadXMLProfile(*d.profileXML, alerts);
+        nameIt(doc, "Spot");
+        const ArchiveDictionary files = savedBundleFiles(doc);
+        EXPECT_EQ(keysOf(files), std::vector<std::string>{c.file}) << c.manufacturer << "/" << c.name << "/" << c.option;
+    }
+}
+
+// A profile from a bundle of several: every file of the old bundle but its profile XMLs (exact
+// "ZoCtrl") and reserved entries, and the merge under the opened file's name.
+TEST_F(DocumentSave, AProfileFromABundleKeepsTheBundlesOtherFiles) {
+    const std::string aura = readText(samplePath("AuraWash.ZoCtrl"));
+    ASSERT_TRUE(writeBundle(dir_.file("in.ZoProf"), {{"Other.ZoCtrl", smallProfile("Acme", "Other", "", false)},
+                                                    {"icons/MovingHeadWash.svg", "<svg>theirs</svg>"},
+                                                    {"lib/Aura.ZoCtrl", aura},
+                                                    {"readme.txt", "notes"},
+                                                    {"Lower.zoctrl", smallProfile("Acme", "Lower", "", false)}}));
+    OpenedDocument o(dir_.file("in.ZoProf"), 0, 1);
+    ASSERT_TRUE(o.opened);
+    ASSERT_EQ(o.doc.originalFileName(), "lib/Aura.ZoCtrl");
+    EXPECT_EQ(o.doc.determineProperSaveAction(), MyDocument::SaveAction::SaveAs);
+    const ArchiveDictionary files = savedBundleFiles(o.doc);
+    EXPECT_EQ(keysOf(files), (std::vector<std::string>{"icons/MovingHeadWash.svg", "readme.txt", "Lower.zoctrl",
+                                                        "lib/Aura.ZoCtrl"}));
+    EXPECT_EQ(textOf(files.find("icons/MovingHeadWash.svg")), "<svg>theirs</svg>");
+    EXPECT_EQ(textOf(files.find("lib/Aura.ZoCtrl")), ProfileMerge::mergeEdits(o.doc.profile(), aura).xml);
+
+    // The clean-up on its own.
+    ArchiveDictionary in;
+    for (const char* key : {"a.ZoCtrl", "b.svg", bundle::kBillOfMaterialsKey, bundle::kFileAttributesKey,
+                            bundle::kSubdirectoriesKey, "c.ZOCTRL"})
+        in.set(key, bytesValue(key));
+    EXPECT_EQ(keysOf(MyDocument::cleanUpInputFileDictionary(in)), (std::vector<std::string>{"b.svg", "c.ZOCTRL"}));
+}
+
+// A saved bundle reads back with python's zlib and plistlib, its XML passes xmllint, and
+// reopening it gives the same profile.
+TEST_F(DocumentSave, ASavedBundleReadsBackEverywhere) {
+    OpenedDocument o(samplePath("StudioSpot.ZoCtrl"));
+    ASSERT_TRUE(o.opened);
+    std::shared_ptr<EditorError> error;
+    ASSERT_TRUE(o.doc.saveToPath(dir_.file("Studio Spot.ZoProf"), kZoKemProfileBundleType, &error))
+        << describe(error);
+
+    const auto r = oracle::runPython(dir_, std::string(oracle::kKeyedArchivePython) + R"PY(
+data = open(sys.argv[1], 'rb').read()
+assert data[:4] == b'PrfB'
+pos, blocks = 16, {}
+while True:
+    (bid,) = struct.unpack_from('<I', data, pos); pos += 4
+    if bid == 0: break
+    (n,) = struct.unpack_from('<I', data, pos); pos += 4
+    blocks[bid] = data[pos:pos + n]; pos += n
+assert pos == len(data)
+def inflate(b):
+    (n,) = struct.unpack_from('<I', b, 0)
+    out = zlib.decompress(b[4:]); assert len(out) == n; return out
+files = unarchive(inflate(blocks[101]))
+bom = unarchive(inflate(blocks[102]))
+print(sorted(k for k in files if not k.startswith('com.')))
+print(sorted(bom))
+open(sys.argv[2], 'wb').write(files['Studio Spot.ZoCtrl'])
+)PY",
+                                     {dir_.file("Studio Spot.ZoProf"), dir_.file("extracted.ZoCtrl")});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output,
+              "['Generic Spot Medium Base.dwg', 'Generic Spot Medium Head.dwg', 'Generic Spot Medium Whole.dwg', "
+              "'Generic Spot Medium Yoke.dwg', 'MovingHeadSpot.svg', 'Studio Spot.ZoCtrl']\n"
+              "['Basic Profile/Studio Spot/Standard']\n");
+    EXPECT_TRUE(xmlIsWellFormed(readText(dir_.file("extracted.ZoCtrl"))));
+
+    OpenedDocument again(dir_.file("Studio Spot.ZoProf"));
+    ASSERT_TRUE(again.opened);
+    EXPECT_EQ(again.doc.profile()->toXML(0), o.doc.profile()->toXML(0));
+}
+
+// Saves that cannot produce their bytes fail with an error and leave the file on disk as it was.
+TEST_F(DocumentSave, AFailedSaveLeavesTheFileUntouched) {
+    const std::string target = dir_.file("keep.ZoProf");
+    oracle::writeFile(target, std::string("the old file"));
+
+    // Validation: a new profile without a name.
+    {
+        MyDocument doc;
+        std::shared_ptr<EditorError> error;
+        EXPECT_FALSE(doc.saveToPath(target, kZoKemProfileBundleType, &error));
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(std::dynamic_pointer_cast<ZoKemValidationError>(error));
+    }
+    // The merge: a damaged sanctioned profile opened with "Edit".
+    {
+        std::string xml = readText(samplePath("AuraWash.ZoCtrl"));
+        oracle::writeFile(dir_.file("cut.ZoCtrl"), xml.substr(0, xml.find("<representations>")));
+        OpenedDocument o(dir_.file("cut.ZoCtrl"), 0);
+        ASSERT_TRUE(o.opened);
+        for (const char* type : {kZoKemRawProfileType, kZoKemProfileBundleType}) {
+            std::shared_ptr<EditorError> error;
+            EXPECT_FALSE(o.doc.saveToPath(target, type, &error)) << type;
+            ASSERT_TRUE(error) << type;
+            EXPECT_EQ(error->code(), kZoKemMergeError);
+            EXPECT_NE(error->localizedDescription().find("could not be merged"), std::string::npos);
+        }
+        EXPECT_EQ(readText(dir_.file("cut.ZoCtrl")), xml.substr(0, xml.find("<representations>")));
+    }
+    // No bundle: a name that is not UTF-8 cannot be archived.
+    {
+        MyDocument doc;
+        nameIt(doc, "Spot \xff");
+        std::shared_ptr<EditorError> error;
+        EXPECT_FALSE(doc.saveToPath(target, kZoKemProfileBundleType, &error));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), kZoKemBundleWriteError);
+    }
+    // The write: a folder that does not exist.
+    {
+        MyDocument doc;
+        nameIt(doc, "Spot");
+        std::shared_ptr<EditorError> error;
+        EXPECT_FALSE(doc.saveToPath(dir_.file("no/such/folder.ZoProf"), kZoKemProfileBundleType, &error));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), kZoKemFileWriteError);
+        EXPECT_NE(error->localizedDescription().find("No such file or directory"), std::string::npos)
+            << error->localizedDescription();
+        EXPECT_TRUE(doc.fileURL().empty());
+    }
+    EXPECT_EQ(readText(target), "the old file");
+}
+
+// Open, change one value, undo, redo, save, reopen: the change is there and nothing else differs,
+// for each kind of file.
+TEST_F(DocumentSave, RoundTripOfEveryKind) {
+    const std::string spot = readText(samplePath("StudioSpot.ZoCtrl"));
+    oracle::writeFile(dir_.file("spot.ZoCtrl"), spot);
+    writeBinary(R"PY(
+xml = open(sys.argv[1] + '/spot.ZoCtrl', 'rb').read()
+write(sys.argv[1] + '/spot.ZoPBin', blob([lst(1, [text(27, 'Basic Profile'), text(28, 'Studio Spot'), text(29, 'Standard')]),
+                                          data(4, xml, compress=True)]))
+)PY");
+    ASSERT_TRUE(writeBundle(dir_.file("spot.ZoProf"), {{"Studio Spot.ZoCtrl", spot}}));
+    const std::string aura = samplePath("AuraWash.ZoCtrl");
+
+    struct Case {
+        std::string path;
+        const char* type;
+        int openAs;
+    } cases[] = {{dir_.file("spot.ZoCtrl"), kZoKemRawProfileType, 0},
+                 {dir_.file("spot.ZoPBin"), kZoKemProfileBundleType, 0},
+                 {dir_.file("spot.ZoProf"), kZoKemProfileBundleType, 0},
+                 {aura, kZoKemRawProfileType, 0},
+                 {aura, kZoKemProfileBundleType, 0}};
+    int n = 0;
+    for (const Case& c : cases) {
+        // Each open draws the same identifiers (the new profile's own intensity encoder has one).
+        std::optional<FixedRandomSource> ids(std::in_place);
+        OpenedDocument o(c.path, c.openAs);
+        ASSERT_TRUE(o.opened) << c.path;
+        o.doc.profile()->setShort_name(Text("Changed"));
+        o.doc.undoManager()->undo();
+        EXPECT_NE(o.doc.profile()->short_name(), "Changed");
+        o.doc.undoManager()->redo();
+        EXPECT_TRUE(o.doc.isDocumentEdited());
+        const std::string out = dir_.file("saved" + std::to_string(n++) + "." + extensionForDocumentType(c.type));
+        std::shared_ptr<EditorError> error;
+        ASSERT_TRUE(o.doc.saveToPath(out, c.type, &error)) << c.path << ": " << describe(error);
+        EXPECT_FALSE(o.doc.isDocumentEdited());
+        EXPECT_EQ(o.doc.fileURL(), out);
+
+        ids.emplace();
+        OpenedDocument again(out, c.openAs, 0);
+        ASSERT_TRUE(again.opened) << out;
+        EXPECT_EQ(again.doc.profile()->short_name(), "Changed") << out;
+        std::string expected = o.doc.profile()->toXML(0);
+        // The merge marks an edited library profile as the user's own.
+        if (!o.doc.profile()->isBasicProfile()) {
+            const std::string library = "manufacturer=\"Corvel Lighting\"";
+            ASSERT_NE(expected.find(library), std::string::npos);
+            expected.replace(expected.find(library), library.size(), "manufacturer=\"Basic Profile\"");
+        }
+        EXPECT_EQ(again.doc.profile()->toXML(0), expected) << out;
+    }
+}
