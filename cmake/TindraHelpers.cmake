@@ -88,7 +88,10 @@ function(tindra_test_suite folder)
     list(FILTER env EXCLUDE REGEX "^${key}=")
     list(APPEND env "${kv}")
   endforeach()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+  # The variables reach every test through `env` as the tests' launcher: a list given to the tests'
+  # ENVIRONMENT property through test discovery would keep only its first entry.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${env})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # Every engine library of this build (all but the Qt front end), for programs that may use any of them.

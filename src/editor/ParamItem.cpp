@@ -4,7 +4,6 @@
 #include <string>
 
 #include "editor/MyDocument.h"
-#include "editor/ZoKemFieldLimits.h"
 #include "model/ZoKemEncoder.h"
 #include "model/ZoKemError.h"
 #include "model/ZoKemIntensityParam.h"
@@ -81,8 +80,8 @@ void ParamItem::wireControls() {
     };
     for (ZoKemTextField* field : {dmx_.get(), home_.get(), top_.get(), bottom_.get(), label_.get()})
         field->setDelegate(delegate);
-    home_->setPartialCheck([this](const std::string& s) { return ZoKemFieldLimits::bitLockAccepts(s, homeFormatterMaxValue()); });
-    label_->setPartialCheck([](const std::string& s) { return ZoKemFieldLimits::lengthAccepts(s, ZoKemFieldLimits::kLabelLength); });
+    home_->setPartialCheck([this](const std::string& s) { return homeFormatter_.isPartialStringValid(s); });
+    label_->setPartialCheck([this](const std::string& s) { return labelFormatter_.isPartialStringValid(s); });
 
     // The fields follow their keys of the parameter (order: dmx, home, top, bottom, label, bits,
     // sensitivity).
@@ -109,6 +108,9 @@ void ParamItem::wireControls() {
     bindings_.emplace_back(
         [this] { return param_ ? Text(param_->sensitivity().str() + "|" + param_->bits().str()) : Text(); },
         [this](const Text&) { showSensitivity(); });
+    // The home field takes values up to the bit depth's highest.
+    bindings_.emplace_back([this] { return param_ ? param_->bits() : Text(); },
+                           [this](const Text& bits) { homeFormatter_.setMaxValue(bits == "16" ? 65535 : 255); });
 
     struct FieldCommit {
         ZoKemTextField* field;
@@ -416,8 +418,6 @@ void ParamItem::setDefaultValues(const ZoKemParamDefaultsRow* row) {
 }
 
 // --- bits and sensitivity --------------------------------------------------------------------
-
-int ParamItem::homeFormatterMaxValue() const { return param_ && param_->is16Bit() ? 65535 : 255; }
 
 int ParamItem::selectedBitsFromSelector() const { return bits_.selectedSegment() == 1 ? 16 : 8; }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/Formatters.h"
 #include "editor/ZoKemControls.h"
 #include "editor/ZoKemPaneInterfaces.h"
 #include "model/ZoKemCommon.h"
@@ -115,8 +116,8 @@ public:
     ZoKemSegmentedControl& bitsSelector() { return bits_; }
     ZoKemSliderControl& sensitivitySlider() { return slider_; }
     ZoKemSliderControl& sensitivityStepper() { return stepper_; }
-    // The highest home value the home field lets the user type: 255, or 65535 for 16 bits.
-    int homeFormatterMaxValue() const;
+    // The home field's formatter: values up to 255, or 65535 for 16 bits.
+    const BitLockFormatter& homeFormatter() const { return homeFormatter_; }
 
     // Called when the row was highlighted or not (the adapter redraws).
     void setHighlightObserver(std::function<void(bool)> observer) { highlightObserver_ = std::move(observer); }
@@ -149,6 +150,8 @@ private:
     ZoKemPopUpControl popUp_;
     ZoKemSegmentedControl bits_{2};
     ZoKemSliderControl slider_, stepper_;
+    BitLockFormatter homeFormatter_;
+    TextFieldLengthFormatter labelFormatter_;
 
     int sensitivityIndex_ = 0;
     double sensitivityTurns_ = 0;

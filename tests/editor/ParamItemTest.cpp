@@ -271,7 +271,7 @@ TEST(ParamItemBits, SwitchingSetsRangeDefaultSensitivityInversionAndHomeLimit) {
     auto p = w.add("1", "8", "Pan", "Pan");
     w.show();
     ParamItem& row = w.row(0);
-    EXPECT_EQ(row.homeFormatterMaxValue(), 255);
+    EXPECT_EQ(row.homeFormatter().maxValue(), 255);
     EXPECT_FALSE(row.homeField().isPartialStringValid("256"));
 
     w.click(row.bitsSelector(), 1);
@@ -280,7 +280,7 @@ TEST(ParamItemBits, SwitchingSetsRangeDefaultSensitivityInversionAndHomeLimit) {
     EXPECT_EQ(p->sensitivity(), "55");
     EXPECT_FALSE(p->encoder()->invert_sensitivity());
     EXPECT_EQ(row.sensitivitySlider().maxValue(), 10);
-    EXPECT_EQ(row.homeFormatterMaxValue(), 65535);
+    EXPECT_EQ(row.homeFormatter().maxValue(), 65535);
     EXPECT_TRUE(row.homeField().isPartialStringValid("65535"));
     EXPECT_FALSE(row.homeField().isPartialStringValid("65536"));
     EXPECT_EQ(w.undoTitle(), "Undo Change Bit Depth");
