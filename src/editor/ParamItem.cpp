@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/MyDocument.h"
+#include "editor/ValueTransformers.h"
 #include "model/ZoKemEncoder.h"
 #include "model/ZoKemError.h"
 #include "model/ZoKemIntensityParam.h"
@@ -42,6 +43,8 @@ const std::map<std::string, std::string, std::less<>>& titlesByName() {
 int bitsOf(const ZoKemParam& param) { return param.bits().intValue(); }
 
 } // namespace
+
+int segmentForBits(const Text& bits) { return BitTransformer().transformedValue(TransformerValue::text(bits)).intValue(); }
 
 ParamItem::ParamItem()
     : dmx_(std::make_shared<ZoKemTextField>("dmxTextField")), home_(std::make_shared<ZoKemTextField>("homeTextField")),
@@ -104,7 +107,7 @@ void ParamItem::wireControls() {
     // The selector shows the bit depth; a reference entry ("None") has none.
     bindings_.emplace_back(
         [this] { return !param_ ? Text() : param_->isParam() ? param_->bits() : Text("None"); },
-        [this](const Text& v) { bits_.setSelectedSegment(v == "16" ? 1 : v == "8" ? 0 : -1); });
+        [this](const Text& v) { bits_.setSelectedSegment(segmentForBits(v)); });
     bindings_.emplace_back(
         [this] { return param_ ? Text(param_->sensitivity().str() + "|" + param_->bits().str()) : Text(); },
         [this](const Text&) { showSensitivity(); });
@@ -500,7 +503,7 @@ void ParamItem::setBitValue(const Text& bits) {
 
 void ParamItem::userChoseBits(int segment) {
     if (!param_) return;
-    const Text bits(segment == 1 ? "16" : segment == 0 ? "8" : "-1");
+    const Text bits = BitTransformer().reverseTransformedValue(TransformerValue::number(segment)).textValue();
     // Clicking the segment that already shows the parameter's depth changes nothing.
     if (param_->isParam() && bits == param_->bits()) return;
     ZoKemUserEdit edit(undoManager());

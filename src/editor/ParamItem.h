@@ -14,6 +14,10 @@
 class MyDocument;
 class ZoKemParam;
 
+// The segment of a two-segment bit-depth control that shows the bit depth: 0 for "8", 1 for
+// "16", none (-1) for anything else.
+int segmentForBits(const platform::Text& bits);
+
 // A row of the parameter pane: one parameter of the mapping, with its name menu, label, DMX
 // channel, home and shortcut fields, bit-depth selector and sensitivity slider and stepper.
 //

@@ -1,6 +1,7 @@
 #include "editor/ZoKemHeaderController.h"
 
 #include "editor/MyDocument.h"
+#include "editor/ParamItem.h"
 #include "model/ZoKemError.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemMapping.h"
@@ -50,7 +51,7 @@ ZoKemHeaderController::ZoKemHeaderController()
     bindings_.emplace_back([this] { return intensity() ? intensity()->dmx_channel() : Text(); },
                            [this](const Text& v) { dmx_->setStringValue(v); });
     bindings_.emplace_back([this] { return intensity() ? intensity()->bits() : Text(); },
-                           [this](const Text& v) { bits_.setSelectedSegment(v == "16" ? 1 : v == "8" ? 0 : -1); });
+                           [this](const Text& v) { bits_.setSelectedSegment(segmentForBits(v)); });
     bindings_.emplace_back([this] { return intensity() ? intensity()->intensity_mode() : Text(); },
                            [this](const Text& v) { type_.setSelectedSegment(segmentOf(v, 5)); });
     bindings_.emplace_back([this] { return intensity() ? intensity()->control_mode() : Text(); },

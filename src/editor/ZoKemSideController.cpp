@@ -4,16 +4,22 @@
 #include <map>
 
 #include "editor/MyDocument.h"
+#include "editor/ParamItem.h"
+#include "editor/ValueTransformers.h"
 #include "editor/ZoKemParamController.h"
 #include "model/ZoKemButton.h"
 #include "model/ZoKemCommon.h"
 #include "model/ZoKemControlMacros.h"
 #include "model/ZoKemDelay.h"
+#include "model/ZoKemComment.h"
+#include "model/ZoKemInfo3D.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemLinearRange.h"
 #include "model/ZoKemMacroValue.h"
 #include "model/ZoKemMapping.h"
+#include "model/ZoKemNotation.h"
 #include "model/ZoKemParam.h"
+#include "model/ZoKemPatch.h"
 #include "model/ZoKemProfile.h"
 #include "model/ZoKemRepresentation.h"
 #include "model/ZoKemShortcut.h"
@@ -177,6 +183,7 @@ ZoKemSideController::ZoKemSideController()
       shutterOpen_(std::make_shared<ZoKemTextField>("shutterOpenValueField")),
       shutterClosed_(std::make_shared<ZoKemTextField>("shutterClosedValueField")),
       footprint_(std::make_shared<ZoKemTextField>("dmxFootPrintTextField")),
+      note_(std::make_shared<ZoKemTextField>("noteTextField")),
       start_(std::make_unique<ZoKemMacroTable>("startTable")), douse_(std::make_unique<ZoKemMacroTable>("douseTable")),
       reset_(std::make_unique<ZoKemMacroTable>("resetTable")), self_(std::make_shared<ZoKemSideController*>(this)) {
     const auto delegate = [this](ZoKemTextField& field) {
@@ -215,6 +222,53 @@ ZoKemSideController::ZoKemSideController()
             if (sp) setShutterDMXValue(sp->dmx_channel());
         });
 
+    // Patch icon, 3D model and note.
+    std::vector<ZoKemMenuItem> icons;
+    for (const char* title : {"Moving Head Spot", "Moving Head Wash", "LED", "PAR", "Strobe", "Scanner", "Object"})
+        icons.push_back(ParamItem::createMenuItemWithTitle(title, true));
+    iconPopUp_.setItems(std::move(icons));
+    std::vector<ZoKemMenuItem> models;
+    for (const char* title : {"Spot", "Wash", "PAR", "Mirror", "Object"})
+        models.push_back(ParamItem::createMenuItemWithTitle(title, true));
+    modelPopUp_.setItems(std::move(models));
+    bindings_.emplace_back([this] { return iconFileName(); },
+                           [this](const Text& icon) {
+                               iconPopUp_.selectItemAtIndex(
+                                   IconListTransformer().transformedValue(TransformerValue::text(icon)).intValue());
+                           });
+    bindings_.emplace_back([this] { return platform::stringWithInt(modelListIndex()); },
+                           [this](const Text& index) { modelPopUp_.selectItemAtIndex(index.intValue()); });
+    bindings_.emplace_back(
+        [this] {
+            const ZoKemNotation* notation = profile_ && profile_->patch() ? profile_->patch()->notation().get() : nullptr;
+            return notation ? notation->description() : Text();
+        },
+        [this](const Text& v) { note_->setStringValue(v); });
+    note_->setDelegate(delegate);
+    iconPopUp_.setAction([this](int index) {
+        ZoKemPatch* patch = profile_ ? profile_->patch().get() : nullptr;
+        if (!patch) return;
+        ZoKemUserEdit edit(undoManager());
+        const Text icon = IconListTransformer().reverseTransformedValue(TransformerValue::number(index)).textValue();
+        if (!(icon == patch->icon())) patch->setIcon(icon);
+        afterUserEdit(nullptr);
+    });
+    modelPopUp_.setAction([this](int index) {
+        ZoKemInfo3D* info = profile_ ? profile_->info_3d().get() : nullptr;
+        if (!info || index == modelListIndex()) return;
+        ZoKemUserEdit edit(undoManager());
+        info->setListIndex(platform::Number::make(index));
+        afterUserEdit(nullptr);
+    });
+    note_->setAction([this](const Text& typed) {
+        ZoKemNotation* notation = profile_ && profile_->patch() ? profile_->patch()->notation().get() : nullptr;
+        if (!notation || !notation->comment()) return;
+        ZoKemUserEdit edit(undoManager());
+        if (!(typed == notation->description())) notation->comment()->setComment(typed);
+        bindings_[6].show();
+        afterUserEdit(nullptr);
+    });
+
     shutterDMX_->setAction([this](const Text& typed) { shutterChannelTyped(typed); });
     shutterOpen_->setAction([this](const Text&) { shutterValueEndedEditing(true); });
     shutterClosed_->setAction([this](const Text&) { shutterValueEndedEditing(false); });
@@ -244,6 +298,18 @@ ZoKemSideController::ZoKemSideController()
 }
 
 ZoKemSideController::~ZoKemSideController() = default;
+
+Text ZoKemSideController::iconFileName() const {
+    const ZoKemPatch* patch = profile_ ? profile_->patch().get() : nullptr;
+    return patch ? patch->icon() : Text();
+}
+
+int ZoKemSideController::modelListIndex() const {
+    const ZoKemInfo3D* info = profile_ ? profile_->info_3d().get() : nullptr;
+    // A set off the built-in list (the profile's own model files) selects none.
+    const long long index = info && !info->listIndex().isNull() ? info->listIndex().value() : -1;
+    return index >= 0 && index <= 4 ? static_cast<int>(index) : -1;
+}
 
 ZoKemMacroTable& ZoKemSideController::table(Macro macro) const {
     switch (macro) {

@@ -74,6 +74,14 @@ public:
     ZoKemTextField& shutterClosedTextField() { return *shutterClosed_; }
     ZoKemTextField& footprintTextField() { return *footprint_; }
     ZoKemCheckBox& dmxOverrideCheckBox() { return override_; }
+    // The patch icon (the built-in icons in the order of the icon list), the 3D model (the
+    // built-in sets; none selected for the profile's own model files) and the note.
+    ZoKemPopUpControl& iconPopUp() { return iconPopUp_; }
+    ZoKemPopUpControl& modelPopUp() { return modelPopUp_; }
+    ZoKemTextField& noteTextField() { return *note_; }
+    // The patch icon's file name and the 3D model's list index, for their pictures.
+    platform::Text iconFileName() const;
+    int modelListIndex() const;
     ZoKemMacroTable& table(Macro macro) const;
 
     // --- macros ------------------------------------------------------------------------------
@@ -155,6 +163,8 @@ private:
     bool autoDmxOverride_ = false;
     std::shared_ptr<ZoKemTextField> shutterDMX_, shutterOpen_, shutterClosed_, footprint_;
     ZoKemCheckBox override_;
+    ZoKemPopUpControl iconPopUp_, modelPopUp_;
+    std::shared_ptr<ZoKemTextField> note_;
     std::unique_ptr<ZoKemMacroTable> start_, douse_, reset_;
     std::vector<ZoKemBinding> bindings_;
     // The shutter as it was when the channel sheet was raised, for the undo of its answer.

@@ -6,6 +6,8 @@
 #include "model/ZoKemDelay.h"
 #include "model/ZoKemLinearRange.h"
 #include "model/ZoKemMacroValue.h"
+#include "model/ZoKemNotation.h"
+#include "model/ZoKemPatch.h"
 #include "model/ZoKemRepresentation.h"
 #include "model/ZoKemShortcut.h"
 #include "model/ZoKemStep.h"
@@ -429,5 +431,33 @@ TEST(SideFootprint, EnteredByHandUndoesAndClearingTheOverrideRecounts) {
     EXPECT_TRUE(side.autoDmxOverride());
     w.undo();
     EXPECT_EQ(w.mapping().number_of_dmx_channels(), "4");
+    EXPECT_FALSE(w.doc.isDocumentEdited());
+}
+
+TEST(SideSections, IconModelAndNoteEditThePatchAndThe3DInformation) {
+    SideWindow w;
+    w.doc.profile()->patch()->setIconNoUndo(Text("Custom.svg"));
+    w.show();
+    ZoKemSideController& side = w.side();
+    EXPECT_EQ(side.iconPopUp().titleOfSelectedItem(), "PAR") << "an icon off the list shows as PAR";
+    EXPECT_EQ(side.modelPopUp().titleOfSelectedItem(), "PAR") << "a new profile's 3D model";
+
+    w.choose(side.iconPopUp(), "LED");
+    EXPECT_EQ(w.doc.profile()->patch()->icon(), "LED.svg");
+    EXPECT_EQ(w.undoTitle(), "Undo Change Icon");
+    w.choose(side.modelPopUp(), "Wash");
+    EXPECT_EQ(side.modelListIndex(), 1);
+    EXPECT_EQ(w.undoTitle(), "Undo Change 3D Model");
+    w.type(side.noteTextField(), "Rigged upside down");
+    EXPECT_EQ(w.doc.profile()->patch()->notation()->description(), "Rigged upside down");
+    EXPECT_EQ(w.undoTitle(), "Undo Change Comment");
+
+    w.undo();
+    w.undo();
+    w.undo();
+    EXPECT_EQ(side.iconPopUp().titleOfSelectedItem(), "PAR");
+    EXPECT_EQ(w.doc.profile()->patch()->icon(), "Custom.svg");
+    EXPECT_EQ(side.modelPopUp().titleOfSelectedItem(), "PAR");
+    EXPECT_EQ(side.noteTextField().stringValue(), "");
     EXPECT_FALSE(w.doc.isDocumentEdited());
 }
