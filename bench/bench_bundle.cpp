@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "RatioReporter.h"
 #include "bundle/ZoZazuduzUzovoru.h"
 #include "platform/ArchiveValue.h"
 #include "platform/SystemLog.h"
@@ -130,17 +130,6 @@ BENCHMARK(BM_ZlibCompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BundleUnpack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration, to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.iterations > 0) seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -152,13 +141,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    auto ratio = [&](const char* ours, const char* zlib) {
-        const auto a = reporter.seconds.find(ours), b = reporter.seconds.find(zlib);
-        if (a != reporter.seconds.end() && b != reporter.seconds.end() && b->second > 0)
-            std::printf("%s / %s = %.2f\n", ours, zlib, a->second / b->second);
-    };
-    ratio("BM_BundlePack", "BM_ZlibCompress");
-    ratio("BM_BundleUnpack", "BM_ZlibUncompress");
+    reporter.printRatio("BM_BundlePack", "BM_ZlibCompress");
+    reporter.printRatio("BM_BundleUnpack", "BM_ZlibUncompress");
     std::remove(bundlePath().c_str());
     return 0;
 }

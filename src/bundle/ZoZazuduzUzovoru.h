@@ -2,14 +2,22 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/TRef.h"
+#include "core/ZoBlob.h"
 #include "platform/ArchiveValue.h"
 #include "platform/SaveFile.h"
 #include "platform/Text.h"
+
+class ModelConverter;
+class ZoProfileXMLPeek;
 
 // The profile bundler. A bundle is a little-endian block container: "PrfB", the version 1,
 // two zero words, then blocks of id, length and bytes: 100 the preview page, 102 the bill of
@@ -85,6 +93,130 @@ public:
     // The compressed keyed archive of a file dictionary; nothing when it cannot be archived.
     static std::optional<platform::ArchiveBytes> compressedArchive(const platform::ArchiveValue& value);
 
+
+    // ---------------------------------------------------------------------------------------
+    // Folder operations of the command-line tool: bundling folder trees, unbundling, listing,
+    // governed by an options dictionary, with messages on standard output and in a log file.
+
+    // A bundler with the options of a dictionary (text keys: "exclude" a list of patterns,
+    // "comment", "user", "name" and "log" texts, "verbose", "update", "non-recursive",
+    // "command-line" and "touch" flags).
+    explicit ZoZazuduzUzovoru(const platform::ArchiveDictionary& options);
+    void setOptions(const platform::ArchiveDictionary& options);
+    void setUpdate(bool update) { update_ = update; }
+    // The flag reading of the options: a number that is not zero, or a text that begins (after
+    // blanks) with Y, y, T, t or a digit from 1 to 9.
+    static bool optionFlag(const platform::ArchiveValue* value);
+
+    const std::vector<std::string>& excludedFileTypes() const { return excludedFileTypes_; }
+    const platform::Text& name() const { return name_; }
+    const platform::Text& logFilePath() const { return logFilePath_; }
+    bool verbose() const { return verbose_; }
+    bool update() const { return update_; }
+    bool nonRecursive() const { return nonRecursive_; }
+    bool commandLineMode() const { return commandLineMode_; }
+    bool touch() const { return touch_; }
+
+    // Bundles every folder of a tree that directly holds a profile XML (a file is bundled by
+    // itself); unbundles a bundle file into a folder. Destinations are optional. On failure
+    // *error (when given) says why.
+    static bool bundlePath(const std::string& source, const std::optional<std::string>& destination,
+                           const platform::ArchiveDictionary& options, std::string* error = nullptr);
+    static bool unbundlePath(const std::string& bundle, const std::optional<std::string>& destination,
+                             const platform::ArchiveDictionary& options, std::string* error = nullptr);
+
+    bool bundleDirectories(const std::string& folder, const std::optional<std::string>& destination = std::nullopt);
+    bool bundleDirectory(const std::string& path, const std::optional<std::string>& destination = std::nullopt);
+    // The file dictionary of a folder (every file below it but hidden and excluded ones, the
+    // folders' and files' attributes, the bill of materials) or of a single file; nothing when
+    // the path or a file below it cannot be read.
+    std::optional<platform::ArchiveDictionary> fileDictionaryFromPath(const std::string& path);
+    // The bundle file path for a destination (or none) and a source path.
+    std::string createDestinationPath(const std::optional<std::string>& destination, const std::string& source) const;
+    // The first of path_1, path_2, ... (extension kept) at which nothing exists.
+    static std::string appendNumberToFilename(const std::string& path);
+    // Writes ready bundle bytes, numbering the path or (with update) replacing what is there.
+    bool writeBundle(std::span<const std::uint8_t> bundle, const std::string& path);
+    bool unbundleDirectory(const std::string& bundle, const std::optional<std::string>& destination = std::nullopt);
+    // Recreates the folders and files of a file dictionary inside a folder; never writes
+    // outside it. False when an entry was refused or could not be written.
+    bool writeFileDictionary(const platform::ArchiveDictionary& files, const std::string& folder);
+    // The listing text of a bundle: a header line, then size, date and path of each file.
+    std::string listBundleContents(const std::string& bundle);
+
+    // Appends one message to the log file, when the "log" option names an existing file.
+    void log(std::string_view format, const std::optional<std::string>& substring) const;
+    const std::string& getDestinationPath() const { return destinationPath_; }
+    // Why the last operation failed; empty after a success.
+    const std::string& lastError() const { return lastError_; }
+    // Where standard-output messages go (tests); an empty sink restores standard output.
+    void setStandardOutput(std::function<void(std::string_view)> sink) { standardOutput_ = std::move(sink); }
+
+    // ---- Import of bundles into binary profiles ---------------------------------------------
+    // (ZoZazuduzUzovoruImport.cpp, ZoBinaryProfileWriter.cpp; the layout is in ZoBinaryProfile.h.)
+    //
+    // The command-line "import" runs importProfileBundles(source folder, destination folder) on
+    // a bundler with its options; its result gives the exit status. Everything the import skips
+    // or cannot write is said in one system-log line each (platform::systemLog; install a sink
+    // to show them elsewhere); a sound import logs nothing, apart from "Talvik Bundle Found"
+    // for a fixture named Talvik.
+
+    // Walks the source folder tree ("~" expanded) and imports every bundle file (extension
+    // "ZoProf") into the destination folder, which is made, with its parents, when nothing is
+    // there. Entries that ZoNSStringCategory::isNormalFileOrFolder rejects (".svn", "*.rtfd")
+    // are passed over with everything below them; symbolic links to folders are not followed;
+    // a folder named like a bundle is walked like any folder, never read as a bundle. Bundles
+    // that do not read are skipped and the walk goes on. False when the destination cannot be
+    // made or is not a folder, the source cannot be walked, or a file could not be written.
+    bool importProfileBundles(const std::string& sourceFolder, const std::string& destinationFolder) const;
+
+    // Imports one bundle file into an existing destination folder ("~" expanded in both): one
+    // binary profile (.ZoPBin) per profile XML of the bundle, named after its fixture
+    // identifier, and a copy of each quick-patch file that holds a compound device, named after
+    // the quick patch (a later file of the same name replaces an earlier one). Files are written
+    // through a temporary in the destination and renamed; names taken from the files' contents
+    // are plain names (ZoBinaryProfile::plainFileName), so nothing is written outside the
+    // destination. False when the bundle's file dictionary or bill of materials does not read,
+    // no destination is given, or a file could not be written.
+    bool importProfileBundle(const std::string& bundlePath, const std::string& destinationFolder) const;
+
+    // Writes the binary profile of the profile XML stored under `key` in a bundle's file
+    // dictionary into the destination folder, replacing a file of the same name. False (and
+    // nothing written) for bytes that are not a profile or whose fixture identifier does not
+    // have exactly three parts, and when the profile cannot be built or written ("Error
+    // writing Binary Profile: <path>" in the system log).
+    bool writeBinaryProfileAt(const std::string& destinationFolder, std::string_view key,
+                              const platform::ArchiveDictionary& fileDictionary) const;
+
+    // The binary profile (header and descriptor stream, stamped) of the profile XML under
+    // `key`, with the identity, date, legacy names and referenced files of its peek. Files are
+    // looked up in the file dictionary only (relative to the folder of `key`), model drawings
+    // are converted by the model converter; a file that is missing or a drawing that does not
+    // convert is left out. An empty holder when the XML is missing or empty, or the profile
+    // cannot be built whole.
+    TRef<ZoBlob*> buildBlobFromBundleKey(std::string_view key, const ZoProfileXMLPeek& peek,
+                                         const platform::ArchiveDictionary& fileDictionary) const;
+
+    // The converter of model drawings; defaultModelConverter() unless another was set (null
+    // restores the default).
+    void setModelConverter(std::shared_ptr<ModelConverter> converter) { modelConverter_ = std::move(converter); }
+    ModelConverter& modelConverter() const;
+
+private:
+    // What became of a bundle or a profile of an import: done (maybe with parts left out),
+    // skipped as bad input, or a file could not be built or written.
+    enum class ImportResult { Done, Skipped, Failed };
+    ImportResult importBundle(const std::string& bundlePath, const std::string& destinationFolder) const;
+    // The two above with the bundle's path, for the log lines of an import.
+    ImportResult writeBinaryProfile(const std::string& destinationFolder, std::string_view key,
+                                    const platform::ArchiveDictionary& fileDictionary, std::string_view bundlePath) const;
+    TRef<ZoBlob*> buildBinaryProfile(std::string_view key, const ZoProfileXMLPeek& peek,
+                                     const platform::ArchiveDictionary& fileDictionary,
+                                     std::string_view bundlePath) const;
+
+    std::shared_ptr<ModelConverter> modelConverter_;
+    // ---- end of the import ------------------------------------------------------------------
+
 private:
     static platform::ArchiveBytes findBlock(const std::string& path, std::uint32_t blockId);
     static std::optional<platform::ArchiveDictionary> dictionaryFromBlock(const platform::ArchiveBytes& block);
@@ -93,4 +225,22 @@ private:
 
     platform::Text comment_;
     platform::Text user_;
+
+    // Folder operations (see above).
+    enum class Shown { Always, Verbose, VerboseAndLog };
+    void message(std::string_view format, const std::string& path, Shown shown) const;
+    void failure(std::string_view format, const std::string& path, const std::string& reason);
+    bool replaceOrNumber(std::string& path);
+
+    std::vector<std::string> excludedFileTypes_;
+    platform::Text name_;
+    platform::Text logFilePath_;
+    std::string destinationPath_;
+    bool verbose_ = false;
+    bool update_ = false;
+    bool nonRecursive_ = false;
+    bool commandLineMode_ = false;
+    bool touch_ = false;
+    std::string lastError_;
+    std::function<void(std::string_view)> standardOutput_;
 };

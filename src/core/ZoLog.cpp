@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,13 @@ std::string hexDigits(std::uint64_t value, bool upper, std::size_t minDigits) {
     } while (value != 0);
     if (text.size() < minDigits) text.insert(0, minDigits - text.size(), '0');
     return text;
+}
+
+// The bits of a value as hexadecimal shows them: a value that fits in 32 bits (signed or
+// unsigned) as 32 bits, so that -1 is FFFFFFFF; a wider one with all 64.
+std::uint64_t hexBits(std::int64_t value) {
+    const bool fits32 = value >= INT32_MIN && value <= static_cast<std::int64_t>(UINT32_MAX);
+    return fits32 ? static_cast<std::uint32_t>(value) : static_cast<std::uint64_t>(value);
 }
 
 std::string vformat(std::size_t limit, const char* format, std::va_list args) {
@@ -105,7 +113,7 @@ void ZoLog::LogValue(std::uint8_t, const char* text, std::int64_t value) {
                 }
                 if (!substituted && (next == 'd' || next == 'x')) {
                     line += next == 'd' ? platform::formatInt(value)
-                                        : hexDigits(static_cast<std::uint64_t>(value), false, 1);
+                                        : hexDigits(hexBits(value), false, 1);
                     substituted = true;
                     ++i;
                     continue;
@@ -114,7 +122,7 @@ void ZoLog::LogValue(std::uint8_t, const char* text, std::int64_t value) {
             line += t[i];
         }
     } else if (!t.empty() && t[0] == 'x') {
-        line = std::string(t.substr(1)) + " " + hexDigits(static_cast<std::uint64_t>(value), true, 8);
+        line = std::string(t.substr(1)) + " " + hexDigits(hexBits(value), true, 8);
     } else {
         line = std::string(t) + " " + platform::formatInt(value);
     }

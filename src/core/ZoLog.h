@@ -19,6 +19,8 @@ public:
     //   or lowercase hexadecimal); "%%" stands for "%", any other "%" is copied as it is;
     // - else a text starting with "x" gives the rest of the text, a blank and the value as
     //   at least eight uppercase hexadecimal digits ("xCode" and 255 give "Code 000000FF");
+    // - in hexadecimal a value that fits in 32 bits, signed or not, shows its 32 bits (-1 is
+    //   FFFFFFFF), a wider one all 64;
     // - else the text, a blank and the decimal value.
     // The text is never used as a printf format, and every integer type is taken whole.
     template <std::integral T>

@@ -67,7 +67,12 @@ std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::decompress(std::span<
 
     const std::uint8_t* input = data.data() + 4;
     std::size_t inputLeft = data.size() - 4;
+    // Output goes into chunks that grow with what was produced (never beyond a bounded step
+    // or the stated length), joined once at the end: growing one buffer step by step would
+    // copy everything produced so far at every step.
+    std::vector<std::vector<std::uint8_t>> full;
     std::vector<std::uint8_t> out;
+    std::size_t inChunk = 0;
     std::size_t produced = 0;
     std::uint8_t probe = 0;
     try {
@@ -87,14 +92,14 @@ std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::decompress(std::span<
                 zs.avail_out = 1;
                 probing = true;
             } else {
-                if (produced == out.size()) {
+                if (inChunk == out.size()) {
+                    if (!out.empty()) full.push_back(std::move(out));
                     const std::size_t step = std::clamp(produced, kMinimumStep, kMaximumStep);
-                    const std::size_t size = std::min(stated, produced + step);
-                    out.reserve(size);
-                    out.resize(size);
+                    out = std::vector<std::uint8_t>(std::min(stated - produced, step));
+                    inChunk = 0;
                 }
-                zs.next_out = out.data() + produced;
-                zs.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - produced, UINT_MAX));
+                zs.next_out = out.data() + inChunk;
+                zs.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - inChunk, UINT_MAX));
             }
             const uInt room = zs.avail_out;
             const int rc = inflate(&zs, Z_NO_FLUSH);
@@ -102,16 +107,22 @@ std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::decompress(std::span<
                 if (zs.avail_out == 0) return std::nullopt;
             } else {
                 produced += room - zs.avail_out;
+                inChunk += room - zs.avail_out;
             }
             if (rc == Z_STREAM_END) break;
             if (rc == Z_BUF_ERROR && zs.avail_in == 0 && inputLeft == 0) return std::nullopt;  // truncated
             if (rc != Z_OK && rc != Z_BUF_ERROR) return std::nullopt;
         }
+        out.resize(inChunk);
+        if (full.empty()) return out;
+        std::vector<std::uint8_t> whole;
+        whole.reserve(produced);
+        for (const auto& chunk : full) whole.insert(whole.end(), chunk.begin(), chunk.end());
+        whole.insert(whole.end(), out.begin(), out.end());
+        return whole;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-    out.resize(produced);
-    return out;
 }
 
 std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::encryptUsingBlowfishKey(std::span<const std::uint8_t> data,

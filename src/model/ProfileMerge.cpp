@@ -326,16 +326,18 @@ void ProfileMerge::paramXMLElement(const Attributes& attributes) {
     if (!(name && *name == "Intensity") && channel) entry = getParamWithDMXChannel(Text(*channel));
     std::string text;
     if (entry) {
-        // The model's short label and home value; one the input lacks goes first.
-        if (!platform::findAttribute(attributes, "short_label") && entry->short_label().present())
-            text += attribute("short_label", entry->short_label().view());
-        if (!platform::findAttribute(attributes, "home_value") && entry->home_value().present())
-            text += attribute("home_value", entry->home_value().view());
+        // The model's short label and home value come first (where the model has none, the
+        // input's own value), then the input's other attributes in their order.
+        const std::string* label = platform::findAttribute(attributes, "short_label");
+        const std::string* home = platform::findAttribute(attributes, "home_value");
+        if (entry->short_label().present()) text += attribute("short_label", entry->short_label().view());
+        else if (label) text += attribute("short_label", *label);
+        if (entry->home_value().present()) text += attribute("home_value", entry->home_value().view());
+        else if (home) text += attribute("home_value", *home);
     }
     for (const auto& [key, value] : attributes) {
-        if (entry && key == "short_label") text += attribute(key, modelOrInput(entry->short_label(), value));
-        else if (entry && key == "home_value") text += attribute(key, modelOrInput(entry->home_value(), value));
-        else text += attribute(key, value);
+        if (entry && (key == "short_label" || key == "home_value")) continue;
+        text += attribute(key, value);
     }
     copyStartTag(text);
 }

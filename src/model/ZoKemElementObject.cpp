@@ -4,8 +4,11 @@
 #include "model/ZoKemProfile.h"
 
 ZoKemProfile* ZoKemElementObject::profile() const {
-    for (const ZoKemElementObject* e = this; e; e = e->parent_) {
+    // Each ancestor is held while the walk looks at it; an ancestor that has gone ends the walk.
+    std::shared_ptr<const ZoKemElementObject> held;
+    for (const ZoKemElementObject* e = this; e; e = held.get()) {
         if (auto* p = dynamic_cast<const ZoKemProfile*>(e)) return const_cast<ZoKemProfile*>(p);
+        held = e->parent_.lock();
     }
     throw NoProfileFound();
 }

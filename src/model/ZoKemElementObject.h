@@ -20,11 +20,13 @@ public:
 
 // Base of every element of the profile model.
 //
-// Elements are held by std::shared_ptr: the parent owns its children, undo actions keep removed
-// elements alive, and the parent link is a plain back link (an element never outlives its
-// parent while attached). Elements are made with create<T>(parent), which sets the parent before
-// the element's own init() runs, so that init() can already reach the profile and use the
-// undoable setters.
+// Elements are held by std::shared_ptr: the parent owns its children, and undo actions, rows and
+// sheets may keep an element alive after its parent has gone (a replaced profile, a parameter
+// dropped for good). The link to the parent is therefore a weak back link: once the parent is
+// gone the element is detached, has no profile, and its undoable setters fail with
+// NoProfileFound as those of any detached element. Elements are made with create<T>(parent),
+// which sets the parent before the element's own init() runs, so that init() can already reach
+// the profile and use the undoable setters.
 class ZoKemElementObject : public std::enable_shared_from_this<ZoKemElementObject> {
 public:
     virtual ~ZoKemElementObject() = default;
@@ -34,14 +36,19 @@ public:
     template <class T, class... Args>
     static std::shared_ptr<T> create(ZoKemElementObject* parent, Args&&... args) {
         std::shared_ptr<T> e(new T(std::forward<Args>(args)...));
-        e->parent_ = parent;
+        e->setParent(parent);
         e->init();
         return e;
     }
 
-    ZoKemElementObject* parent() const { return parent_; }
+    // The parent, or null for the root, a detached element and one whose parent has gone. The
+    // pointer is valid while the parent's owner holds it.
+    ZoKemElementObject* parent() const { return parent_.lock().get(); }
     // Re-parents an element (the loader and list insertions attach elements to their owners).
-    void setParent(ZoKemElementObject* parent) { parent_ = parent; }
+    // The parent must be held by a std::shared_ptr (every element made with create is).
+    void setParent(ZoKemElementObject* parent) {
+        parent_ = parent ? parent->weak_from_this() : std::weak_ptr<ZoKemElementObject>();
+    }
 
     // The nearest profile among this element and its ancestors; throws NoProfileFound.
     ZoKemProfile* profile() const;
@@ -80,7 +87,7 @@ protected:
     void registerUndoAction(std::function<void()> action, const char* actionName = nullptr);
 
 private:
-    ZoKemElementObject* parent_ = nullptr;
+    std::weak_ptr<ZoKemElementObject> parent_;
 };
 
 // Indentation of the XML writer: one TAB per level.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +32,7 @@ std::string folderOf(const std::string& path) {
 
 } // namespace
 
-SaveFile::SaveFile(std::string target) : target_(std::move(target)) {
+SaveFile::SaveFile(std::string target, bool sync) : target_(std::move(target)), sync_(sync) {
     if (target_.empty() || target_.back() == '/') {
         error_ = "cannot save to \"" + target_ + "\": not a file name";
         return;
@@ -89,16 +90,27 @@ bool SaveFile::write(const void* data, std::size_t size) {
     return true;
 }
 
-bool SaveFile::commit() {
+bool SaveFile::commit() { return finish(true); }
+
+bool SaveFile::commitNew() { return finish(false); }
+
+bool SaveFile::finish(bool replace) {
     if (committed_) return true;
     if (!ok() || fd_ < 0) {
         discard();
         return false;
     }
-    if (::fsync(fd_) != 0) fail("cannot write", errno);
+    if (sync_ && ::fsync(fd_) != 0) fail("cannot write", errno);
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0 && ok()) fail("cannot write", errno);
-    if (ok() && ::rename(temp_.c_str(), target_.c_str()) != 0) fail("cannot replace", errno);
+    if (ok() && replace && ::rename(temp_.c_str(), target_.c_str()) != 0) fail("cannot replace", errno);
+    if (ok() && !replace && ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
+        // File systems without the no-replace rename: a hard link is just as exclusive.
+        if ((errno != EINVAL && errno != ENOSYS) || ::link(temp_.c_str(), target_.c_str()) != 0)
+            fail("cannot create", errno);
+        else
+            ::unlink(temp_.c_str());
+    }
     if (!ok()) {
         discard();
         return false;

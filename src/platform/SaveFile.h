@@ -16,9 +16,13 @@ namespace platform {
 //
 // Every failure is kept: ok() turns false at the first one and error() says what failed, where and why
 // ("cannot write /a/b.ZoProf: No space left on device"). Later writes after a failure do nothing.
+//
+// `sync` false leaves out the sync before the rename, for the many files of one unpacking: each is
+// still whole or absent at its name, but (as with any archive extractor) it reaches the disk when
+// the file system writes it back.
 class SaveFile {
 public:
-    explicit SaveFile(std::string target);
+    explicit SaveFile(std::string target, bool sync = true);
     ~SaveFile();
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
@@ -30,6 +34,9 @@ public:
     // Flushes, syncs and closes the temporary, then renames it over the target. True when the target
     // now holds exactly what was written.
     bool commit();
+    // Like commit(), but never replaces anything: fails ("File exists") when something is at
+    // the target by then, so a file that must be new is created exclusively.
+    bool commitNew();
 
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
@@ -42,11 +49,13 @@ public:
 private:
     void fail(const char* what, int err);
     void discard();
+    bool finish(bool replace);
 
     std::string target_;
     std::string temp_;
     int fd_ = -1;
     bool committed_ = false;
+    bool sync_ = true;
     std::string error_;
 };
 

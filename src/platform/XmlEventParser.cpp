@@ -1,9 +1,25 @@
 #include "platform/XmlEventParser.h"
 
 #include <climits>
+
+// The system's expat is built with DTD support; its header declares the entity amplification
+// settings only when told so.
+#ifndef XML_DTD
+#define XML_DTD 1
+#endif
 #include <expat.h>
 
 namespace platform {
+
+namespace {
+
+// Entity expansion allowed before a document counts as an expansion bomb (expat's own
+// defaults, stated here so that they hold whatever the library's build): output up to this
+// many bytes is never checked, beyond it the output may be at most this many times the input.
+constexpr unsigned long long kAmplificationThreshold = 8 * 1024 * 1024;
+constexpr float kMaximumAmplification = 100.0f;
+
+} // namespace
 
 struct XmlEventParser::Impl {
     XmlEventHandler& handler;
@@ -68,16 +84,12 @@ struct XmlEventParser::Impl {
         d->flush();
         d->handler.endCdata();
     }
-    static void onEntityDecl(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
-                             const XML_Char*, const XML_Char*, const XML_Char*) {
-        self(data)->halt("entity declarations are not allowed");
-    }
-    static void onSkippedEntity(void* data, const XML_Char*, int) {
-        // An entity that would have to come from a DTD we do not read.
-        self(data)->halt("undefined entity");
+    static void onSkippedEntity(void*, const XML_Char*, int) {
+        // An entity declared only in a DTD that is never read: it expands to nothing.
     }
     static int onExternalEntity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
-        return XML_STATUS_ERROR;  // never load an external entity
+        // An external entity is never loaded: its reference expands to nothing.
+        return XML_STATUS_OK;
     }
 };
 
@@ -112,10 +124,13 @@ XmlParseResult XmlEventParser::parse(std::string_view document) {
     XML_SetCommentHandler(d.parser, &Impl::onComment);
     XML_SetProcessingInstructionHandler(d.parser, &Impl::onPI);
     XML_SetCdataSectionHandler(d.parser, &Impl::onStartCdata, &Impl::onEndCdata);
-    XML_SetEntityDeclHandler(d.parser, &Impl::onEntityDecl);
     XML_SetExternalEntityRefHandler(d.parser, &Impl::onExternalEntity);
     XML_SetSkippedEntityHandler(d.parser, &Impl::onSkippedEntity);
     XML_SetParamEntityParsing(d.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    // Internal entities are expanded, but a document whose entities expand to far more than
+    // the document itself is stopped early.
+    XML_SetBillionLaughsAttackProtectionMaximumAmplification(d.parser, kMaximumAmplification);
+    XML_SetBillionLaughsAttackProtectionActivationThreshold(d.parser, kAmplificationThreshold);
 
     // Feed in pieces that fit expat's int length.
     const std::size_t chunk = static_cast<std::size_t>(INT_MAX / 2);
@@ -144,8 +159,17 @@ XmlParseResult XmlEventParser::parse(std::string_view document) {
         result.stopped = true;
         return result;
     }
-    result.error = XML_ErrorString(code);
+    result.error = code == XML_ERROR_AMPLIFICATION_LIMIT_BREACH
+                       ? "the document's entities expand to far more text than the document holds"
+                       : XML_ErrorString(code);
     return result;
+}
+
+std::string XmlParseResult::describe() const {
+    if (ok) return std::string();
+    std::string text = error.empty() ? "not readable as XML" : error;
+    if (line > 0) text += " (line " + std::to_string(line) + ", column " + std::to_string(column + 1) + ")";
+    return text;
 }
 
 const std::string* findAttribute(const XmlEventHandler::Attributes& attributes, std::string_view name) {

@@ -11,9 +11,10 @@ namespace platform {
 // The event-driven XML parser shared by the profile loader, the merge, the probes and the
 // peeks. Attributes arrive in document order, the character data of an element arrives joined
 // in one call (before the next start or end tag, comment or processing instruction), entities
-// arrive decoded. External entities and DTDs are never loaded, and documents that declare
-// entities are refused, so a file cannot make the parser read other files or expand without
-// bound.
+// arrive decoded. Entities that the document declares itself are expanded; a document whose
+// entities expand to far more than its own size fails early ("billion laughs"). External
+// entities and DTDs are never loaded: a reference to an entity that only they could define
+// expands to nothing, so a file cannot make the parser read other files.
 class XmlEventHandler {
 public:
     using Attributes = std::vector<std::pair<std::string, std::string>>;
@@ -37,8 +38,12 @@ struct XmlParseResult {
     bool ok = false;
     bool stopped = false;  // the handler asked to stop (XmlEventParser::stop)
     std::string error;     // empty when ok
-    long line = 0;
-    long column = 0;
+    long line = 0;    // where the parse ended, from 1
+    long column = 0;  // bytes into that line, from 0
+
+    // Why the parse failed and where, for a message to the user: "mismatched tag (line 2,
+    // column 5)" with the column counted from 1; empty when the parse succeeded.
+    std::string describe() const;
 };
 
 class XmlEventParser {

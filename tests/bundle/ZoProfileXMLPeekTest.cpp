@@ -35,6 +35,13 @@ TEST(ZoProfileXMLPeek, AcceptsAProfileInTheModelsWrittenForm) {
     EXPECT_TRUE(peek.elementStack().empty());
 }
 
+TEST(ZoProfileXMLPeek, AcceptsAProfileThatDeclaresEntities) {
+    auto peek = ZoProfileXMLPeek::initWithPath(std::string(TINDRA_TEST_DATA) + "/profiles/degrees.ZoCtrl");
+    EXPECT_TRUE(peek.parse());
+    EXPECT_TRUE(peek.isProfile());
+    EXPECT_EQ(peek.fixtureID(), "Acme Lighting/Arc 270\xC2\xB0/-");
+}
+
 TEST(ZoProfileXMLPeek, AcceptsANewBasicProfileOnceNamed) {
     // A new profile as the model writes it, with the name and edit record that completion adds.
     auto peek = ZoProfileXMLPeek::initWithPath(std::string(TINDRA_TEST_DATA) + "/bundle/Fresh Par.ZoCtrl");

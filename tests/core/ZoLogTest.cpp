@@ -25,7 +25,13 @@ TEST(ZoLog, NumberFormats) {
         {"Mask %x here", 0xBEEF, "Mask beef here"},
         {"Big %d", 5000000000LL, "Big 5000000000"},
         {"Neg", -7, "Neg -7"},
-        {"xNeg", -1, "Neg FFFFFFFFFFFFFFFF"},
+        // Values that fit in 32 bits are shown in 32 bits; wider ones whole.
+        {"xNeg", -1, "Neg FFFFFFFF"},
+        {"xMin", -2147483648LL, "Min 80000000"},
+        {"xTop", 0xFFFFFFFFLL, "Top FFFFFFFF"},
+        {"xWide", 0x123456789LL, "Wide 123456789"},
+        {"xWideNeg", -2147483649LL, "WideNeg FFFFFFFF7FFFFFFF"},
+        {"Mask %x", -2, "Mask fffffffe"},
         // Only the first conversion takes the value; nothing else is read as a format.
         {"%d of %d, %s %n 100%%", 3, "3 of %d, %s %n 100%"},
         {"Width %4d", 9, "Width %4d 9"},

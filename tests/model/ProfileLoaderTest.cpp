@@ -412,6 +412,18 @@ TEST(ProfileLoader, BadInputLoadsWhatItCanAndReportsTheError) {
     EXPECT_EQ(ZoKemProfileLoader::profileWithData("<other><profile name=\"deep\"/></other>")->name(), "deep");
 }
 
+// Library profiles may declare their own entities (a degree sign, a maker's name).
+TEST(ProfileLoader, ExpandsTheEntitiesAProfileDeclares) {
+    ZoKemProfileLoader loader(readFile(std::string(TINDRA_TEST_DATA) + "/profiles/degrees.ZoCtrl"), false);
+    const auto profile = loader.loadProfile();
+    ASSERT_TRUE(loader.parseResult().ok) << loader.parseResult().describe();
+    EXPECT_EQ(profile->name(), "Arc 270\xC2\xB0");
+    EXPECT_EQ(profile->manufacturer(), "Acme Lighting");
+    EXPECT_EQ(profile->patch()->notation()->comment()->comment(), "Tilt range 270\xC2\xB0");
+    ASSERT_EQ(profile->mappings()->params().size(), 1u);
+    EXPECT_EQ(profile->mappings()->params()[0]->short_label(), "T\xC2\xB0");
+}
+
 TEST(ProfileLoader, MissingFileGivesDefaultsAndAnError) {
     auto loader = ZoKemProfileLoader::initWithURL("/nonexistent/dir/file.ZoCtrl");
     auto profile = loader->loadProfile();

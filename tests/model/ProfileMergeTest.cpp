@@ -232,7 +232,8 @@ TEST(ProfileMerge, KeepsWhatTheModelDoesNotHold) {
          "<profile><patch><notation><comment/></notation></patch></profile>", nullptr,
          "<profile>\n" + kMarker +
              "\t<patch>\n\t\t<notation>\n\t\t\t<comment></comment>\n\t\t</notation>\n\t</patch>\n</profile>\n"},
-        {"parameters and reference entries are found by channel; unmatched ones keep their values",
+        {"parameters and reference entries are found by channel; a parameter's short label and home value "
+         "come first; unmatched ones keep their values",
          "<profile><mappings>"
          "<param param_name=\"Pan\" short_label=\"Pan\" dmx_channel=\"1\" bits=\"8\" home_value=\"0\"/>"
          "<reference short_label=\"R0\" dmx_channel=\"0\"/><reference short_label=\"Rx\"/>"
@@ -253,10 +254,10 @@ TEST(ProfileMerge, KeepsWhatTheModelDoesNotHold) {
          },
          "<profile>\n" + kMarker +
              "\t<mappings>\n"
-             "\t\t<param param_name=\"Pan\" short_label=\"PP\" dmx_channel=\"1\" bits=\"8\" home_value=\"7\">\n"
+             "\t\t<param short_label=\"PP\" home_value=\"7\" param_name=\"Pan\" dmx_channel=\"1\" bits=\"8\">\n"
              "\t\t</param>\n"
              "\t\t<reference short_label=\"R0\" dmx_channel=\"0\"/>\n\t\t<reference short_label=\"Rx\"/>\n"
-             "\t\t<param param_name=\"Iris\" short_label=\"Iris\" dmx_channel=\"2\" bits=\"8\">\n\t\t</param>\n"
+             "\t\t<param short_label=\"Iris\" param_name=\"Iris\" dmx_channel=\"2\" bits=\"8\">\n\t\t</param>\n"
              "\t\t<reference short_label=\"R3\" dmx_channel=\"3\"/>\n"
              "\t\t<param param_name=\"Intensity\" short_label=\"I\" dmx_channel=\"9\" home_value=\"5\">\n\t\t</param>\n"
              "\t</mappings>\n</profile>\n"},
@@ -324,7 +325,6 @@ TEST(ProfileMerge, BadInputFailsWithoutOutput) {
         "<profile><a></b></profile>",
         "<profile/><profile/>",
         "<fixture name=\"x\"/>",
-        "<!DOCTYPE profile [<!ENTITY a \"aaaaaaaa\">]><profile>&a;</profile>",
         "<profile>&undefined;</profile>",
         "<profile name=\"\xff\xfe\"/>",
         "<profile name=\"a\" name=\"b\"/>",
@@ -350,6 +350,22 @@ TEST(ProfileMerge, BadInputFailsWithoutOutput) {
     EXPECT_FALSE(merge.merge());
     EXPECT_TRUE(merge.mergedProfile().empty());
     EXPECT_NE(merge.error().find("line 1"), std::string::npos) << merge.error();
+}
+
+TEST(ProfileMerge, ExpandsTheEntitiesAProfileDeclares) {
+    const std::string input = readFile(std::string(TINDRA_TEST_DATA) + "/profiles/degrees.ZoCtrl");
+    const auto profile = ZoKemProfileLoader::profileWithData(input);
+    FakeDocument doc(profile);
+    profile->setShort_name(Text("A270B"));
+    const ProfileMergeResult merged = ProfileMerge::mergeEdits(profile, input);
+    ASSERT_TRUE(merged.ok) << merged.error;
+    EXPECT_NE(merged.xml.find("<profile format=\"0.7\" type=\"moving_head\" name=\"Arc 270\xC2\xB0\" "
+                              "short_name=\"A270B\" manufacturer=\"Basic Profile\">"),
+              std::string::npos)
+        << merged.xml;
+    EXPECT_NE(merged.xml.find("<comment>Tilt range 270\xC2\xB0</comment>"), std::string::npos) << merged.xml;
+    EXPECT_EQ(merged.xml.find("DOCTYPE"), std::string::npos) << "entities are written expanded";
+    EXPECT_TRUE(xmlIsWellFormed(merged.xml));
 }
 
 TEST(ProfileMerge, TruncatedFileNeverMerges) {

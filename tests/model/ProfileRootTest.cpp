@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,6 +10,8 @@
 #include "XmlCheck.h"
 #include "model/ZoKemChronicle.h"
 #include "model/ZoKemInfo3D.h"
+#include "model/ZoKemLinearRange.h"
+#include "model/ZoKemShortcut.h"
 #include "model/ZoKemProfile.h"
 #include "FixedClock.h"
 
@@ -152,6 +156,43 @@ TEST(ProfileRoot, DetachedElementRaisesNoProfileFound) {
     auto profile = ZoKemProfile::create();
     EXPECT_EQ(profile->profile(), profile.get());
     EXPECT_EQ(profile->chronicle()->profile(), profile.get());
+}
+
+// Rows, sheets and undo actions hold elements that may outlive the tree they came from: such an
+// element then has no profile, and its setters fail as those of any detached element.
+TEST(ProfileRoot, ElementsOutlivingTheirParentsHaveNoProfile) {
+    struct Case {
+        const char* what;
+        // Lets part of the document's tree go while the shortcut is still held.
+        std::function<void(std::unique_ptr<FakeDocument>&, std::shared_ptr<ZoKemParam>&)> drop;
+    };
+    const Case cases[] = {
+        {"profile replaced", [](std::unique_ptr<FakeDocument>& doc, std::shared_ptr<ZoKemParam>& param) {
+             param.reset();
+             doc.reset();
+         }},
+        {"parameter dropped for good", [](std::unique_ptr<FakeDocument>& doc, std::shared_ptr<ZoKemParam>& param) {
+             ZoKemMapping& mapping = *doc->profile->mappings();
+             mapping.removeObjectFromParamsAtIndex(mapping.countOfParams() - 1);
+             doc->undo.removeAllActions();
+             param.reset();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = std::make_unique<FakeDocument>();
+        auto param = doc->addParam("2", "8", "Tilt");
+        param->createShortcutAndDefaultWithLabel(Text("top"));
+        const std::shared_ptr<ZoKemShortcut> shortcut = param->linear_range()->topShortcut();
+        ASSERT_TRUE(shortcut);
+        c.drop(doc, param);
+
+        EXPECT_EQ(shortcut->parent(), nullptr);
+        EXPECT_THROW(shortcut->profile(), NoProfileFound);
+        const Text before = shortcut->label();
+        EXPECT_THROW(shortcut->setLabel(Text("moved")), NoProfileFound);
+        EXPECT_EQ(shortcut->label(), before) << "a failing setter changes nothing";
+    }
 }
 
 TEST(ProfileRoot, BasicFlagAndThe3DListIndex) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "PythonOracle.h"
 #include "platform/XmlEventParser.h"
 
 namespace {
@@ -42,20 +43,66 @@ TEST(XmlEventParser, CdataIsReportedAroundItsText) {
     EXPECT_EQ(r.events, expected);
 }
 
-TEST(XmlEventParser, RefusesEntityDeclarationsAndExternalEntities) {
-    const char* docs[] = {
-        "<!DOCTYPE a [<!ENTITY e \"boom\">]><a>&e;</a>",
-        "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>",
-        "<!DOCTYPE a [<!ENTITY % p SYSTEM \"http://example.invalid/x.dtd\"> %p;]><a/>",
-        "<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a>&undefined;</a>",
+TEST(XmlEventParser, ExpandsTheDocumentsOwnEntities) {
+    Recorder r;
+    auto res = platform::parseXml("<?xml version=\"1.0\"?>\n"
+                                  "<!DOCTYPE a [<!ENTITY deg \"&#176;\"><!ENTITY two \"x&deg;y\">]>\n"
+                                  "<a t=\"90&deg;\">1&deg;&two;</a>",
+                                  r);
+    ASSERT_TRUE(res.ok) << res.describe();
+    const std::vector<std::string> expected = {"<a t=90\xC2\xB0>", "'1\xC2\xB0x\xC2\xB0y'", "</a>"};
+    EXPECT_EQ(r.events, expected);
+}
+
+// External entities and DTDs are never read: what only they could define expands to nothing.
+TEST(XmlEventParser, NeverLoadsExternalEntitiesOrDtds) {
+    oracle::TempDir dir;
+    const std::string secret = dir.file("secret.txt");
+    const std::string dtd = dir.file("outside.dtd");
+    ASSERT_TRUE(oracle::writeFile(secret, std::string("SECRET")));
+    ASSERT_TRUE(oracle::writeFile(dtd, std::string("<!ENTITY fromdtd \"SECRET\">")));
+    const struct {
+        std::string doc;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"<!DOCTYPE a [<!ENTITY e SYSTEM \"file://" + secret + "\">]><a>[&e;]</a>", {"<a>", "'[]'", "</a>"}},
+        {"<!DOCTYPE a SYSTEM \"file://" + dtd + "\"><a>[&fromdtd;]</a>", {"<a>", "'[]'", "</a>"}},
+        {"<!DOCTYPE a [<!ENTITY % p SYSTEM \"file://" + dtd + "\"> %p;]><a>[&fromdtd;]</a>", {"<a>", "'[]'", "</a>"}},
     };
-    for (const char* doc : docs) {
+    for (const auto& c : cases) {
         Recorder r;
-        auto res = platform::parseXml(doc, r);
-        EXPECT_FALSE(res.ok) << doc << " events: " << r.events.size();
-        EXPECT_FALSE(res.error.empty());
-        for (const auto& e : r.events) EXPECT_EQ(e.find("root:"), std::string::npos);
+        const auto res = platform::parseXml(c.doc, r);
+        EXPECT_TRUE(res.ok) << c.doc << ": " << res.describe();
+        EXPECT_EQ(r.events, c.events) << c.doc;
     }
+    // An external entity in an attribute value is an error of the document, and reads nothing.
+    Recorder r;
+    const auto res =
+        platform::parseXml("<!DOCTYPE a [<!ENTITY e SYSTEM \"file://" + secret + "\">]><a t=\"&e;\"/>", r);
+    EXPECT_FALSE(res.ok);
+    EXPECT_TRUE(r.events.empty());
+}
+
+TEST(XmlEventParser, EntityExpansionBombsFailWithAClearError) {
+    std::string doc = "<!DOCTYPE a [<!ENTITY l0 \"laugh laugh laugh laugh \">";
+    for (int i = 1; i <= 10; ++i) {
+        const std::string previous = "&l" + std::to_string(i - 1) + ";";
+        std::string value;
+        for (int k = 0; k < 10; ++k) value += previous;
+        doc += "<!ENTITY l" + std::to_string(i) + " \"" + value + "\">";
+    }
+    doc += "]><a>&l10;</a>";
+
+    struct Counter : platform::XmlEventHandler {
+        std::size_t text = 0;
+        void startElement(const std::string&, const Attributes&) override {}
+        void endElement(const std::string&) override {}
+        void characters(const std::string& t) override { text += t.size(); }
+    } counter;
+    const auto res = platform::parseXml(doc, counter);
+    EXPECT_FALSE(res.ok);
+    EXPECT_EQ(counter.text, 0u) << "no text of the bomb is handed on";
+    EXPECT_NE(res.describe().find("entities expand"), std::string::npos) << res.describe();
 }
 
 TEST(XmlEventParser, ErrorsCarryAPosition) {
@@ -63,6 +110,8 @@ TEST(XmlEventParser, ErrorsCarryAPosition) {
     auto res = platform::parseXml("<a>\n<b></a>", r);
     EXPECT_FALSE(res.ok);
     EXPECT_EQ(res.line, 2);
+    EXPECT_EQ(res.describe(), "mismatched tag (line 2, column 6)");
+    EXPECT_EQ(platform::parseXml("<a/>", r).describe(), "");
     Recorder empty;
     EXPECT_FALSE(platform::parseXml("", empty).ok);
     Recorder truncated;

@@ -1,0 +1,147 @@
+// Importing bundles into a folder of binary profiles and quick-patch files.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "bundle/BundleStrings.h"
+#include "bundle/ZoBinaryProfile.h"
+#include "bundle/ZoBundleKeys.h"
+#include "bundle/ZoProfileXMLPeek.h"
+#include "bundle/ZoQuickPatch.h"
+#include "bundle/ZoZazuduzUzovoru.h"
+#include "core/ZoNSStringCategory.h"
+#include "platform/SaveFile.h"
+#include "platform/SystemLog.h"
+
+namespace fs = std::filesystem;
+using platform::ArchiveBytes;
+using platform::ArchiveDictionary;
+
+namespace {
+
+// The home folder of the user running the import ($HOME first), or of a named user.
+std::string homeFolder(const std::string& user) {
+    if (user.empty()) {
+        if (const char* home = std::getenv("HOME"); home && *home) return home;
+    }
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    const int status = user.empty() ? ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)
+                                    : ::getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found);
+    return status == 0 && found && found->pw_dir ? found->pw_dir : "";
+}
+
+// "~" and "~user" at the start of a path become that home folder; other paths stay as they are.
+std::string expandTilde(const std::string& path) {
+    if (path.empty() || path.front() != '~') return path;
+    const std::size_t slash = path.find('/');
+    const std::string user = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    const std::string home = homeFolder(user);
+    if (home.empty()) return path;
+    return slash == std::string::npos ? home : home + path.substr(slash);
+}
+
+} // namespace
+
+bool ZoZazuduzUzovoru::importProfileBundles(const std::string& sourceFolder, const std::string& destinationFolder) const {
+    const std::string source = expandTilde(sourceFolder);
+    const std::string destination = expandTilde(destinationFolder);
+    std::error_code ec;
+    if (destination.empty()) {
+        platform::systemLog("Import of " + source + " not done: no destination folder given");
+        return false;
+    }
+    if (!fs::exists(fs::symlink_status(destination, ec)) && !fs::create_directories(destination, ec) && ec) {
+        platform::systemLog("Import of " + source + " not done: cannot make the folder " + destination + ": " +
+                            ec.message());
+        return false;
+    }
+    if (!fs::is_directory(destination, ec)) {
+        platform::systemLog("Import of " + source + " not done: " + destination + " is not a folder");
+        return false;
+    }
+
+    // Symbolic links to folders are not followed (the iterator's default).
+    fs::recursive_directory_iterator it(source, fs::directory_options::skip_permission_denied, ec);
+    if (ec) {
+        platform::systemLog("Import of " + source + " not done: cannot read the folder: " + ec.message());
+        return false;
+    }
+    bool allWritten = true;
+    for (const fs::recursive_directory_iterator end; it != end;) {
+        const fs::directory_entry& entry = *it;
+        const std::string full = entry.path().string();
+        // The path relative to the source: the iterator builds every path as source / name / ...
+        std::string_view relative(full);
+        relative.remove_prefix(std::min(source.size(), relative.size()));
+        while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
+
+        std::error_code typeError;
+        const bool isFolder = entry.is_directory(typeError);
+        if (!ZoNSStringCategory::isNormalFileOrFolder(relative)) {
+            it.disable_recursion_pending();
+        } else if (!isFolder && bundle::pathExtension(entry.path().filename().string()) == "ZoProf") {
+            if (importBundle(full, destination) == ImportResult::Failed) allWritten = false;
+        }
+        it.increment(ec);
+        if (ec) {
+            platform::systemLog("Import of " + source + ": the walk stopped at " + full + ": " + ec.message());
+            return false;
+        }
+    }
+    return allWritten;
+}
+
+bool ZoZazuduzUzovoru::importProfileBundle(const std::string& bundlePath, const std::string& destinationFolder) const {
+    return importBundle(bundlePath, destinationFolder) == ImportResult::Done;
+}
+
+ZoZazuduzUzovoru::ImportResult ZoZazuduzUzovoru::importBundle(const std::string& bundlePath,
+                                                              const std::string& destinationFolder) const {
+    const std::string path = expandTilde(bundlePath);
+    const std::string destination = expandTilde(destinationFolder);
+    const auto files = fileDictionaryFromArchive(path);
+    if (!files) {
+        platform::systemLog("Bundle skipped: " + path + ": its file dictionary does not read (not a bundle, or damaged)");
+        return ImportResult::Skipped;
+    }
+    // The bill of materials is read only as a sign of a whole bundle.
+    if (!bomDictionaryFromArchive(path)) {
+        platform::systemLog("Bundle skipped: " + path + ": its bill of materials does not read (damaged bundle)");
+        return ImportResult::Skipped;
+    }
+    if (destination.empty()) {
+        platform::systemLog("Bundle skipped: " + path + ": no destination folder given");
+        return ImportResult::Skipped;
+    }
+
+    bool allWritten = true;
+    for (const auto& [key, value] : *files) {
+        if (bundle::isReservedKey(key)) continue;
+        const std::string_view extension = bundle::pathExtension(key);
+        if (extension == "ZoCtrl") {
+            if (writeBinaryProfile(destination, key, *files, path) == ImportResult::Failed) allWritten = false;
+        } else if (extension == ZoBinaryProfile::kQuickPatchExtension) {
+            const ArchiveBytes* bytes = value.data();
+            if (!bytes) continue;
+            const ZoQuickPatch quickPatch = ZoQuickPatch::quickPatchFromData(
+                std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+            if (quickPatch.empty()) continue;
+            const auto name = ZoBinaryProfile::plainFileName(quickPatch.name() + "." + ZoBinaryProfile::kQuickPatchExtension);
+            std::string error = "not a file name";
+            if (!name || !platform::SaveFile::writeWhole((fs::path(destination) / *name).string(), *bytes, &error)) {
+                platform::systemLog("Error writing Quick Patch \"" + key + "\" of " + path + ": " + error);
+                allWritten = false;
+            }
+        }
+    }
+    return allWritten ? ImportResult::Done : ImportResult::Failed;
+}

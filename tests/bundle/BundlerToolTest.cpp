@@ -1,0 +1,226 @@
+// tindra-bundler as a black box: the built program run with arguments (never through a shell),
+// its standard output, standard error, exit status and the files it leaves.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "BundlerTestSupport.h"
+#include "PythonOracle.h"
+
+namespace fs = std::filesystem;
+using bundlertest::makeFile;
+using bundlertest::readText;
+using bundlertest::Outcome;
+using bundlertest::statOf;
+using bundlertest::treeOf;
+
+namespace {
+
+const std::string kTool = std::string(TINDRA_BINARY_DIR) + "/tools/bundler/tindra-bundler";
+
+std::string profileXml(const std::string& name) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<profile format=\"0.7\" manufacturer=\"Acme\" name=\"" + name +
+           "\"><chronicle mod_date=\"2009-03-14T15:26:53+01:00\"/></profile>\n";
+}
+
+class Tool : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(fs::exists(kTool)) << kTool; }
+    fs::path at(const std::string& rel) const { return dir_.path() / rel; }
+    std::string path(const std::string& rel) const { return at(rel).string(); }
+    // The leak check at the end of a sanitized run takes long; the library code is checked in
+    // process by the other suites, and the round trip keeps the check for the tool's own code.
+    Outcome run(const std::vector<std::string>& args, bool checkLeaks = false) const {
+        return bundlertest::runProgram(dir_, kTool, args,
+                                       checkLeaks ? std::vector<std::string>{} : std::vector<std::string>{kNoLeakCheck});
+    }
+    static constexpr const char* kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
+
+    oracle::TempDir dir_;
+};
+
+TEST_F(Tool, BadUsageExitsWithTwo) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{}, "no command given"},
+        {{"pack", "x"}, "unknown command 'pack'"},
+        {{"bundle"}, "'bundle' needs more operands"},
+        {{"import", "a"}, "'import' needs more operands"},
+        {{"list", "a", "b"}, "too many operands for 'list'"},
+        {{"unbundle", "a", "b", "c"}, "too many operands for 'unbundle'"},
+        {{"bundle", "--bogus", "x"}, "unknown option '--bogus'"},
+        {{"bundle", "-z", "x"}, "unknown option '-z'"},
+        {{"bundle", "x", "--log"}, "option '--log' needs an argument"},
+        {{"bundle", ""}, "an empty path was given"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.error;
+        EXPECT_EQ(r.out, "") << c.error;
+        EXPECT_EQ(r.err.rfind(std::string("tindra-bundler: ") + c.error + "\nUsage: tindra-bundler bundle", 0), 0u)
+            << r.err;
+    }
+}
+
+TEST_F(Tool, HelpAndVersion) {
+    for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"bundle", "-h"}}) {
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind("Usage: tindra-bundler bundle [OPTION]... SOURCE [DESTINATION]\n", 0), 0u) << r.out;
+        for (const char* option : {"--exclude", "--comment", "--user", "--name", "--log", "--verbose", "--update",
+                                   "--non-recursive", "--command-line", "--touch"})
+            EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+    const Outcome v = run({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out.rfind("tindra-bundler ", 0), 0u);
+}
+
+// Bundle a tree, unbundle it elsewhere: diff finds no difference and the dates are kept.
+TEST_F(Tool, RoundTripKeepsContentsAndDates) {
+    makeFile(at("src/Spot/Spot.ZoCtrl"), profileXml("Spot"), 1248098700);
+    makeFile(at("src/Spot/models/Head.dwg"), std::string("\0\1\2\xFF binary", 11), 1237044413);
+    makeFile(at("src/Spot/deep/er/est/file name with spaces.txt"), "deep", 1000000000);
+    makeFile(at("src/Spot/empty"), "");
+    fs::create_directories(at("src/Spot/empty folder"));
+    ::chmod(at("src/Spot/models/Head.dwg").c_str(), 0600);
+
+    const Outcome b = run({"bundle", "-v", path("src"), path("out")}, true);
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_NE(b.out.find("Bundle: " + path("out/Spot.ZoProf") + "  -Written \n"), std::string::npos) << b.out;
+    const Outcome u = run({"unbundle", path("out/Spot.ZoProf"), path("back")}, true);
+    ASSERT_EQ(u.status, 0) << u.err;
+    EXPECT_EQ(u.out, "");
+
+    const Outcome diff = bundlertest::runProgram(dir_, "/usr/bin/diff", {"-r", path("src/Spot"), path("back/Spot")});
+    EXPECT_EQ(diff.status, 0) << diff.out << diff.err;
+    EXPECT_EQ(treeOf(at("back/Spot")), treeOf(at("src/Spot")));
+    for (const std::string& rel : treeOf(at("src/Spot"))) {
+        const struct stat a = statOf(at("src/Spot/" + rel));
+        const struct stat c = statOf(at("back/Spot/" + rel));
+        EXPECT_EQ(c.st_mode, a.st_mode) << rel;
+        EXPECT_EQ(c.st_mtim.tv_sec, a.st_mtim.tv_sec) << rel;
+        // The bundle keeps dates as double seconds since 2001: well within a microsecond.
+        EXPECT_NEAR(static_cast<double>(c.st_mtim.tv_nsec), static_cast<double>(a.st_mtim.tv_nsec), 1000.0) << rel;
+    }
+}
+
+TEST_F(Tool, ReadsABundleThatPythonWroteAndPythonReadsOurs) {
+    ASSERT_TRUE(bundlertest::pythonBundle(dir_, path("py.ZoProf"), R"PY(
+d = Date(1248098700 - 978307200)
+files = {'Spot.ZoCtrl': b'<profile/>', 'models/Head.dwg': bytes(range(256)) * 5,
+         'com.tovrel.zazuduzuzovoru.subdirectories': {'models': {'NSFileModificationDate': d}},
+         'com.tovrel.zazuduzuzovoru.fileattributes': {
+             'Spot.ZoCtrl': {'NSFileSize': 10, 'NSFileModificationDate': d, 'NSFilePosixPermissions': 0o644},
+             'models/Head.dwg': {'NSFileSize': 1280, 'NSFileModificationDate': d}},
+         'com.tovrel.zazuduzuzovoru.bom': {}}
+)PY"));
+    const Outcome l = run({"list", path("py.ZoProf")});
+    EXPECT_EQ(l.status, 0) << l.err;
+    EXPECT_EQ(l.out, "Contents of bundle at path " + path("py.ZoProf") +
+                         "\n\n    10  07-20-2009 14:05  Spot.ZoCtrl\n  1280  07-20-2009 14:05  models/Head.dwg\n");
+    const Outcome u = run({"unbundle", "--verbose", path("py.ZoProf"), path("out")});
+    EXPECT_EQ(u.status, 0) << u.err;
+    EXPECT_EQ(u.out, "Directory: " + path("out/py") + "  -Created\nDirectory: " + path("out/py/models") +
+                         "  -Created\nFile: " + path("out/py/Spot.ZoCtrl") + "  -Written\nFile: " +
+                         path("out/py/models/Head.dwg") + "  -Written\n");
+    EXPECT_EQ(readText(at("out/py/Spot.ZoCtrl")), "<profile/>");
+    EXPECT_EQ(statOf(at("out/py/models")).st_mtim.tv_sec, 1248098700);
+
+    // And the other way: python reads the bundle the tool writes from the unpacked folder.
+    const Outcome b = run({"bundle", path("out/py"), path("again.ZoProf")});
+    ASSERT_EQ(b.status, 0) << b.err;
+    const auto r = oracle::runPython(dir_, std::string(oracle::kKeyedArchivePython) + R"PY(
+data = open(sys.argv[1], 'rb').read()
+assert data[:4] == b'PrfB'
+pos, blocks = 16, {}
+while True:
+    (bid,) = struct.unpack_from('<I', data, pos); pos += 4
+    if bid == 0: break
+    (n,) = struct.unpack_from('<I', data, pos); pos += 4
+    blocks[bid] = data[pos:pos + n]; pos += n
+files = unarchive(zlib.decompress(blocks[101][4:]))
+print(sorted(k for k in files if not k.startswith('com.tovrel.')))
+print(files['models/Head.dwg'] == bytes(range(256)) * 5, files['Spot.ZoCtrl'])
+)PY",
+                                     {path("again.ZoProf")});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "['Spot.ZoCtrl', 'models/Head.dwg']\nTrue b'<profile/>'\n");
+}
+
+TEST_F(Tool, BadInputGivesAClearErrorAndExitsWithOne) {
+    makeFile(at("src/Spot/Spot.ZoCtrl"), profileXml("Spot"));
+    makeFile(at("corrupt.ZoProf"), "PrfB\1\0\0\0\0\0\0\0\0\0\0\0\x65\0\0\0\x10\0\0\0garbage garbage!");
+    makeFile(at("a file"), "x");
+    ASSERT_EQ(run({"bundle", path("src/Spot"), path("good.ZoProf")}).status, 0);
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"bundle", path("missing"), path("out")}, "cannot read " + path("missing") + ": No such file or directory"},
+        {{"unbundle", path("good.ZoProf"), path("a file")}, "cannot create the folder " + path("a file/good")},
+        {{"unbundle", path("corrupt.ZoProf")}, "cannot read " + path("corrupt.ZoProf") + ": not a bundle, or a damaged one"},
+        {{"list", path("corrupt.ZoProf")}, "cannot read " + path("corrupt.ZoProf") + ": not a bundle, or a damaged one"},
+        {{"list", path("missing.ZoProf")}, "cannot read " + path("missing.ZoProf") + ": No such file or directory"},
+        {{"bundle", "--log", path("no.log"), path("src/Spot")}, "cannot open the log file " + path("no.log")},
+        {{"import", path("missing"), path("binary")}, "importing " + path("missing") + " into " + path("binary") + " failed"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.error;
+        EXPECT_NE(r.err.find("tindra-bundler: " + c.error), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(at("no.log")));
+    EXPECT_FALSE(fs::exists(at("corrupt")));
+    EXPECT_FALSE(fs::exists(at("src/Spot.ZoProf"))) << "the run with a bad log path went ahead";
+}
+
+TEST_F(Tool, ImportsTheBundlesOfATreeIntoBinaryProfiles) {
+    makeFile(at("src/Spot/Spot.ZoCtrl"), profileXml("Spot"));
+    makeFile(at("src/more/Wash/Wash.ZoCtrl"), profileXml("Wash"));
+    ASSERT_EQ(run({"bundle", path("src"), path("bundles")}).status, 0);
+    const Outcome r = run({"import", path("bundles"), path("binary")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(treeOf(at("binary")), (std::vector<std::string>{"Acme-Spot--.ZoPBin", "Acme-Wash--.ZoPBin"}));
+}
+
+TEST_F(Tool, OptionsReachTheBundler) {
+    makeFile(at("src/Spot/Spot.ZoCtrl"), profileXml("Spot"));
+    makeFile(at("src/Spot/a.txt"), "a");
+    makeFile(at("src/Spot/b.log"), "b");
+    makeFile(at("src/Spot/keep.dwg"), "k");
+    makeFile(at("run.log"), "");
+    // Repeated excludes, combined short flags, a long flag turned off, the log.
+    Outcome r = run({"bundle", "-x", "*.txt", "--exclude=*.log", "-uv", "--verbose=no", "-l", path("run.log"), "-m",
+                 "the comment", "--user", "someone", "-n", "Shown Name", path("src/Spot"), path("out")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readText(at("run.log")), "File: Spot.ZoCtrl  -Added\nFile: keep.dwg  -Added\nBundle: " +
+                                           path("out/Spot.ZoProf") + "  -Written \n");
+    const std::string bundle = readText(at("out/Spot.ZoProf"));
+    for (const char* text : {"the comment", "someone", "Shown Name"}) EXPECT_NE(bundle.find(text), std::string::npos) << text;
+
+    // --update replaces, --update=no numbers; --command-line=no silences even errors.
+    r = run({"bundle", "--update", "-v", path("src/Spot"), path("out")});
+    EXPECT_EQ(r.out, "File: Spot.ZoCtrl  -Added\nFile: a.txt  -Added\nFile: b.log  -Added\nFile: keep.dwg  -Added\n"
+                     "Attempting to overwrite file: " + path("out/Spot.ZoProf") + " \nBundle: " + path("out/Spot.ZoProf") +
+                     "  -Written \n");
+    r = run({"bundle", "--update=no", "--command-line=no", "-v", path("src/Spot"), path("out")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(treeOf(at("out")), (std::vector<std::string>{"Spot.ZoProf", "Spot_1.ZoProf"}));
+    // "--" ends the options, so a path may start with "-" (relative to the working folder).
+    makeFile(at("-odd/Odd.ZoCtrl"), profileXml("Odd"));
+    r = run({"bundle", "--", "-odd"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(at("-odd.ZoProf")));
+}
+
+} // namespace
