@@ -4,6 +4,21 @@
 
 using platform::Text;
 
+ZoKemControl::Token ZoKemControl::addObserver(Observer observer) {
+    observers_.emplace_back(nextToken_, std::move(observer));
+    return nextToken_++;
+}
+
+void ZoKemControl::removeObserver(Token token) {
+    std::erase_if(observers_, [token](const auto& o) { return o.first == token; });
+}
+
+void ZoKemControl::changed(ZoKemControlChange change) const {
+    // An observer may remove itself (its widget is being rebound): call a copy.
+    const auto observers = observers_;
+    for (const auto& [token, observer] : observers) observer(change);
+}
+
 void ZoKemControl::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

@@ -29,14 +29,19 @@ enum class ZoKemControlChange {
 class ZoKemControl {
 public:
     using Observer = std::function<void(ZoKemControlChange)>;
+    using Token = int;
 
     ZoKemControl() = default;
     ZoKemControl(const ZoKemControl&) = delete;
     ZoKemControl& operator=(const ZoKemControl&) = delete;
     virtual ~ZoKemControl() = default;
 
-    // One observer at a time: the adapter of the widget that shows the control now (null to stop).
-    void setObserver(Observer observer) { observer_ = std::move(observer); }
+    // The adapters of the widgets that show the control now (a pop-up and the picture beside it
+    // may follow one control).
+    Token addObserver(Observer observer);
+    void removeObserver(Token token);
+    // Expires when the control goes: an adapter that outlives it leaves it alone.
+    std::weak_ptr<const void> lifetime() const { return life_; }
 
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -44,12 +49,12 @@ public:
     void setHidden(bool hidden);
 
 protected:
-    void changed(ZoKemControlChange change) const {
-        if (observer_) observer_(change);
-    }
+    void changed(ZoKemControlChange change) const;
 
 private:
-    Observer observer_;
+    std::vector<std::pair<Token, Observer>> observers_;
+    Token nextToken_ = 1;
+    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
     bool enabled_ = true;
     bool hidden_ = false;
 };

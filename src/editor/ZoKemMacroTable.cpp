@@ -149,7 +149,7 @@ void ZoKemMacroTable::selectRowIndexes(const std::vector<std::size_t>& rows) {
     selected_.clear();
     for (std::size_t r : rows)
         if (r < rows_.size()) selected_.insert(rows_[r]->object.get());
-    if (rowsObserver_) rowsObserver_();
+    if (selectionObserver_) selectionObserver_();
 }
 
 void ZoKemMacroTable::userClickedRow(std::size_t row, bool extend) {
@@ -160,5 +160,5 @@ void ZoKemMacroTable::userClickedRow(std::size_t row, bool extend) {
     } else if (!selected_.erase(o)) {
         selected_.insert(o);
     }
-    if (rowsObserver_) rowsObserver_();
+    if (selectionObserver_) selectionObserver_();
 }

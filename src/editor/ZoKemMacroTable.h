@@ -58,8 +58,10 @@ public:
     // Rows made for objects that entered the macro's list and dropped for those that left, in
     // the list's order; then every cell shows what changed in its object.
     void syncFromModel();
-    // Called when rows were made, dropped or re-arranged, or the selection changed.
+    // Called when rows were made, dropped or re-arranged.
     void setRowsObserver(std::function<void()> observer) { rowsObserver_ = std::move(observer); }
+    // Called when the selection changed.
+    void setSelectionObserver(std::function<void()> observer) { selectionObserver_ = std::move(observer); }
     // Called after a user edit of a cell (the window brings its panes up to date).
     void setEditedHandler(std::function<void()> handler) { edited_ = std::move(handler); }
     // The delegate of the cells' typing (the document turns a painted cell white again).
@@ -82,6 +84,7 @@ private:
     std::vector<std::unique_ptr<Row>> rows_;
     std::set<const ZoKemMacroObject*> selected_;
     std::function<void()> rowsObserver_;
+    std::function<void()> selectionObserver_;
     std::function<void()> edited_;
     ZoKemTextField::Delegate cellDelegate_;
     std::function<platform::UndoManager*()> undoManagerSource_;

@@ -412,8 +412,8 @@ TEST(ParamItemFields, ControlsFollowTheModelKeyByKey) {
     w.show();
     ParamItem& row = w.row(0);
     std::vector<std::string> changes;
-    row.dmxField().setObserver([&](ZoKemControlChange) { changes.push_back("dmx"); });
-    row.labelField().setObserver([&](ZoKemControlChange) { changes.push_back("label"); });
+    row.dmxField().addObserver([&](ZoKemControlChange) { changes.push_back("dmx"); });
+    row.labelField().addObserver([&](ZoKemControlChange) { changes.push_back("label"); });
     w.type(row.labelField(), "Swing");
     changes.clear();
     w.undo();

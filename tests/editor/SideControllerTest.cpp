@@ -175,7 +175,7 @@ TEST(SideShutter, AChannelWithoutParameterAsksWhatToDo) {
         EXPECT_EQ(w.shutter(), "3:o:O") << "nothing changes before the answer";
 
         bool focused = false;
-        side.shutterDMXTextField().setObserver([&](ZoKemControlChange c) { focused |= c == ZoKemControlChange::Focus; });
+        side.shutterDMXTextField().addObserver([&](ZoKemControlChange c) { focused |= c == ZoKemControlChange::Focus; });
         w.window.presenter.answerSheet(answer);
         w.endEvent();
         EXPECT_EQ(side.shutterDMXTextField().stringValue(), "9");
