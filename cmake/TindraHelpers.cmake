@@ -88,10 +88,14 @@ function(tindra_test_suite folder)
     list(FILTER env EXCLUDE REGEX "^${key}=")
     list(APPEND env "${kv}")
   endforeach()
-  # The variables reach every test through `env` as the tests' launcher: a list given to the tests'
-  # ENVIRONMENT property through test discovery would keep only its first entry.
-  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${env})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  # gtest_discover_tests keeps only the first entry of a list-valued property, so the environment
+  # is given to the discovered tests by a script that ctest runs after the discovery.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_LIST ${name}_TESTS)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${script}" "foreach(test IN LISTS ${name}_TESTS)\n"
+                         "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${env}\")\n"
+                         "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
 # Every engine library of this build (all but the Qt front end), for programs that may use any of them.

@@ -75,10 +75,14 @@ std::shared_ptr<TindraDocument> DocumentController::newDocument() {
 }
 
 void DocumentController::openDocument(QWidget* parent) {
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        parent, tr("Open"), QString(), tr("Profiles (*.ZoProf *.ZoCtrl *.ZoPBin);;All files (*)"), nullptr,
-        QFileDialog::DontUseNativeDialog);
-    for (const QString& path : paths) {
+    QFileDialog panel(parent, tr("Open"));
+    panel.setObjectName("openPanel");
+    panel.setOption(QFileDialog::DontUseNativeDialog);
+    panel.setFileMode(QFileDialog::ExistingFiles);
+    panel.setNameFilters({tr("Profiles (*.ZoProf *.ZoCtrl *.ZoPBin)"), tr("All files (*)")});
+    panel.setWindowModality(Qt::ApplicationModal);
+    if (panel.exec() != QDialog::Accepted) return;
+    for (const QString& path : panel.selectedFiles()) {
         QString error;
         if (!openDocumentWithContentsOfFile(path, &error) && !error.isEmpty())
             reportError(nullptr, tr("The document “%1” could not be opened.").arg(QFileInfo(path).fileName()), error);
@@ -93,7 +97,7 @@ std::shared_ptr<TindraDocument> DocumentController::openDocumentWithContentsOfFi
             document->window()->activateWindow();
             return document;
         }
-    auto document = std::make_shared<TindraDocument>(*this, QFileInfo(path).fileName());
+    auto document = std::make_shared<TindraDocument>(*this, QString());
     QString reason;
     if (!document->readFromFile(path, &reason)) {
         if (error) *error = reason;
@@ -143,25 +147,16 @@ bool DocumentController::terminate() {
 // --- saving --------------------------------------------------------------------------------------
 
 bool DocumentController::saveDocument(TindraDocument& document) {
-    if (document.filePath().isEmpty() || document.fileType().isEmpty()) return saveDocumentAs(document);
-    return writeDocument(document, document.filePath(), document.fileType());
+    // The document ends the editing of the active field first, then decides.
+    if (document.document().determineProperSaveAction() == MyDocument::SaveAction::SaveAs) return saveDocumentAs(document);
+    return document.writeToFile(document.filePath(), document.fileType());
 }
 
 bool DocumentController::saveDocumentAs(TindraDocument& document) {
-    SavePanelRequest request = document.savePanelRequest();
-    const std::optional<SavePanelResult> chosen = runSavePanel(document.window(), request);
+    if (DocumentWindow* window = document.window()) window->makeFirstResponder();
+    const std::optional<SavePanelResult> chosen = runSavePanel(document.window(), document.savePanelRequest());
     if (!chosen) return false;
-    return writeDocument(document, chosen->path, chosen->type);
-}
-
-bool DocumentController::writeDocument(TindraDocument& document, const QString& path, const QString& type) {
-    QString reason;
-    if (!document.writeToFile(path, type, &reason)) {
-        if (!reason.isEmpty())
-            reportError(&document, tr("The document “%1” could not be saved.").arg(QFileInfo(path).fileName()), reason);
-        return false;
-    }
-    return true;
+    return document.writeToFile(chosen->path, chosen->type);
 }
 
 void DocumentController::reportError(TindraDocument* document, const QString& message, const QString& detail) {

@@ -38,8 +38,9 @@ public:
     // Closes the document and its window; an edited document first asks "Save", "Don't Save" or
     // "Cancel". False when the user cancelled or the save failed.
     bool closeDocument(TindraDocument& document);
-    // Saves in place, or asks for a name when the document has no file yet. False when the save
-    // failed or the user cancelled.
+    // The save command: saves in place, or asks for a name and type (Save As) where the document
+    // says so (no file yet, a profile chosen from a bundle of several, a binary profile...). False
+    // when the save failed (the error is shown on the window) or the user cancelled.
     bool saveDocument(TindraDocument& document);
     // Asks for a name and a type, then saves.
     bool saveDocumentAs(TindraDocument& document);
@@ -56,7 +57,6 @@ private:
     std::shared_ptr<TindraDocument> addDocument(std::shared_ptr<TindraDocument> document);
     QString nextUntitledName();
     bool reviewUnsavedDocument(TindraDocument& document);
-    bool writeDocument(TindraDocument& document, const QString& path, const QString& type);
     void reportError(TindraDocument* document, const QString& message, const QString& detail);
 
     TindraAppDelegate* delegate_;

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include "app/AppResources.h"
 #include "app/DocumentController.h"
 #include "app/GradientPanels.h"
 #include "app/HeaderPane.h"
@@ -16,6 +17,7 @@
 #include "app/SidePane.h"
 #include "app/ParamCollectionView.h"
 #include "app/QtBridge.h"
+#include "app/QtTextField.h"
 #include "app/SideViews.h"
 #include "app/TindraDocument.h"
 #include "editor/InterfaceColors.h"
@@ -92,6 +94,7 @@ QWidget* DocumentWindow::buildParamPane() {
     paramTop_->setFixedHeight(kListTopHeight);
     paramCollectionView_ = new ParamCollectionView(pane);
     paramCollectionView_->setObjectName("paramCollectionView");
+    paramCollectionView_->setBackgroundPattern(applicationImage("TND Background"));
     paramFooter_ = new FooterView(pane);
     paramFooter_->setObjectName("paramFooter");
     paramFooter_->setFixedHeight(kFooterHeight);
@@ -119,6 +122,13 @@ QWidget* DocumentWindow::buildSidePane() {
     layout->addWidget(new SidePane(sideContentView_, panes_.side()));
     sideController_ = &panes_.side();
     return sideScrollView_;
+}
+
+void DocumentWindow::watchTextField(QLineEdit* field) {
+    connect(field, &QLineEdit::textChanged, this, [this, field] {
+        QtTextField adapter(field);
+        document_.document().controlTextDidChange(adapter);
+    });
 }
 
 MyDocumentOutlets DocumentWindow::outlets(ZoKemAppDelegateInterface* delegate) const {

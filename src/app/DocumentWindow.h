@@ -15,6 +15,7 @@ class ParamCollectionView;
 class SideScrollView;
 class SideContentView;
 class QAction;
+class QLineEdit;
 
 // The window of one document, built in code. Its content view holds the header pane across the
 // top, and below it the list of parameter rows beside the side pane of collapsible sections. Each
@@ -38,6 +39,10 @@ public:
     int runModal(const platform::Alert& alert) override;
     // Ends the editing of the focused field, so that its text reaches the profile.
     bool makeFirstResponder() override;
+
+    // Makes the document the delegate of an editable text field of a pane: when the field's text
+    // changes, a field painted in the error colour turns white again.
+    void watchTextField(QLineEdit* field);
 
     // Brings the title, the edited mark and the Edit menu up to date with the document.
     void refreshEditState();

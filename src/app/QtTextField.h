@@ -3,12 +3,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <memory>
-#include <optional>
 
 #include "editor/ZoKemPaneInterfaces.h"
 
-// A line edit as the document sees a field: its text and its background colour. The adapter
-// holds the widget weakly and answers a colour it painted exactly as it was given; once the widget is gone it reads empty and ignores paints.
+// A line edit as the document sees a field: its text and its background colour. The adapter holds
+// the widget weakly; once the widget is gone it reads empty and ignores paints. A colour painted
+// through any adapter is kept on the widget and read back exactly as it was given, while the field
+// still shows it (Qt keeps colour components at a lower precision than the editor's colours, and
+// the document compares colours exactly).
 class QtTextField : public ZoKemTextFieldInterface {
 public:
     explicit QtTextField(QLineEdit* field) : field_(field) {}
@@ -21,7 +23,4 @@ public:
 
 private:
     QPointer<QLineEdit> field_;
-    // The last colour painted through the adapter, answered exactly while the field still shows
-    // it (Qt keeps colour components at a lower precision than the editor's colours).
-    std::optional<EditorColor> painted_;
 };

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
+#include "app/GradientPanels.h"
 #include "app/GreyOnDisableTextField.h"
 #include "app/ProfileSelectSheet.h"
 #include "app/QtAlertPresenter.h"
@@ -119,18 +120,25 @@ TEST_F(AlertsAndSheets, SelectionSheetAnswersTheChosenProfileOrNothing) {
 
 TEST_F(AlertsAndSheets, FieldInErrorTurnsWhiteWhenItsTextChanges) {
     auto doc = controller->newDocument();
-    GreyOnDisableTextField widget;
-    const auto field = QtTextField::make(&widget);
-    field->setBackgroundColor(ZoKemColorCategory::errorColor());
-    EXPECT_EQ(field->backgroundColor(), ZoKemColorCategory::errorColor()) << "the colour painted reads back exactly";
-    EXPECT_TRUE(near(widget.backgroundColor(), QColor(255, 173, 173)));
-    doc->document().controlTextDidChange(*field);
-    EXPECT_EQ(field->backgroundColor(), EditorColor::whiteColor());
-    EXPECT_TRUE(near(widget.backgroundColor(), Qt::white));
+    auto* widget = new GreyOnDisableTextField(doc->window()->headerView());
+    doc->window()->watchTextField(widget);
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(doc->window()));
 
-    // A colour set on the widget by other means is read from the widget.
-    widget.setEnabled(false);
-    EXPECT_NE(field->backgroundColor(), EditorColor::whiteColor());
+    QtTextField::make(widget)->setBackgroundColor(ZoKemColorCategory::errorColor());  // as a failed save paints it
+    EXPECT_EQ(QtTextField(widget).backgroundColor(), ZoKemColorCategory::errorColor())
+        << "the colour painted reads back exactly, through any adapter of the field";
+    EXPECT_TRUE(near(widget->backgroundColor(), QColor(255, 173, 173)));
+    widget->setFocus();
+    QTest::keyClicks(widget, "7");
+    EXPECT_TRUE(near(widget->backgroundColor(), Qt::white));
+    EXPECT_EQ(QtTextField(widget).backgroundColor(), EditorColor::whiteColor());
+
+    // A field that is not in error keeps its colour when its text changes.
+    widget->setEnabled(false);
+    widget->setText("8");
+    EXPECT_TRUE(near(widget->backgroundColor(), grey255(0.9)));
+
     // Once the widget is gone the field reads empty and ignores paints.
     auto* gone = new QLineEdit("x");
     const auto stale = QtTextField::make(gone);
