@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -100,6 +101,28 @@ bool showCommon(QWidget* widget, const ZoKemControl& control, ZoKemControlChange
     }
 }
 
+// A segment: a framed button whose selection shows as a tint.
+class SegmentButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool on = isChecked();
+        painter.fillRect(box, !isEnabled() ? QColor(0xe4, 0xe4, 0xe4) : on ? QColor(0x8f, 0xb0, 0xdc) : QColor(0xf6, 0xf6, 0xf6));
+        painter.setPen(on && isEnabled() ? QColor(0x5c, 0x7f, 0xae) : QColor(0x8a, 0x8a, 0x8a));
+        painter.drawRect(box);
+        painter.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(0x9a, 0x9a, 0x9a));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return QSize(metrics.horizontalAdvance(text()) + 14, metrics.height() + 8);
+    }
+};
+
 } // namespace
 
 // --- segmented control ---------------------------------------------------------------------------
@@ -110,7 +133,7 @@ SegmentedControl::SegmentedControl(const QStringList& labels, QWidget* parent) :
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (int i = 0; i < labels.size(); ++i) {
-        auto* button = new QToolButton(this);
+        auto* button = new SegmentButton(this);
         button->setObjectName(QStringLiteral("segment%1").arg(i));
         button->setText(labels[i]);
         button->setCheckable(true);
@@ -217,6 +240,19 @@ void bindRange(Widget* widget, ZoKemSliderControl& control, Signal valueChanged)
     });
 }
 
+// A lazy pop-up that is not open holds the selected title alone.
+void showSelectedTitleOnly(QComboBox* widget, const ZoKemPopUpControl& control) {
+    const QSignalBlocker quiet(widget);
+    widget->clear();
+    const int selected = control.indexOfSelectedItem();
+    if (selected >= 0) widget->addItem(QString::fromStdString(control.items()[static_cast<std::size_t>(selected)].title));
+    widget->setCurrentIndex(selected >= 0 ? 0 : -1);
+}
+
+bool holdsAllItems(const QComboBox* widget, const ZoKemPopUpControl& control) {
+    return widget->count() == static_cast<int>(control.items().size()) && widget->count() > 1;
+}
+
 void showPopUpItems(QComboBox* widget, const ZoKemPopUpControl& control) {
     const auto& items = control.items();
     bool same = widget->count() == static_cast<int>(items.size());
@@ -240,7 +276,7 @@ void showPopUpItems(QComboBox* widget, const ZoKemPopUpControl& control) {
         const ZoKemMenuItem& item = items[static_cast<std::size_t>(i)];
         if (item.kind == ZoKemMenuItem::Kind::Separator) continue;
         QStandardItem* row = model->item(i);
-        row->setEnabled(item.enabled);
+        row->setEnabled(control.isItemEnabled(i));
         if (item.kind == ZoKemMenuItem::Kind::Header) {
             QFont bold = row->font();
             bold.setBold(true);
@@ -261,15 +297,33 @@ void bindStepper(QSpinBox* widget, ZoKemSliderControl& control) {
     bindRange(widget, control, &QSpinBox::valueChanged);
 }
 
+void PopUpButton::showPopup() {
+    if (populate_) populate_();
+    QComboBox::showPopup();
+}
+
 void bindPopUp(QComboBox* widget, ZoKemPopUpControl& control) {
-    BindingLink* link = bind(widget, control, [widget, &control](ZoKemControlChange change) {
+    auto* lazy = qobject_cast<PopUpButton*>(widget);
+    BindingLink* link = bind(widget, control, [widget, lazy, &control](ZoKemControlChange change) {
         if (showCommon(widget, control, change)) return;
+        if (lazy && !holdsAllItems(widget, control)) {
+            if (change == ZoKemControlChange::Items || change == ZoKemControlChange::Value) showSelectedTitleOnly(widget, control);
+            return;
+        }
         if (change == ZoKemControlChange::Items) showPopUpItems(widget, control);
         if (change == ZoKemControlChange::Value && widget->currentIndex() != control.indexOfSelectedItem()) {
             const QSignalBlocker quiet(widget);
             widget->setCurrentIndex(control.indexOfSelectedItem());
         }
     });
+    if (lazy)
+        lazy->setPopulate([link, widget] {
+            auto* c = link->control<ZoKemPopUpControl>();
+            if (!c || holdsAllItems(widget, *c)) return;
+            showPopUpItems(widget, *c);
+            const QSignalBlocker quiet(widget);
+            widget->setCurrentIndex(c->indexOfSelectedItem());
+        });
     QObject::connect(widget, &QComboBox::activated, link, [link, widget](int index) {
         auto* c = link->control<ZoKemPopUpControl>();
         if (!c) return;

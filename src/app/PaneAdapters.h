@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QComboBox>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "editor/ZoKemControls.h"
@@ -10,7 +12,6 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QSlider;
 class QSpinBox;
@@ -38,6 +39,20 @@ signals:
 
 private:
     QButtonGroup* group_;
+};
+
+// A pop-up button that fills its menu only when it is opened (until then it holds the selected
+// title alone): the rows of a long parameter list do not each build a menu of 65 items.
+class PopUpButton : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    // Called before the menu opens, to fill it.
+    void setPopulate(std::function<void()> populate) { populate_ = std::move(populate); }
+    void showPopup() override;
+
+private:
+    std::function<void()> populate_;
 };
 
 // Each function binds the widget to the control from now on (replacing an earlier binding of the

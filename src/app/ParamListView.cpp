@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -30,75 +30,94 @@ QLineEdit* rowField(const char* name, QWidget* parent, int width) {
     return edit;
 }
 
-QLabel* rowCaption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
 } // namespace
+
+// A transparent strip over a part of the row that holds some of its controls and paints their
+// captions itself (a row of a long list is cheaper to show with fewer widgets).
+class CaptionStrip : public QWidget {
+public:
+    explicit CaptionStrip(QWidget* parent) : QWidget(parent), row_(new QHBoxLayout(this)) {
+        row_->setContentsMargins(8, 2, 8, 2);
+        row_->setSpacing(4);
+    }
+    // Adds the control, with its caption painted before it.
+    void add(QWidget* control, const QString& caption = QString()) {
+        if (!caption.isEmpty()) {
+            row_->addSpacing(fontMetrics().horizontalAdvance(caption) + 4);
+            captions_.push_back({control, caption});
+        }
+        row_->addWidget(control);
+    }
+    void addStretch() { row_->addStretch(1); }
+    void addSpacing(int space) { row_->addSpacing(space); }
+    // A text painted after the last control.
+    void setTrailingText(const QString& text) {
+        trailing_ = text;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        for (const auto& [control, caption] : captions_) {
+            const QRect at = control->geometry();
+            painter.drawText(QRect(0, at.top(), at.left() - 4, at.height()), Qt::AlignRight | Qt::AlignVCenter, caption);
+        }
+        if (!trailing_.isEmpty() && row_->count() > 0) {
+            int right = 0;
+            for (int i = 0; i < row_->count(); ++i)
+                if (QWidget* w = row_->itemAt(i)->widget()) right = std::max(right, w->geometry().right());
+            painter.drawText(QRect(right + 6, 0, width() - right - 6, height()), Qt::AlignLeft | Qt::AlignVCenter, trailing_);
+        }
+    }
+
+private:
+    QHBoxLayout* row_;
+    std::vector<std::pair<QWidget*, QString>> captions_;
+    QString trailing_;
+};
 
 // --- a row ---------------------------------------------------------------------------------------
 
 ParamRowWidget::ParamRowWidget(QWidget* parent)
     : ParamView(parent), highlight_(new ParamViewHighlight(this)), content_(new ParamContentView(this)),
-      dmxPart_(new ParamDMXView(content_)), header_(new ParamHeader(content_)), values_(new QWidget(content_)) {
+      dmxPart_(new ParamDMXView(content_)), header_(new ParamHeader(content_)), dmxStrip_(new CaptionStrip(content_)),
+      headerStrip_(new CaptionStrip(content_)), values_(new CaptionStrip(content_)) {
     highlight_->hide();
 
-    auto* dmxColumn = new QVBoxLayout(dmxPart_);
-    dmxColumn->setContentsMargins(8, 6, 8, 6);
-    auto* dmxCaption = rowCaption(tr("DMX"), dmxPart_);
-    dmxCaption->setAlignment(Qt::AlignCenter);
-    dmxColumn->addWidget(dmxCaption);
-    dmx_ = rowField("dmxTextField", dmxPart_, 56);
-    dmxColumn->addWidget(dmx_, 0, Qt::AlignHCenter);
-    dmxColumn->addStretch(1);
+    dmx_ = rowField("dmxTextField", dmxStrip_, 56);
+    dmxStrip_->add(dmx_, tr("DMX"));
 
-    auto* headerRow = new QHBoxLayout(header_);
-    headerRow->setContentsMargins(8, 3, 8, 3);
-    headerRow->setSpacing(6);
-    popUp_ = new QComboBox(header_);
+    popUp_ = new PopUpButton(headerStrip_);
     popUp_->setObjectName("paramPopUp");
     popUp_->setFixedWidth(190);
     popUp_->setMaxVisibleItems(24);
-    headerRow->addWidget(popUp_);
-    headerRow->addWidget(rowCaption(tr("Label"), header_));
-    label_ = rowField("labelTextField", header_, 76);
-    headerRow->addWidget(label_);
-    headerRow->addStretch(1);
-    bits_ = new SegmentedControl({tr("8 bit"), tr("16 bit")}, header_);
+    headerStrip_->add(popUp_);
+    headerStrip_->addSpacing(6);
+    label_ = rowField("labelTextField", headerStrip_, 76);
+    headerStrip_->add(label_, tr("Label"));
+    headerStrip_->addStretch();
+    bits_ = new SegmentedControl({tr("8 bit"), tr("16 bit")}, headerStrip_);
     bits_->setObjectName("bitsSelector");
     bits_->setFixedWidth(110);
-    headerRow->addWidget(bits_);
+    headerStrip_->add(bits_);
 
-    auto* valuesRow = new QHBoxLayout(values_);
-    valuesRow->setContentsMargins(8, 2, 8, 2);
-    valuesRow->setSpacing(5);
-    valuesRow->addWidget(rowCaption(tr("Home"), values_));
     home_ = rowField("homeTextField", values_, 56);
-    valuesRow->addWidget(home_);
-    valuesRow->addSpacing(6);
-    valuesRow->addWidget(rowCaption(tr("Top"), values_));
+    values_->add(home_, tr("Home"));
     top_ = rowField("topShortcutValueTextField", values_, 56);
-    valuesRow->addWidget(top_);
-    valuesRow->addWidget(rowCaption(tr("Bottom"), values_));
+    values_->add(top_, tr("Top"));
     bottom_ = rowField("bottomShortcutValueTextField", values_, 56);
-    valuesRow->addWidget(bottom_);
-    valuesRow->addSpacing(6);
-    valuesRow->addWidget(rowCaption(tr("Sensitivity"), values_));
+    values_->add(bottom_, tr("Bottom"));
     slider_ = new QSlider(Qt::Horizontal, values_);
     slider_->setObjectName("sensitivitySlider");
-    slider_->setFixedWidth(110);
-    valuesRow->addWidget(slider_);
+    slider_->setFixedWidth(100);
+    values_->add(slider_, tr("Sensitivity"));
     stepper_ = new QSpinBox(values_);
     stepper_->setObjectName("sensitivityStepper");
     stepper_->setFixedWidth(46);
-    valuesRow->addWidget(stepper_);
-    turns_ = rowCaption(QString(), values_);
-    turns_->setObjectName("sensitivityTurns");
-    turns_->setMinimumWidth(70);
-    valuesRow->addWidget(turns_);
-    valuesRow->addStretch(1);
+    values_->add(stepper_);
+    values_->addStretch();
 }
 
 ParamRowWidget::~ParamRowWidget() {
@@ -140,8 +159,10 @@ void ParamRowWidget::showItem(ParamItem* next) {
 
 void ParamRowWidget::showTurns() {
     ParamItem* shown = item();
-    turns_->setText(shown ? tr("%1 turns").arg(shown->sensitivityTurns()) : QString());
+    values_->setTrailingText(shown ? tr("%1 turns").arg(shown->sensitivityTurns()) : QString());
 }
+
+QString ParamRowWidget::turnsText() const { return item() ? tr("%1 turns").arg(item()->sensitivityTurns()) : QString(); }
 
 void ParamRowWidget::mousePressEvent(QMouseEvent* event) {
     emit clicked(this, event->modifiers());
@@ -153,9 +174,11 @@ void ParamRowWidget::resizeEvent(QResizeEvent* event) {
     const int w = width(), h = height();
     highlight_->setGeometry(rect());
     content_->setGeometry(rect());
-    dmxPart_->setGeometry(6, 6, 82, h - 12);
-    header_->setGeometry(90, 6, w - 96, 32);
-    values_->setGeometry(90, 40, w - 96, h - 46);
+    dmxPart_->setGeometry(6, 6, 100, h - 12);
+    dmxStrip_->setGeometry(6, 6, 100, h - 12);
+    header_->setGeometry(108, 6, w - 114, 32);
+    headerStrip_->setGeometry(108, 6, w - 114, 32);
+    values_->setGeometry(108, 40, w - 114, h - 46);
 }
 
 // --- the list ------------------------------------------------------------------------------------

@@ -16,6 +16,8 @@ class QLineEdit;
 class QSlider;
 class QSpinBox;
 class SegmentedControl;
+class PopUpButton;
+class CaptionStrip;
 
 // The view of one parameter row: the DMX part on the left with the channel, the header part with
 // the name menu, the label and the bit depth, and below it the home and shortcut values and the
@@ -30,6 +32,8 @@ public:
     // Shows the row (null: shows nothing). Editing in progress in this view is ended first.
     void showItem(ParamItem* item);
     ParamItem* item() const;
+    // The sensitivity's turns as the row shows them.
+    QString turnsText() const;
 
 signals:
     void clicked(ParamRowWidget* row, Qt::KeyboardModifiers modifiers);
@@ -47,13 +51,12 @@ private:
     ParamContentView* content_;
     ParamDMXView* dmxPart_;
     ParamHeader* header_;
-    QWidget* values_;
+    CaptionStrip *dmxStrip_, *headerStrip_, *values_;
     QLineEdit *dmx_, *label_, *home_, *top_, *bottom_;
-    QComboBox* popUp_;
+    PopUpButton* popUp_;
     SegmentedControl* bits_;
     QSlider* slider_;
     QSpinBox* stepper_;
-    QLabel* turns_;
 };
 
 // The list of parameter rows in the parameter pane's scroll view, with the add and remove

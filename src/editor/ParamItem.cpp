@@ -27,6 +27,26 @@ Text rowValue(const ZoKemParamDefaultsRow* row, const char* key) {
     return it == row->end() ? Text() : it->second;
 }
 
+// The menu shared by all rows.
+const std::shared_ptr<const ZoKemMenu>& paramsMenu() {
+    static const auto menu = std::make_shared<const ZoKemMenu>(ParamItem::createParamsMenu());
+    return menu;
+}
+
+// Parameter name -> the index of its entry in the rows' menu.
+int menuIndexForParamName(std::string_view name) {
+    static const auto indexes = [] {
+        std::map<std::string, int, std::less<>> out;
+        for (const auto& [title, row] : ZoKemCommon::paramDefaultsDictionary()) {
+            const auto it = row.find(kemParamNameKey);
+            if (it != row.end() && it->second.present()) out.emplace(it->second.str(), paramsMenu()->indexOfItemWithTitle(title));
+        }
+        return out;
+    }();
+    const auto it = indexes.find(name);
+    return it == indexes.end() ? -1 : it->second;
+}
+
 // Parameter name -> menu title, over the parameter-defaults table.
 const std::map<std::string, std::string, std::less<>>& titlesByName() {
     static const auto titles = [] {
@@ -222,9 +242,10 @@ void ParamItem::setRepresentedObject(std::shared_ptr<ZoKemParam> param, bool pos
             kemParamSelectionChangeNotification, doc,
             [this](const platform::Notification& n) { handleSelectionChange(n); });
 
-    popUp_.setItems(createParamsMenu());
-    const Text title = menuItemTitleForParamName(param_->param_name());
-    if (title.present()) popUp_.selectItemAtIndex(popUp_.indexOfItemWithTitle(title.str()));
+    // One menu for all rows; each row enables its own entries.
+    popUp_.setMenu(paramsMenu());
+    const Text name = param_->param_name();
+    if (name.present()) popUp_.selectItemAtIndex(menuIndexForParamName(name.view()));
     if (popUp_.indexOfSelectedItem() >= 0 && doc) doc->assignedParams();
 
     for (ZoKemBinding& b : bindings_) b.show();
@@ -297,8 +318,7 @@ const ZoKemParamDefaultsRow* ParamItem::dictionaryForItemTitle(const Text& title
 }
 
 void ParamItem::setMenuToParamName(const Text& name) {
-    const Text title = menuItemTitleForParamName(name);
-    const int index = title.present() ? popUp_.indexOfItemWithTitle(title.str()) : -1;
+    const int index = name.present() ? menuIndexForParamName(name.view()) : -1;
     popUp_.selectItemAtIndex(index);
     unlistedName_ = index < 0 ? name : Text();
 }
@@ -360,17 +380,13 @@ void ParamItem::handleSelectionChange(const platform::Notification& n) {
     MyDocument* doc = myDoc();
     if (!doc || n.object != doc) return;
     if (const auto it = n.userInfo.find(kemOldParamNameKey); it != n.userInfo.end()) {
-        if (const std::string* name = std::any_cast<std::string>(&it->second)) {
-            const Text title = menuItemTitleForParamName(Text(*name));
-            if (title.present()) popUp_.setItemEnabled(popUp_.indexOfItemWithTitle(title.str()), true);
-        }
+        if (const std::string* name = std::any_cast<std::string>(&it->second))
+            popUp_.setItemEnabled(menuIndexForParamName(*name), true);
     }
     const int selected = popUp_.indexOfSelectedItem();
     for (const std::string& name : doc->assignedParams()) {
-        const Text title = menuItemTitleForParamName(Text(name));
-        if (title.isNull()) continue;
-        const int index = popUp_.indexOfItemWithTitle(title.str());
-        if (index != selected) popUp_.setItemEnabled(index, false);
+        const int index = menuIndexForParamName(name);
+        if (index >= 0 && index != selected) popUp_.setItemEnabled(index, false);
     }
 }
 

@@ -103,43 +103,62 @@ void ZoKemSliderControl::userChanged(int value) {
 
 // --- pop-up ----------------------------------------------------------------------------------
 
-void ZoKemPopUpControl::setItems(std::vector<ZoKemMenuItem> items) {
-    items_ = std::move(items);
+ZoKemMenu::ZoKemMenu(std::vector<ZoKemMenuItem> items) : items_(std::move(items)) {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].kind != ZoKemMenuItem::Kind::Separator) indexes_.emplace(items_[i].title, static_cast<int>(i));
+}
+
+int ZoKemMenu::indexOfItemWithTitle(std::string_view title) const {
+    const auto it = indexes_.find(title);
+    return it == indexes_.end() ? -1 : it->second;
+}
+
+const std::vector<ZoKemMenuItem>& ZoKemPopUpControl::items() const {
+    static const std::vector<ZoKemMenuItem> none;
+    return menu_ ? menu_->items() : none;
+}
+
+void ZoKemPopUpControl::setMenu(std::shared_ptr<const ZoKemMenu> menu) {
+    menu_ = std::move(menu);
+    enabled_.clear();
+    for (const ZoKemMenuItem& item : items()) enabled_.push_back(item.enabled ? 1 : 0);
     selected_ = -1;
     changed(ZoKemControlChange::Items);
     changed(ZoKemControlChange::Value);
 }
 
+bool ZoKemPopUpControl::isItemEnabled(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < enabled_.size() && enabled_[static_cast<std::size_t>(index)];
+}
+
 int ZoKemPopUpControl::indexOfItemWithTitle(const std::string& title) const {
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].kind != ZoKemMenuItem::Kind::Separator && items_[i].title == title) return static_cast<int>(i);
-    return -1;
+    return menu_ ? menu_->indexOfItemWithTitle(title) : -1;
 }
 
 Text ZoKemPopUpControl::titleOfSelectedItem() const {
     if (selected_ < 0) return Text();
-    return Text(items_[static_cast<std::size_t>(selected_)].title);
+    return Text(items()[static_cast<std::size_t>(selected_)].title);
 }
 
 void ZoKemPopUpControl::selectItemAtIndex(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) index = -1;
+    if (index < 0 || static_cast<std::size_t>(index) >= items().size()) index = -1;
     if (index == selected_) return;
     selected_ = index;
     changed(ZoKemControlChange::Value);
 }
 
 void ZoKemPopUpControl::setItemEnabled(int index, bool enabled) {
-    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
-    ZoKemMenuItem& item = items_[static_cast<std::size_t>(index)];
-    if (item.enabled == enabled) return;
-    item.enabled = enabled;
+    if (index < 0 || static_cast<std::size_t>(index) >= enabled_.size()) return;
+    char& flag = enabled_[static_cast<std::size_t>(index)];
+    if ((flag != 0) == enabled) return;
+    flag = enabled ? 1 : 0;
     changed(ZoKemControlChange::Items);
 }
 
 void ZoKemPopUpControl::userSelected(int index) {
-    if (!isEnabled() || index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
-    const ZoKemMenuItem& item = items_[static_cast<std::size_t>(index)];
-    if (item.kind != ZoKemMenuItem::Kind::Entry || !item.enabled) return;
+    if (!isEnabled() || index < 0 || static_cast<std::size_t>(index) >= items().size()) return;
+    const ZoKemMenuItem& item = items()[static_cast<std::size_t>(index)];
+    if (item.kind != ZoKemMenuItem::Kind::Entry || !isItemEnabled(index)) return;
     selected_ = index;
     if (action_) action_(index);
 }

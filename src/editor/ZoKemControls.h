@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/ZoKemPaneInterfaces.h"
@@ -164,13 +166,30 @@ struct ZoKemMenuItem {
     int indentationLevel = 0;
 };
 
-// A pop-up button over a menu whose items are enabled by its owner, never automatically.
+// The items of a menu, which many pop-ups may share, with each title's index.
+class ZoKemMenu {
+public:
+    explicit ZoKemMenu(std::vector<ZoKemMenuItem> items);
+    const std::vector<ZoKemMenuItem>& items() const { return items_; }
+    // The index of the item titled so (the first one; separators have no title), or -1.
+    int indexOfItemWithTitle(std::string_view title) const;
+
+private:
+    std::vector<ZoKemMenuItem> items_;
+    std::map<std::string, int, std::less<>> indexes_;
+};
+
+// A pop-up button over a menu whose items are enabled by its owner, never automatically. The
+// items may be shared with other pop-ups; which of them are enabled is this pop-up's own.
 class ZoKemPopUpControl : public ZoKemControl {
 public:
     using Action = std::function<void(int index)>;
 
-    const std::vector<ZoKemMenuItem>& items() const { return items_; }
-    void setItems(std::vector<ZoKemMenuItem> items);
+    const std::vector<ZoKemMenuItem>& items() const;
+    // The items; each starts enabled as the item says.
+    void setMenu(std::shared_ptr<const ZoKemMenu> menu);
+    void setItems(std::vector<ZoKemMenuItem> items) { setMenu(std::make_shared<const ZoKemMenu>(std::move(items))); }
+    bool isItemEnabled(int index) const;
     // The index of the item titled so (the first one), or -1.
     int indexOfItemWithTitle(const std::string& title) const;
     // The selected item's index, or -1 for none; its title, or absent.
@@ -184,7 +203,8 @@ public:
     void userSelected(int index);
 
 private:
-    std::vector<ZoKemMenuItem> items_;
+    std::shared_ptr<const ZoKemMenu> menu_;
+    std::vector<char> enabled_;
     int selected_ = -1;
     Action action_;
 };

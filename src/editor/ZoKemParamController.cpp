@@ -70,6 +70,9 @@ void ZoKemParamController::arrangeRows() {
         existing.emplace(item->representedObject().get(), std::move(item));
     }
 
+    // The rows' document: the one given, else the profile's (the document gives the pane its
+    // profile before itself).
+    MyDocument* doc = doc_ ? doc_ : profile_ ? dynamic_cast<MyDocument*>(profile_->myDoc()) : nullptr;
     std::vector<std::unique_ptr<ParamItem>> rows;
     rows.reserve(arranged.size());
     bool made = false;
@@ -80,7 +83,7 @@ void ZoKemParamController::arrangeRows() {
             continue;
         }
         auto row = std::make_unique<ParamItem>();
-        if (doc_) row->setMyDoc(doc_);
+        if (doc) row->setMyDoc(doc);
         row->setEditedHandler([this] { edited(); });
         // One notification for all the new rows, below, rather than one per row: each brings
         // every row of the document up to date.
@@ -94,10 +97,7 @@ void ZoKemParamController::arrangeRows() {
     bool changed = oldOrder.size() != items_.size();
     for (std::size_t i = 0; !changed && i < items_.size(); ++i) changed = oldOrder[i] != items_[i].get();
 
-    if (made) {
-        MyDocument* doc = doc_ ? doc_ : items_.front()->myDoc();
-        if (doc) platform::NotificationCenter::defaultCenter().post(kemParamSelectionChangeNotification, doc);
-    }
+    if (made && doc) platform::NotificationCenter::defaultCenter().post(kemParamSelectionChangeNotification, doc);
     if (changed && rowsObserver_) rowsObserver_();
 }
 

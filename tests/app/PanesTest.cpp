@@ -78,8 +78,10 @@ protected:
     void clickSegment(QWidget* control, int segment) {
         click(static_cast<SegmentedControl*>(control)->segmentButton(segment));
     }
-    // A choice from a pop-up menu, as the menu reports it.
+    // A choice from a pop-up menu: it opens, and the menu reports the entry chosen.
     void choose(QComboBox* popUp, const QString& title) {
+        popUp->showPopup();
+        popUp->hidePopup();
         const int index = popUp->findText(title);
         ASSERT_GE(index, 0) << title.toStdString();
         popUp->setCurrentIndex(index);
@@ -150,14 +152,17 @@ TEST_F(PanesTest, ParameterRowsAreAddedChosenSwitchedAndRemoved) {
     EXPECT_EQ(undoTitle(), "Undo Add Param");
 
     auto* popUp = in<QComboBox>(row(0), "paramPopUp");
-    EXPECT_EQ(popUp->count(), 65);
+    EXPECT_EQ(popUp->count(), 0) << "no name yet; the menu is filled when it opens";
     choose(popUp, "Gobo Wheel");
+    EXPECT_EQ(popUp->count(), 65);
     EXPECT_EQ(mapping().params()[0]->param_name(), "Gobo_Wheel");
     EXPECT_EQ(in<QLineEdit>(row(0), "labelTextField")->text(), "Gobo");
     EXPECT_EQ(in<QLineEdit>(row(0), "bottomShortcutValueTextField")->text(), "min");
     EXPECT_EQ(undoTitle(), "Undo Select Parameter");
     // The other row's menu offers the name no more.
     auto* other = in<QComboBox>(row(1), "paramPopUp");
+    other->showPopup();
+    other->hidePopup();
     const auto* items = qobject_cast<QStandardItemModel*>(other->model());
     ASSERT_NE(items, nullptr);
     EXPECT_FALSE(items->item(other->findText("Gobo Wheel"))->isEnabled());

@@ -124,7 +124,7 @@ TEST(ParamController, RemovingTwoIsOneStepThatReleasesAndRestoresTheirNames) {
     // The Zoom row's menu.
     const auto enabled = [&](const char* title) {
         const auto& popUp = w.params().items().back()->paramPopUp();
-        return popUp.items().at(static_cast<std::size_t>(popUp.indexOfItemWithTitle(title))).enabled;
+        return popUp.isItemEnabled(popUp.indexOfItemWithTitle(title));
     };
     EXPECT_TRUE(enabled("Pan"));
     EXPECT_EQ(w.mapping().number_of_dmx_channels(), "3");

@@ -29,7 +29,7 @@ struct RowWindow : PaneTestWindow {
     }
     bool itemEnabled(std::size_t r, const char* title) {
         ParamItem& item = row(r);
-        return item.paramPopUp().items().at(static_cast<std::size_t>(item.paramPopUp().indexOfItemWithTitle(title))).enabled;
+        return item.paramPopUp().isItemEnabled(item.paramPopUp().indexOfItemWithTitle(title));
     }
 };
 
