@@ -20,7 +20,10 @@ inline std::string profileXmlOfParameters(int count, const std::function<platfor
     for (int i = 0; i < count; ++i) {
         auto p = ZoKemElementObject::create<ZoKemParam>(&mapping);
         p->setParam_name(name(i));
-        p->setShort_label(platform::Text("P" + platform::formatInt(i)));
+        // Appended rather than prefixed: GCC 12 at -O3 warns falsely about "text" + string.
+        std::string label = "P";
+        label += platform::formatInt(i);
+        p->setShort_label(platform::Text(label));
         p->setDmx_channel(platform::stringWithInt(i + 1));
         mapping.insertObjectInParamsAtIndex(p, mapping.countOfParams());
         p->createReferencedEncoder();

@@ -22,8 +22,12 @@
 namespace {
 
 const std::string& profileOf512Parameters() {
-    static const std::string xml =
-        profileXmlOfParameters(512, [](int i) { return platform::Text("Param_" + platform::formatInt(i)); });
+    static const std::string xml = profileXmlOfParameters(512, [](int i) {
+        // Appended rather than prefixed: GCC 12 at -O3 warns falsely about "text" + string.
+        std::string name = "Param_";
+        name += platform::formatInt(i);
+        return platform::Text(name);
+    });
     return xml;
 }
 

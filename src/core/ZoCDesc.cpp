@@ -343,7 +343,7 @@ ZoCDesc ZoCDesc::GetInfo(ZoCDescInfo* info) const {
         info->dataLength = h.dataLength;
         const std::uint8_t element = ElementSize(h.type);
         info->vectorSize = element ? h.dataLength / element : 0;
-        info->data = h.hasData && h.dataOffset + h.dataLength <= Available() ? p_ + h.dataOffset : nullptr;
+        info->data = h.hasData && std::uint64_t{h.dataOffset} + h.dataLength <= Available() ? p_ + h.dataOffset : nullptr;
         info->next = next.p_;
     }
     return next;

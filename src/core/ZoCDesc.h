@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/UTCDateTime.h"
@@ -266,6 +267,11 @@ public:
     // of 0; type 25 only when inflating succeeds with exactly the stored length. Inflating
     // never allocates more than it has produced plus a bounded step.
     std::optional<std::vector<std::uint8_t>> GetUncompressedData() const;
+    // The same for data from outside (a binary profile's XML, with
+    // ZoNSDataCategory::kMaxProfileXMLLength): data longer than maxLength, or compressed data
+    // that states more, is refused before anything is inflated. On failure *error (when given)
+    // says why.
+    std::optional<std::vector<std::uint8_t>> GetUncompressedData(std::size_t maxLength, std::string* error) const;
     // A copy of the data (inflated for type 25; empty without data or when inflating fails).
     std::vector<std::uint8_t> ToData() const;
     // The owned, resizable block that stands for the platform's relocatable handle: none

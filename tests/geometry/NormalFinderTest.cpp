@@ -180,7 +180,7 @@ TEST(NormalFinder, DropsDuplicatesAndCornersThatAreNotFinite) {
     EXPECT_EQ(f.status, 0);
     EXPECT_EQ(f.triangles.size(), 1u);
     EXPECT_EQ(f.points.size(), 3u);  // nothing was made for the refused corners
-    for (const auto& p : f.points) EXPECT_EQ(p->triangles.size(), 1u);
+    for (const auto& [position, point] : f.points) EXPECT_EQ(point.triangles.size(), 1u);
     EXPECT_TRUE(f.triangles[0]->links[0].empty() && f.triangles[0]->links[1].empty());
 
     EXPECT_EQ(f.AddTriangle(c, b, d, kGrey), 0);
@@ -196,7 +196,7 @@ TEST(NormalFinder, DroppedTriangleLeavesNoOneSidedLink) {
     Mesh m(c, {{0, 0, 3}, {0, 1, 2}, {1, 2, 0}}, false);
     ASSERT_EQ(m.finder.triangles.size(), 2u);
     std::set<const Zo3NFTriangle*> alive;
-    for (const auto& t : m.finder.triangles) alive.insert(t.get());
+    for (const Zo3NFTriangle* t : m.finder.triangles) alive.insert(t);
     for (const auto& t : m.finder.triangles) {
         for (const auto& list : t->links) {
             for (const Zo3NFLink& l : list) EXPECT_TRUE(alive.count(l.triangle)) << "triangle " << t->id;
@@ -344,49 +344,60 @@ TEST(NormalFinder, DeleteLinksDissolvesTheNetwork) {
     m.finder.DeleteLinks();
     for (const auto& t : m.finder.triangles) {
         EXPECT_TRUE(t->IsEdge());
-        EXPECT_FALSE(t->IsLinked(m.finder.triangles[0].get()));
+        EXPECT_FALSE(t->IsLinked(m.finder.triangles[0]));
     }
-    for (const auto& p : m.finder.points) {
-        EXPECT_TRUE(p->triangles.empty());
-        EXPECT_FALSE(p->IsPointInMesh(0));
+    for (const auto& [position, point] : m.finder.points) {
+        EXPECT_TRUE(point.triangles.empty());
+        EXPECT_FALSE(point.IsPointInMesh(0));
     }
     EXPECT_EQ(m.finder.triangles.size(), 4u);
     EXPECT_EQ(m.finder.GetVisitedID(), 1u);
 }
 
-// Every allocation of AddTriangle in turn fails: the call returns 0 and sets the status, later
-// calls return 1 and add nothing, and the finder stays sound (ASan checks the links).
+// Every allocation of every AddTriangle of a cube in turn fails: the call returns 0 and sets
+// the status, later calls return 1 and add nothing, and the finder stays sound (ASan checks
+// the links and the store).
 TEST(NormalFinder, AllocationFailureStopsTheFinder) {
     const std::vector<Zo3Point3D> c = CubeCorners(2);
     const std::vector<Tri> tris = CubeTriangles();
-    for (long failAt = 0;; ++failAt) {
-        Zo3NormalFinder f;
-        for (int i = 0; i < 6; ++i) f.AddTriangle(c[tris[i][0]], c[tris[i][1]], c[tris[i][2]], kGrey);
-        const std::size_t before = f.triangles.size();
-        gAllocations = 0;
-        gFailed = false;
-        gFailAt = failAt;
-        const std::int16_t result = f.AddTriangle(c[tris[6][0]], c[tris[6][1]], c[tris[6][2]], kGrey);
-        gFailAt = -1;
-        EXPECT_EQ(result, 0);
-        if (!gFailed) {
-            EXPECT_EQ(f.status, 0);
-            EXPECT_GT(failAt, 0);
-            break;
-        }
-        EXPECT_EQ(f.status, 1) << failAt;
-        EXPECT_EQ(f.triangles.size(), before) << failAt;
-        EXPECT_EQ(f.AddTriangle(c[tris[7][0]], c[tris[7][1]], c[tris[7][2]], kGrey), 1) << failAt;
-        EXPECT_EQ(f.triangles.size(), before) << failAt;
-        for (const auto& t : f.triangles) {
-            for (const auto& list : t->links) {
-                for (const Zo3NFLink& l : list) EXPECT_NE(l.triangle->id, 0u);
+    int failures = 0;
+    for (std::size_t k = 0; k + 1 < tris.size(); ++k) {
+        for (long failAt = 0;; ++failAt) {
+            Zo3NormalFinder f;
+            for (std::size_t i = 0; i < k; ++i) f.AddTriangle(c[tris[i][0]], c[tris[i][1]], c[tris[i][2]], kGrey);
+            gAllocations = 0;
+            gFailed = false;
+            gFailAt = failAt;
+            const std::int16_t result = f.AddTriangle(c[tris[k][0]], c[tris[k][1]], c[tris[k][2]], kGrey);
+            gFailAt = -1;
+            EXPECT_EQ(result, 0);
+            if (!gFailed) {
+                EXPECT_EQ(f.status, 0);
+                EXPECT_EQ(f.triangles.size(), k + 1);
+                break;
             }
+            ++failures;
+            EXPECT_EQ(f.status, 1) << k << " " << failAt;
+            EXPECT_EQ(f.triangles.size(), k) << k << " " << failAt;
+            const Tri& next = tris[k + 1];
+            EXPECT_EQ(f.AddTriangle(c[next[0]], c[next[1]], c[next[2]], kGrey), 1) << k << " " << failAt;
+            EXPECT_EQ(f.triangles.size(), k) << k << " " << failAt;
+            // No point and no link still names the triangle that failed.
+            const std::set<const Zo3NFTriangle*> alive(f.triangles.begin(), f.triangles.end());
+            for (const auto& [position, point] : f.points) {
+                for (const Zo3NFTriangle* t : point.triangles) EXPECT_TRUE(alive.count(t)) << k << " " << failAt;
+            }
+            for (const Zo3NFTriangle* t : f.triangles) {
+                for (const auto& list : t->links) {
+                    for (const Zo3NFLink& l : list) EXPECT_TRUE(alive.count(l.triangle)) << k << " " << failAt;
+                }
+            }
+            f.FindNetworks();
+            f.FindMeshs();
+            f.FindMeshFactors();
         }
-        f.FindNetworks();
-        f.FindMeshs();
-        f.FindMeshFactors();
     }
+    EXPECT_GT(failures, 0);
 }
 
 } // namespace
