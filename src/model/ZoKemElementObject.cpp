@@ -15,7 +15,15 @@ ZoKemProfile* ZoKemElementObject::profile() const {
 
 std::string ZoKemElementObject::toXML(int) const { return std::string(); }
 
+namespace {
+thread_local int loadingModes = 0;
+}
+
+ZoKemElementObject::LoadingMode::LoadingMode() { ++loadingModes; }
+ZoKemElementObject::LoadingMode::~LoadingMode() { --loadingModes; }
+
 ZoKemDocumentInterface* ZoKemElementObject::document() const {
+    if (loadingModes > 0) return nullptr;
     return profile()->myDoc();
 }
 

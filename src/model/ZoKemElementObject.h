@@ -35,7 +35,8 @@ public:
 
     template <class T, class... Args>
     static std::shared_ptr<T> create(ZoKemElementObject* parent, Args&&... args) {
-        std::shared_ptr<T> e(new T(std::forward<Args>(args)...));
+        // One allocation for the element and its reference counts.
+        std::shared_ptr<T> e = std::allocate_shared<T>(Allocator<T>(), std::forward<Args>(args)...);
         e->setParent(parent);
         e->init();
         return e;
@@ -57,9 +58,43 @@ public:
     // has nothing to write.
     virtual std::string toXML(int depth) const;
 
+    // While one of these lives, the thread builds a profile that no document edits yet (the
+    // loader does): undoable setters then know without walking up to the profile that there is
+    // no document, and register nothing. Only code that builds a fresh, attached profile may
+    // open one.
+    class LoadingMode {
+    public:
+        LoadingMode();
+        ~LoadingMode();
+        LoadingMode(const LoadingMode&) = delete;
+        LoadingMode& operator=(const LoadingMode&) = delete;
+    };
+
 protected:
     ZoKemElementObject() = default;
     virtual void init() {}
+
+    // The allocator of create: a member, so that it may use the constructors that the element
+    // classes keep to themselves and this class.
+    template <class T>
+    struct Allocator {
+        using value_type = T;
+        Allocator() = default;
+        template <class U>
+        Allocator(const Allocator<U>&) {}
+        T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+        void deallocate(T* p, std::size_t n) { std::allocator<T>().deallocate(p, n); }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+        template <class U>
+        void destroy(U* p) {
+            p->~U();
+        }
+        template <class U>
+        bool operator==(const Allocator<U>&) const { return true; }
+    };
 
     // The document that edits the profile, or null (no document while a profile is being
     // loaded or built). Throws NoProfileFound when the element is not attached.

@@ -12,7 +12,8 @@
 using platform::Text;
 
 void ZoKemEncoder::init() {
-    sensitivity_ = Text("1");
+    static const Text one("1");  // shared by every new encoder: texts never change
+    sensitivity_ = one;
     reverse_ = false;
     invert_sensitivity_ = true;
     wrap_ = false;

@@ -20,8 +20,12 @@ using platform::Text;
 void ZoKemParam::init() {
     linear_range_ = create<ZoKemLinearRange>(this);
     slotted_range_ = create<ZoKemLinearRange>(this);
-    setHome_value(Text("0"));
-    setBits(Text("8"));
+    // Every new parameter starts from the same two texts (texts never change, so sharing them
+    // is safe, and it spares two allocations per parameter of a large profile).
+    static const Text zero("0");
+    static const Text eight("8");
+    setHome_value(zero);
+    setBits(eight);
 }
 
 Text ZoKemParam::param_name() const { return isParam_ ? param_name_ : referenceParam_name_; }
@@ -44,8 +48,9 @@ void ZoKemParam::updateMaxDmxChannel() {
 void ZoKemParam::setParam_name(Text value) {
     const Text current = param_name();
     if (value.isEqualTo(current)) return;
-    auto target = self<ZoKemParam>();
-    registerUndoAction([target, current]() { target->param_nameChangedFrom(current); }, "Select Parameter");
+    if (undoManager())
+        registerUndoAction([target = self<ZoKemParam>(), current]() { target->param_nameChangedFrom(current); },
+                           "Select Parameter");
     param_name_ = std::move(value);
     isParam_ = !(param_name_ == "None");
 }

@@ -107,13 +107,12 @@ protected:
     // Registers, as one undo group, a refresh of the interface and the undo of a setter: the
     // refresh first, so that undo (which runs a group backwards) restores the value and then
     // refreshes. Without a document nothing is registered.
-    template <class Self, class V>
-    void registerUndoSetterWithRefresh(std::function<void()> refresh, void (Self::*setter)(V), V old,
-                                       const char* actionName) {
+    template <class Self, class V, class Refresh>
+    void registerUndoSetterWithRefresh(Refresh&& refresh, void (Self::*setter)(V), V old, const char* actionName) {
         platform::UndoManager* um = undoManager();
         if (!um) return;
         platform::UndoGroup group(um);
-        um->registerUndo(std::move(refresh));
+        um->registerUndo(std::function<void()>(std::forward<Refresh>(refresh)));
         registerUndoSetter(setter, std::move(old), actionName);
     }
 

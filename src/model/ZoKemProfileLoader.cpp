@@ -1,8 +1,11 @@
 #include "model/ZoKemProfileLoader.h"
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <algorithm>
+#include <set>
 #include <unordered_map>
 #include <sstream>
 
@@ -165,9 +168,21 @@ struct ElementRule {
 };
 
 // The elements the loader accepts, with their ancestor paths and the attributes it reads.
-const std::unordered_map<std::string_view, ElementRule>& supportedElements() {
+// Element names differ in their length and their first, middle and last letters; hashing those
+// alone keeps the lookup of every start tag cheap.
+struct ElementNameHash {
+    std::size_t operator()(std::string_view name) const {
+        if (name.empty()) return 0;
+        return name.size() ^ (static_cast<std::size_t>(static_cast<unsigned char>(name.front())) << 8) ^
+               (static_cast<std::size_t>(static_cast<unsigned char>(name[name.size() / 2])) << 16) ^
+               (static_cast<std::size_t>(static_cast<unsigned char>(name.back())) << 24);
+    }
+};
+using ElementTable = std::unordered_map<std::string_view, ElementRule, ElementNameHash>;
+
+const ElementTable& supportedElements() {
     using K = Kind;
-    static const std::unordered_map<std::string_view, ElementRule> table = {
+    static const ElementTable table = {
         {"profile", {{}, {"name", "short_name", "manufacturer", "option", "format", "type", "tags", "coherance"}, K::Child, setProfile}},
         // legacy_name is read as well as written, so that a load and save keeps it.
         {"chronicle", {{"profile"}, {"mod_date", "status", "legacy_name"}, K::Child, setChronicle}},
@@ -208,10 +223,13 @@ const std::unordered_map<std::string_view, ElementRule>& supportedElements() {
     return table;
 }
 
-const ElementRule* ruleFor(std::string_view name) {
+using RuleEntry = std::pair<const std::string_view, ElementRule>;
+
+// The table's entry for the element (its key outlives every event), or null.
+const RuleEntry* ruleFor(std::string_view name) {
     const auto& table = supportedElements();
     auto it = table.find(name);
-    return it == table.end() ? nullptr : &it->second;
+    return it == table.end() ? nullptr : &*it;
 }
 
 bool reads(const ElementRule& rule, std::string_view key) {
@@ -227,10 +245,14 @@ bool hasIDAttribute(std::string_view name) {
            name == "incrimental_range";
 }
 
-// The stored form of an attribute value: the text "(null)" stands for an absent value.
-Text storedValue(const std::string& raw) {
-    if (raw == "(null)") return Text();
-    return Text(raw);
+// Attribute values up to this length are shared between the elements that carry them.
+constexpr std::size_t kSharedValueLength = 15;
+
+// FNV-1a over the bytes of a short text.
+std::size_t shortTextHash(std::string_view text) {
+    std::uint32_t h = 2166136261u;
+    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
 }
 
 void setFlag(ZoKemElementObject* object, std::string_view parentName, std::string_view flag) {
@@ -253,7 +275,7 @@ void setFlag(ZoKemElementObject* object, std::string_view parentName, std::strin
 }
 
 // The existing child object that an element of the given name stands for.
-std::shared_ptr<ZoKemElementObject> childNamed(ZoKemElementObject* parent, const std::string& name) {
+std::shared_ptr<ZoKemElementObject> childNamed(ZoKemElementObject* parent, std::string_view name) {
     if (auto* p = dynamic_cast<ZoKemProfile*>(parent)) {
         if (name == "chronicle") return p->chronicle();
         if (name == "patch") return p->patch();
@@ -280,7 +302,7 @@ std::shared_ptr<ZoKemElementObject> childNamed(ZoKemElementObject* parent, const
 
 // A new list entry for the element, appended to its parent's list; null when the parent is not
 // of the kind that holds such a list.
-std::shared_ptr<ZoKemElementObject> newListEntry(ZoKemElementObject* parent, const std::string& name) {
+std::shared_ptr<ZoKemElementObject> newListEntry(ZoKemElementObject* parent, std::string_view name) {
     if (name == "edit") {
         if (auto* c = dynamic_cast<ZoKemChronicle*>(parent)) {
             auto e = ZoKemElementObject::create<ZoKemEdit>(c);
@@ -327,12 +349,19 @@ std::shared_ptr<ZoKemElementObject> newListEntry(ZoKemElementObject* parent, con
 ZoKemProfileLoader::ZoKemProfileLoader(std::string_view data, bool newFromTemplateMode)
     : data_(data), newFromTemplateMode_(newFromTemplateMode), profile_(ZoKemProfile::create()) {}
 
+ZoKemProfileLoader::ZoKemProfileLoader(std::string&& data, bool newFromTemplateMode)
+    : owned_(std::move(data)), data_(owned_), newFromTemplateMode_(newFromTemplateMode),
+      profile_(ZoKemProfile::create()) {}
+
+ZoKemProfileLoader::ZoKemProfileLoader(const char* data, bool newFromTemplateMode)
+    : ZoKemProfileLoader(std::string(data ? data : ""), newFromTemplateMode) {}
+
 ZoKemProfileLoader::~ZoKemProfileLoader() = default;
 
 std::unique_ptr<ZoKemProfileLoader> ZoKemProfileLoader::initWithURL(const std::string& path) {
     std::string error;
-    const std::optional<std::string> bytes = platform::readWholeFile(path, &error);
-    auto loader = std::make_unique<ZoKemProfileLoader>(bytes ? *bytes : std::string(), false);
+    std::optional<std::string> bytes = platform::readWholeFile(path, &error);
+    auto loader = std::make_unique<ZoKemProfileLoader>(bytes ? std::move(*bytes) : std::string(), false);
     if (!bytes) loader->unreadable_ = error;
     return loader;
 }
@@ -346,19 +375,24 @@ std::shared_ptr<ZoKemProfile> ZoKemProfileLoader::loadProfile() {
         result_.error = unreadable_;
         return profile_;
     }
-    platform::XmlEventParser parser(*this);
-    result_ = parser.parse(data_);
-    // The links are made only for a document that was read to its end.
-    if (result_.ok) {
-        try {
-            documentEnded();
-        } catch (const std::exception& e) {
-            result_.ok = false;
-            result_.error = std::string("the profile's links could not be made: ") + e.what();
+    {
+        // The profile is new and has no document: nothing of the load can be undone.
+        ZoKemElementObject::LoadingMode loading;
+        platform::XmlEventParser parser(*this);
+        result_ = parser.parse(data_);
+        // The links are made only for a document that was read to its end.
+        if (result_.ok) {
+            try {
+                documentEnded();
+            } catch (const std::exception& e) {
+                result_.ok = false;
+                result_.error = std::string("the profile's links could not be made: ") + e.what();
+            }
         }
     }
     stack_.clear();
     pushed_.clear();
+    sharedValues_.fill(Text());
     return profile_;
 }
 
@@ -378,8 +412,10 @@ bool ZoKemProfileLoader::pathMatches(const std::vector<std::string_view>& path) 
     return true;
 }
 
-void ZoKemProfileLoader::startElement(const std::string& name, const Attributes& attributes) {
-    const ElementRule* rule = ruleFor(name);
+void ZoKemProfileLoader::startElement(std::string_view name, const Attributes& attributes) {
+    const RuleEntry* entry = ruleFor(name);
+    const ElementRule* rule = entry ? &entry->second : nullptr;
+    if (entry) name = entry->first;
     if (newFromTemplateMode_ && rule && rule->skippedInTemplateMode) {
         pushed_.push_back(false);
         return;
@@ -391,9 +427,11 @@ void ZoKemProfileLoader::startElement(const std::string& name, const Attributes&
         return;
     }
     if (name == "profile_editor") {
-        if (const std::string* type = platform::findAttribute(attributes, "profile_type")) {
-            if (*type == "Basic Profile") profile_->setIsBasicProfile(true);
-            else if (*type == "User Edited Sanctioned Profile") profile_->setIsBasicProfile(false);
+        const std::size_t at = attributes.indexOf("profile_type");
+        if (at < attributes.size()) {
+            const std::string_view type = attributes.value(at);
+            if (type == "Basic Profile") profile_->setIsBasicProfile(true);
+            else if (type == "User Edited Sanctioned Profile") profile_->setIsBasicProfile(false);
         }
     }
     if (!rule || !pathMatches(rule->path)) {
@@ -411,15 +449,16 @@ void ZoKemProfileLoader::startElement(const std::string& name, const Attributes&
     processCurrentElement(object.get(), name, attributes);
 }
 
-std::shared_ptr<ZoKemElementObject> ZoKemProfileLoader::objectFor(const std::string& name, bool listEntry,
+std::shared_ptr<ZoKemElementObject> ZoKemProfileLoader::objectFor(std::string_view name, bool listEntry,
                                                                   const Attributes& attributes) {
     if (stack_.empty()) return profile_;
     ZoKemElementObject* parent = stack_.back().object.get();
     if (!parent) return nullptr;
     if (listEntry) {
         if (name == "param") {
-            const std::string* paramName = platform::findAttribute(attributes, "param_name");
-            if (paramName && *paramName == "Intensity") return as<ZoKemMapping>(parent)->intensityParam();
+            const std::size_t at = attributes.indexOf("param_name");
+            if (at < attributes.size() && attributes.value(at) == "Intensity")
+                return as<ZoKemMapping>(parent)->intensityParam();
         }
         return newListEntry(parent, name);
     }
@@ -427,15 +466,15 @@ std::shared_ptr<ZoKemElementObject> ZoKemProfileLoader::objectFor(const std::str
     return childNamed(parent, name);
 }
 
-void ZoKemProfileLoader::processMacro(const std::string& name, const Attributes& attributes) {
+void ZoKemProfileLoader::processMacro(std::string_view name, const Attributes& attributes) {
     std::shared_ptr<ZoKemElementObject> object;
     if (name == "macro_value") {
         auto macro = ZoKemElementObject::create<ZoKemMacroValue>(profile_->control_macros().get());
-        const std::string* key = platform::findAttribute(attributes, "id");
-        if (!key) key = platform::findAttribute(attributes, "label");
+        std::size_t key = attributes.indexOf("id");
+        if (key == attributes.size()) key = attributes.indexOf("label");
         // A macro value with neither an id nor a label cannot be named by any button: it is
         // read (so its steps have a home) but never kept.
-        if (key) macroObjects_[*key] = macro;
+        if (key < attributes.size()) macroObjects_[std::string(attributes.value(key))] = macro;
         object = macro;
     } else {
         auto* macro = stack_.empty() ? nullptr : dynamic_cast<ZoKemMacroValue*>(stack_.back().object.get());
@@ -450,19 +489,32 @@ void ZoKemProfileLoader::processMacro(const std::string& name, const Attributes&
     processCurrentElement(object.get(), name, attributes);
 }
 
-void ZoKemProfileLoader::processCurrentElement(ZoKemElementObject* object, const std::string& name,
+Text ZoKemProfileLoader::storedValue(std::string_view raw) {
+    // The text "(null)" stands for an absent value.
+    if (raw == "(null)") return Text();
+    if (raw.size() > kSharedValueLength) return Text(raw);
+    Text& slot = sharedValues_[shortTextHash(raw) % sharedValues_.size()];
+    if (!(slot == raw)) slot = Text(raw);
+    return slot;
+}
+
+void ZoKemProfileLoader::processCurrentElement(ZoKemElementObject* object, std::string_view name,
                                                const Attributes& attributes) {
     if (!object) return;
-    const ElementRule& rule = *ruleFor(name);
-    if (name == "encoder" && platform::findAttribute(attributes, "sensitivity")) as<ZoKemEncoder>(object)->setInvert_sensitivity(false);
+    const ElementRule& rule = ruleFor(name)->second;
+    if (name == "encoder" && attributes.has("sensitivity")) as<ZoKemEncoder>(object)->setInvert_sensitivity(false);
     const bool isParamElement = name == "param";
-    const bool hasShortLabel = platform::findAttribute(attributes, "short_label") != nullptr;
-    const bool hasLabel = platform::findAttribute(attributes, "label") != nullptr;
+    const bool hasShortLabel = isParamElement && attributes.has("short_label");
+    const bool hasLabel = isParamElement && attributes.has("label");
     const bool idNamesRange = hasIDAttribute(name);
-    for (const auto& [key, raw] : attributes) {
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        const std::string_view key = attributes.name(i);
+        const std::string_view raw = attributes.value(i);
         Text value = storedValue(raw);
         if (idNamesRange && key == "id") {
-            if (auto* owner = dynamic_cast<ZoKemParam*>(object->parent())) owner->addElementIDsObject(Text(raw));
+            // The parameter keeps the identifier as written, "(null)" included.
+            if (auto* owner = dynamic_cast<ZoKemParam*>(object->parent()))
+                owner->addElementIDsObject(value.present() ? value : Text(raw));
         }
         if (reads(rule, key)) {
             if (isParamElement && key == "param_name" && !hasLabel && !hasShortLabel)
@@ -474,15 +526,16 @@ void ZoKemProfileLoader::processCurrentElement(ZoKemElementObject* object, const
     }
 }
 
-void ZoKemProfileLoader::endElement(const std::string&) {
+void ZoKemProfileLoader::endElement(std::string_view) {
     if (pushed_.empty()) return;
     bool didPush = pushed_.back();
     pushed_.pop_back();
     if (didPush && !stack_.empty()) stack_.pop_back();
 }
 
-void ZoKemProfileLoader::characters(const std::string& text) {
-    if (stack_.empty()) return;
+void ZoKemProfileLoader::characters(std::string_view text) {
+    // Only a comment and an edit take text (the blanks between other elements are many).
+    if (stack_.empty() || (stack_.back().name != "comment" && stack_.back().name != "edit")) return;
     const std::string_view trimmedText = platform::trimXmlWhitespace(text);
     if (trimmedText.empty()) return;
     Text t(trimmedText);
@@ -526,20 +579,27 @@ void ZoKemProfileLoader::documentEnded() {
         else if (name == "lamp_douse") macros.setDouseMacro(macro());
     }
 
-    // Encoders: each goes to the first parameter that carries its identifier.
-    std::unordered_map<std::string_view, ZoKemParam*> paramByID;
-    for (const auto& param : mapping.params()) {
-        if (!param) continue;
-        for (const auto& id : param->elementIDs()) paramByID.emplace(id, param.get());
-    }
-    for (const auto& encoder : representation.encoders()) {
-        if (!encoder || encoder->value_id().isNull()) continue;
-        auto found = paramByID.find(encoder->value_id().view());
-        if (found == paramByID.end()) continue;
-        ZoKemParam* param = found->second;
-        if (!param->encoder()) param->setEncoder(encoder);
-        if (param->is16Bit() && encoder->sensitivity().intValue() == 1)
-            encoder->setSensitivity(Text(param->param_name() == "Pan" ? "55" : "71"));
+    // Encoders: each goes to the first parameter that carries its identifier. The identifiers
+    // sorted, each with its parameter; among equal identifiers the earliest parameter first.
+    {
+        std::vector<std::pair<std::string_view, ZoKemParam*>> paramByID;
+        for (const auto& param : mapping.params()) {
+            if (!param) continue;
+            for (const auto& id : param->elementIDs()) paramByID.emplace_back(id, param.get());
+        }
+        std::stable_sort(paramByID.begin(), paramByID.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& encoder : representation.encoders()) {
+            if (!encoder || encoder->value_id().isNull()) continue;
+            const std::string_view id = encoder->value_id().view();
+            const auto found = std::lower_bound(paramByID.begin(), paramByID.end(), id,
+                                                [](const auto& entry, std::string_view key) { return entry.first < key; });
+            if (found == paramByID.end() || found->first != id) continue;
+            ZoKemParam* param = found->second;
+            if (!param->encoder()) param->setEncoder(encoder);
+            if (param->is16Bit() && encoder->sensitivity().intValue() == 1)
+                encoder->setSensitivity(Text(param->param_name() == "Pan" ? "55" : "71"));
+        }
     }
 
     if (newFromTemplateMode_) {
@@ -551,16 +611,13 @@ void ZoKemProfileLoader::documentEnded() {
         }
     }
 
-    // 16-bit parameters never invert their encoder's sensitivity.
-    std::unordered_map<std::string_view, std::vector<ZoKemEncoder*>> encodersByID;
+    // 16-bit parameters never invert their encoder's sensitivity (few parameters are 16-bit: the
+    // identifiers are collected only for them).
+    std::set<std::string_view> sixteenBitIDs;
+    for (const auto& param : mapping.params())
+        if (param && param->is16Bit()) sixteenBitIDs.insert(param->elementIDs().begin(), param->elementIDs().end());
+    if (sixteenBitIDs.empty()) return;
     for (const auto& encoder : representation.encoders())
-        if (encoder && encoder->value_id().present()) encodersByID[encoder->value_id().view()].push_back(encoder.get());
-    for (const auto& param : mapping.params()) {
-        if (!param || !param->is16Bit()) continue;
-        for (const auto& id : param->elementIDs()) {
-            auto found = encodersByID.find(id);
-            if (found == encodersByID.end()) continue;
-            for (ZoKemEncoder* encoder : found->second) encoder->setInvert_sensitivity(false);
-        }
-    }
+        if (encoder && encoder->value_id().present() && sixteenBitIDs.count(encoder->value_id().view()))
+            encoder->setInvert_sensitivity(false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Text.h"
 #include "platform/XmlEventParser.h"
 
 class ZoKemProfile;
@@ -25,9 +27,13 @@ class ZoKemMacroValue;
 // The profile is built without a document, so no setter registers an undo action or reaches
 // a document. In template mode the ranges and shortcuts of the file are dropped and every
 // parameter gets a new encoder with new top and bottom shortcuts.
-class ZoKemProfileLoader : private platform::XmlEventHandler {
+class ZoKemProfileLoader : private platform::XmlEventViewHandler {
 public:
+    // A loader over bytes that the caller keeps alive until loadProfile() has returned.
     ZoKemProfileLoader(std::string_view data, bool newFromTemplateMode);
+    // A loader that holds the bytes itself.
+    ZoKemProfileLoader(std::string&& data, bool newFromTemplateMode);
+    ZoKemProfileLoader(const char* data, bool newFromTemplateMode);
     ~ZoKemProfileLoader() override;
     ZoKemProfileLoader(const ZoKemProfileLoader&) = delete;
     ZoKemProfileLoader& operator=(const ZoKemProfileLoader&) = delete;
@@ -49,22 +55,29 @@ public:
     bool newFromTemplateMode() const { return newFromTemplateMode_; }
 
 private:
+    using Attributes = platform::XmlAttributeViews;
     struct Open {
-        std::string name;
+        std::string_view name;  // the element table's own copy of the name
         std::shared_ptr<ZoKemElementObject> object;  // null for a flag element or a missing child
     };
 
-    void startElement(const std::string& name, const Attributes& attributes) override;
-    void endElement(const std::string& name) override;
-    void characters(const std::string& text) override;
+    void startElement(std::string_view name, const Attributes& attributes) override;
+    void endElement(std::string_view name) override;
+    void characters(std::string_view text) override;
 
     bool pathMatches(const std::vector<std::string_view>& path) const;
-    void processMacro(const std::string& name, const Attributes& attributes);
-    void processCurrentElement(ZoKemElementObject* object, const std::string& name, const Attributes& attributes);
-    std::shared_ptr<ZoKemElementObject> objectFor(const std::string& name, bool listEntry, const Attributes& attributes);
+    void processMacro(std::string_view name, const Attributes& attributes);
+    void processCurrentElement(ZoKemElementObject* object, std::string_view name, const Attributes& attributes);
+    std::shared_ptr<ZoKemElementObject> objectFor(std::string_view name, bool listEntry, const Attributes& attributes);
+    // The stored form of an attribute value; a short value that repeats is one shared text.
+    platform::Text storedValue(std::string_view raw);
     void documentEnded();
 
-    std::string data_;
+    std::string owned_;     // the bytes, when the loader holds them
+    std::string_view data_;
+    // Short attribute values made into texts lately ("8", "0", "top", ...), one per slot of a
+    // table addressed by a hash of the value: a value that repeats is one shared text.
+    std::array<platform::Text, 256> sharedValues_;
     bool newFromTemplateMode_;
     std::shared_ptr<ZoKemProfile> profile_;
     std::vector<Open> stack_;

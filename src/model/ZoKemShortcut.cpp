@@ -11,8 +11,11 @@
 using platform::Text;
 
 void ZoKemShortcut::init() {
-    setSelect(Text("0"));
-    setLabel(Text("--"));
+    // Shared by every new shortcut: texts never change.
+    static const Text zero("0");
+    static const Text dashes("--");
+    setSelect(zero);
+    setLabel(dashes);
 }
 
 void ZoKemShortcut::setSelect(Text value) {

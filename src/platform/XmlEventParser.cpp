@@ -1,7 +1,8 @@
 #include "platform/XmlEventParser.h"
 
-#include <climits>
+#include <algorithm>
 #include <exception>
+#include <memory>
 
 // The system's expat is built with DTD support; its header declares the entity amplification
 // settings only when told so.
@@ -20,24 +21,55 @@ namespace {
 constexpr unsigned long long kAmplificationThreshold = 8 * 1024 * 1024;
 constexpr float kMaximumAmplification = 100.0f;
 
+// Hands the events of the view interface on to a handler that takes owned strings.
+class StringEvents : public XmlEventViewHandler {
+public:
+    explicit StringEvents(XmlEventHandler& h) : handler_(h) {}
+
+    void startElement(std::string_view name, const XmlAttributeViews& attributes) override {
+        attributes_.clear();
+        for (std::size_t i = 0; i < attributes.size(); ++i)
+            attributes_.emplace_back(attributes.name(i), attributes.value(i));
+        handler_.startElement(std::string(name), attributes_);
+    }
+    void endElement(std::string_view name) override { handler_.endElement(std::string(name)); }
+    void characters(std::string_view text) override { handler_.characters(std::string(text)); }
+    void xmlDeclaration(std::string_view version, std::string_view encoding, int standalone) override {
+        handler_.xmlDeclaration(std::string(version), std::string(encoding), standalone);
+    }
+    void comment(std::string_view text) override { handler_.comment(std::string(text)); }
+    void processingInstruction(std::string_view target, std::string_view data) override {
+        handler_.processingInstruction(std::string(target), std::string(data));
+    }
+    void startCdata() override { handler_.startCdata(); }
+    void endCdata() override { handler_.endCdata(); }
+
+private:
+    XmlEventHandler& handler_;
+    XmlEventHandler::Attributes attributes_;
+};
+
+// The size of the pieces handed to expat: large enough that a document of ordinary size goes
+// in one piece, small enough that expat's own buffer stays small beside a large document.
+constexpr std::size_t kPieceSize = 256 * 1024;
+
 } // namespace
 
 struct XmlEventParser::Impl {
-    XmlEventHandler& handler;
+    std::unique_ptr<StringEvents> adapter;  // for a handler that takes owned strings
+    XmlEventViewHandler& handler;
     XML_Parser parser = nullptr;
     std::string pending;  // character data of the current element, not yet delivered
-    bool inCdata = false;
     bool stopRequested = false;
     std::string refusal;
-    XmlEventHandler::Attributes attributes;
 
-    explicit Impl(XmlEventHandler& h) : handler(h) {}
+    explicit Impl(XmlEventViewHandler& h) : handler(h) {}
+    explicit Impl(std::unique_ptr<StringEvents> a) : adapter(std::move(a)), handler(*adapter) {}
 
     void flush() {
         if (pending.empty()) return;
-        std::string text;
-        text.swap(pending);
-        handler.characters(text);
+        handler.characters(pending);
+        pending.clear();
     }
 
     void halt(std::string why) {
@@ -65,11 +97,7 @@ struct XmlEventParser::Impl {
     }
 
     static void onStart(void* data, const XML_Char* name, const XML_Char** atts) {
-        deliver(data, true, [&](Impl& d) {
-            d.attributes.clear();
-            for (int i = 0; atts[i] && atts[i + 1]; i += 2) d.attributes.emplace_back(atts[i], atts[i + 1]);
-            d.handler.startElement(name, d.attributes);
-        });
+        deliver(data, true, [&](Impl& d) { d.handler.startElement(name, XmlAttributeViews(atts)); });
     }
     static void onEnd(void* data, const XML_Char* name) {
         deliver(data, true, [&](Impl& d) { d.handler.endElement(name); });
@@ -103,7 +131,9 @@ struct XmlEventParser::Impl {
     }
 };
 
-XmlEventParser::XmlEventParser(XmlEventHandler& handler) : impl_(new Impl(handler)) {}
+XmlEventParser::XmlEventParser(XmlEventHandler& handler) : impl_(new Impl(std::make_unique<StringEvents>(handler))) {}
+
+XmlEventParser::XmlEventParser(XmlEventViewHandler& handler) : impl_(new Impl(handler)) {}
 
 XmlEventParser::~XmlEventParser() {
     if (impl_->parser) XML_ParserFree(impl_->parser);
@@ -142,31 +172,29 @@ XmlParseResult XmlEventParser::parse(std::string_view document) {
     XML_SetBillionLaughsAttackProtectionMaximumAmplification(d.parser, kMaximumAmplification);
     XML_SetBillionLaughsAttackProtectionActivationThreshold(d.parser, kAmplificationThreshold);
 
-    // Feed in pieces that fit expat's int length.
-    const std::size_t chunk = static_cast<std::size_t>(INT_MAX / 2);
     std::size_t offset = 0;
     XML_Status status = XML_STATUS_OK;
     do {
-        std::size_t n = document.size() - offset < chunk ? document.size() - offset : chunk;
-        bool last = offset + n == document.size();
+        const std::size_t n = std::min(document.size() - offset, kPieceSize);
+        const bool last = offset + n == document.size();
         status = XML_Parse(d.parser, document.data() + offset, static_cast<int>(n), last ? XML_TRUE : XML_FALSE);
         offset += n;
     } while (status == XML_STATUS_OK && offset < document.size());
 
-    result.line = static_cast<long>(XML_GetCurrentLineNumber(d.parser));
-    result.column = static_cast<long>(XML_GetCurrentColumnNumber(d.parser));
     if (status == XML_STATUS_OK) {
         result.ok = true;
         return result;
     }
-    if (!d.refusal.empty()) {
-        result.error = d.refusal;
-        return result;
-    }
     XML_Error code = XML_GetErrorCode(d.parser);
-    if (code == XML_ERROR_ABORTED && d.stopRequested) {
+    if (d.refusal.empty() && code == XML_ERROR_ABORTED && d.stopRequested) {
         result.ok = true;
         result.stopped = true;
+        return result;
+    }
+    result.line = static_cast<long>(XML_GetCurrentLineNumber(d.parser));
+    result.column = static_cast<long>(XML_GetCurrentColumnNumber(d.parser));
+    if (!d.refusal.empty()) {
+        result.error = d.refusal;
         return result;
     }
     result.error = code == XML_ERROR_AMPLIFICATION_LIMIT_BREACH
@@ -197,6 +225,11 @@ std::string_view trimXmlWhitespace(std::string_view text) {
 }
 
 XmlParseResult parseXml(std::string_view document, XmlEventHandler& handler) {
+    XmlEventParser parser(handler);
+    return parser.parse(document);
+}
+
+XmlParseResult parseXml(std::string_view document, XmlEventViewHandler& handler) {
     XmlEventParser parser(handler);
     return parser.parse(document);
 }

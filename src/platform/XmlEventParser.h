@@ -15,6 +15,55 @@ namespace platform {
 // entities expand to far more than its own size fails early ("billion laughs"). External
 // entities and DTDs are never loaded: a reference to an entity that only they could define
 // expands to nothing, so a file cannot make the parser read other files.
+// The attributes of a start tag, in document order, as views into the parser's own buffers:
+// valid only during the startElement call that hands them over.
+class XmlAttributeViews {
+public:
+    explicit XmlAttributeViews(const char* const* pairs) : pairs_(pairs) {
+        while (pairs_[2 * count_] && pairs_[2 * count_ + 1]) ++count_;
+    }
+    std::size_t size() const { return count_; }
+    std::string_view name(std::size_t i) const { return pairs_[2 * i]; }
+    std::string_view value(std::size_t i) const { return pairs_[2 * i + 1]; }
+    // The index of the first attribute of that name, or size() when there is none.
+    std::size_t indexOf(std::string_view attributeName) const {
+        std::size_t i = 0;
+        while (i < count_ && !isNamed(pairs_[2 * i], attributeName)) ++i;
+        return i;
+    }
+    bool has(std::string_view attributeName) const { return indexOf(attributeName) < count_; }
+
+private:
+    // Compares a NUL-terminated name without measuring it first.
+    static bool isNamed(const char* name, std::string_view wanted) {
+        for (char c : wanted)
+            if (*name == '\0' || *name++ != c) return false;
+        return *name == '\0';
+    }
+
+    const char* const* pairs_;
+    std::size_t count_ = 0;
+};
+
+// The events of a document with names, attributes and text as views, valid during the call
+// only: for readers that keep little of what they see and should not pay for copies of it.
+class XmlEventViewHandler {
+public:
+    virtual ~XmlEventViewHandler() = default;
+    virtual void startElement(std::string_view name, const XmlAttributeViews& attributes) = 0;
+    virtual void endElement(std::string_view name) = 0;
+    virtual void characters(std::string_view text) { (void)text; }
+    virtual void xmlDeclaration(std::string_view version, std::string_view encoding, int standalone) {
+        (void)version; (void)encoding; (void)standalone;
+    }
+    virtual void comment(std::string_view text) { (void)text; }
+    virtual void processingInstruction(std::string_view target, std::string_view data) {
+        (void)target; (void)data;
+    }
+    virtual void startCdata() {}
+    virtual void endCdata() {}
+};
+
 class XmlEventHandler {
 public:
     using Attributes = std::vector<std::pair<std::string, std::string>>;
@@ -38,8 +87,10 @@ struct XmlParseResult {
     bool ok = false;
     bool stopped = false;  // the handler asked to stop (XmlEventParser::stop)
     std::string error;     // empty when ok
-    long line = 0;    // where the parse ended, from 1
-    long column = 0;  // bytes into that line, from 0
+    // Where the parse failed: the line from 1, the bytes into that line from 0. Both 0 when the
+    // parse succeeded or was stopped (finding the position costs a pass over the input).
+    long line = 0;
+    long column = 0;
 
     // Why the parse failed and where, for a message to the user: "mismatched tag (line 2,
     // column 5)" with the column counted from 1; empty when the parse succeeded.
@@ -49,11 +100,13 @@ struct XmlParseResult {
 class XmlEventParser {
 public:
     explicit XmlEventParser(XmlEventHandler& handler);
+    explicit XmlEventParser(XmlEventViewHandler& handler);
     ~XmlEventParser();
     XmlEventParser(const XmlEventParser&) = delete;
     XmlEventParser& operator=(const XmlEventParser&) = delete;
 
-    // Parses a whole document. Events already delivered stay delivered when it fails. An
+    // Parses a whole document, handing it to expat in pieces so that expat never holds a copy
+    // of all of it. Events already delivered stay delivered when it fails. An
     // exception that the handler throws never crosses the parser: it stops the parse, nothing
     // more is delivered, and the result reports it as the error.
     XmlParseResult parse(std::string_view document);
@@ -73,5 +126,6 @@ std::string_view trimXmlWhitespace(std::string_view text);
 
 // Parses a whole document with a handler.
 XmlParseResult parseXml(std::string_view document, XmlEventHandler& handler);
+XmlParseResult parseXml(std::string_view document, XmlEventViewHandler& handler);
 
 } // namespace platform

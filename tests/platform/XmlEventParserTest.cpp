@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PythonOracle.h"
@@ -142,4 +143,80 @@ TEST(XmlEventParser, StopEndsTheParseEarly) {
     EXPECT_TRUE(res.stopped);
     // The element that asked to stop may still close; nothing after it arrives.
     for (const auto& e : r.events) EXPECT_NE(e, "<c>");
+}
+
+namespace {
+
+// Records the view events the way Recorder records the owned ones.
+struct ViewRecorder : platform::XmlEventViewHandler {
+    std::vector<std::string> events;
+    void startElement(std::string_view name, const platform::XmlAttributeViews& atts) override {
+        std::string e = "<" + std::string(name);
+        for (std::size_t i = 0; i < atts.size(); ++i) e += " " + std::string(atts.name(i)) + "=" + std::string(atts.value(i));
+        events.push_back(e + ">");
+    }
+    void endElement(std::string_view name) override { events.push_back("</" + std::string(name) + ">"); }
+    void characters(std::string_view text) override {
+        if (text.find_first_not_of(" \n") != std::string_view::npos) events.push_back("'" + std::string(text) + "'");
+    }
+    void comment(std::string_view text) override { events.push_back("#" + std::string(text)); }
+};
+
+// A document of over 1 MiB, so that the parser takes it in several pieces: `count` elements on
+// lines of their own, each with an attribute and a text over two lines, and the events it gives.
+struct LargeDocument {
+    std::string text = "<a>\n";
+    std::vector<std::string> events = {"<a>"};
+    explicit LargeDocument(int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::string n = std::to_string(i), filler(120, 'x');
+            text += "<b n=\"" + n + "\">" + filler + "\n" + n + "</b>\n";
+            events.insert(events.end(), {"<b n=" + n + ">", "'" + filler + "\n" + n + "'", "</b>"});
+        }
+        text += "</a>\n";
+        events.push_back("</a>");
+    }
+};
+
+} // namespace
+
+TEST(XmlEventParser, TheViewEventsMatchTheOwnedOnes) {
+    const std::string doc = "<a z=\"1\" b=\"&amp;&lt;\" m=\"x\">one&amp;<!--c-->two<c/></a>";
+    Recorder owned;
+    ViewRecorder views;
+    ASSERT_TRUE(platform::parseXml(doc, owned).ok);
+    ASSERT_TRUE(platform::parseXml(doc, views).ok);
+    EXPECT_EQ(views.events, owned.events);
+    EXPECT_EQ(views.events, std::vector<std::string>({"<a z=1 b=&< m=x>", "'one&'", "#c", "'two'", "<c>", "</c>", "</a>"}));
+
+    struct Lookup : platform::XmlEventViewHandler {
+        std::vector<std::size_t> found;
+        void startElement(std::string_view, const platform::XmlAttributeViews& atts) override {
+            for (const char* name : {"z", "b", "m", "", "zz", "bb"}) found.push_back(atts.indexOf(name));
+            found.push_back(atts.has("m") ? 1 : 0);
+        }
+        void endElement(std::string_view) override {}
+    } lookup;
+    ASSERT_TRUE(platform::parseXml("<a z=\"1\" b=\"2\" m=\"3\"/>", lookup).ok);
+    EXPECT_EQ(lookup.found, std::vector<std::size_t>({0, 1, 2, 3, 3, 3, 1}));
+}
+
+// A large document goes to expat in pieces: nothing is lost or split at a piece's edge, and an
+// error far into the document carries its own line and column.
+TEST(XmlEventParser, ALargeDocumentReadsWholeAndErrorsKeepTheirPosition) {
+    const int count = 8000;
+    const LargeDocument doc(count);
+    ASSERT_GT(doc.text.size(), 1u << 20);
+    ViewRecorder r;
+    ASSERT_TRUE(platform::parseXml(doc.text, r).ok);
+    EXPECT_EQ(r.events, doc.events);
+
+    // Element i sits on lines 2 + 2i and 3 + 2i; the bad end tag goes on a line after the last.
+    std::string bad = doc.text;
+    bad.insert(bad.size() - 5, "  </wrong>\n");
+    ViewRecorder r2;
+    const auto res = platform::parseXml(bad, r2);
+    EXPECT_FALSE(res.ok);
+    EXPECT_EQ(res.describe(), "mismatched tag (line " + std::to_string(2 + 2 * count) + ", column 5)");
+    EXPECT_EQ(r2.events.size(), doc.events.size() - 1) << "every event before the error is delivered";
 }
