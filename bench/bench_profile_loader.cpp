@@ -186,18 +186,22 @@ void printMemoryRatio() {
 #if TINDRA_COUNT_ALLOCATIONS
     const std::string xml = largeProfile(10u * 1000 * 1000);
     std::vector<double> ratios;
+    long long kept = 0;
     for (int rep = 0; rep < 5; ++rep) {
         liveBytes = peakBytes = 0;
         counting = true;
         {
             auto profile = ZoKemProfileLoader::profileWithData(xml);
             benchmark::DoNotOptimize(profile);
+            kept = liveBytes;
         }
         counting = false;
         ratios.push_back(static_cast<double>(peakBytes) / static_cast<double>(xml.size()));
     }
-    std::printf("profile of %zu bytes: peak memory of the load %.1f MB, ratio %.2f to the file (goal <= 4)\n",
-                xml.size(), median(ratios) * static_cast<double>(xml.size()) / 1e6, median(ratios));
+    std::printf("profile of %zu bytes: peak memory of the load %.1f MB (the loaded profile %.1f MB), ratio %.2f "
+                "to the file (goal <= 4)\n",
+                xml.size(), median(ratios) * static_cast<double>(xml.size()) / 1e6, static_cast<double>(kept) / 1e6,
+                median(ratios));
 #else
     std::printf("peak memory is not measured in a sanitized build\n");
 #endif

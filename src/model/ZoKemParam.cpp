@@ -28,6 +28,11 @@ void ZoKemParam::init() {
     setBits(eight);
 }
 
+const Text& ZoKemParam::noneName() {
+    static const Text none("None");
+    return none;
+}
+
 Text ZoKemParam::param_name() const { return isParam_ ? param_name_ : referenceParam_name_; }
 
 Text ZoKemParam::sensitivity() const { return encoder_ ? encoder_->sensitivity() : Text(); }

@@ -117,6 +117,9 @@ protected:
     }
 
 private:
+    // The one "None" text that every parameter holds for its name as a reference entry.
+    static const platform::Text& noneName();
+
     // Refreshes that undo runs after restoring a value.
     void param_nameChangedFrom(const platform::Text& oldName);
     void short_labelChanged();
@@ -134,6 +137,6 @@ private:
     bool isParam_ = true;
     bool isShutterParam_ = false;
     std::shared_ptr<ZoKemEncoder> encoder_;
-    platform::Text referenceParam_name_{"None"};
+    platform::Text referenceParam_name_ = noneName();
     std::set<std::string> elementIDs_;
 };

@@ -407,8 +407,12 @@ std::shared_ptr<ZoKemProfile> ZoKemProfileLoader::profileWithURL(const std::stri
 
 bool ZoKemProfileLoader::pathMatches(const std::vector<std::string_view>& path) const {
     if (path.size() != stack_.size()) return false;
-    for (std::size_t i = 0; i < path.size(); ++i)
-        if (path[i] != stack_[i].name) return false;
+    // The names on the stack are the table's own; the compiler mostly keeps one copy of equal
+    // literals, so the same address settles most comparisons without looking at the letters.
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const std::string_view a = path[i], b = stack_[i].name;
+        if (a.size() != b.size() || (a.data() != b.data() && a != b)) return false;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "FakeDocument.h"
@@ -201,6 +202,40 @@ TEST(ProfileLoader, FreshProfileRoundTrips) {
     }
     Loaded l = load(written);
     EXPECT_EQ(l.profile->toXML(0), written);
+}
+
+// Short values that repeat are shared between elements as they load; many different ones
+// (more than any table of shared values holds) must each still arrive where they were written.
+TEST(ProfileLoader, ManyDifferentShortValuesEachArriveWhereWritten) {
+    const int count = 700;
+    std::string xml = "<profile name=\"many\"><mappings>";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        xml += "<param param_name=\"N" + n + "\" short_label=\"L" + std::to_string(i % 300) + "\" dmx_channel=\"" +
+               std::to_string(i + 1) + "\" home_value=\"" + std::to_string(i % 256) + "\" bits=\"" +
+               (i % 3 ? "8" : "16") + "\"><linear_range id=\"R" + n + "\"><shortcut select=\"" + std::to_string(i % 97) +
+               "\" label=\"S" + n + "\" id=\"T" + n + "\"/></linear_range></param>";
+    }
+    xml += "</mappings></profile>";
+    Loaded l = load(xml);
+    const auto& params = l.profile->mappings()->params();
+    ASSERT_EQ(params.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const ZoKemParam& p = *params[static_cast<std::size_t>(i)];
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(p.param_name().str(), "N" + n);
+        EXPECT_EQ(p.short_label().str(), "L" + std::to_string(i % 300));
+        EXPECT_EQ(p.dmx_channel().str(), std::to_string(i + 1));
+        EXPECT_EQ(p.home_value().str(), std::to_string(i % 256));
+        EXPECT_EQ(p.bits().str(), i % 3 ? "8" : "16");
+        EXPECT_EQ(p.linear_range()->elementID().str(), "R" + n);
+        EXPECT_EQ(p.elementIDs(), std::set<std::string>({"R" + n}));
+        ASSERT_EQ(p.linear_range()->countOfShortcuts(), 1u);
+        const ZoKemShortcut& s = *p.linear_range()->topShortcut();
+        EXPECT_EQ(s.select().str(), std::to_string(i % 97));
+        EXPECT_EQ(s.label().str(), "S" + n);
+        EXPECT_EQ(s.elementID().str(), "T" + n);
+    }
 }
 
 TEST(ProfileLoader, LinksButtonsEncodersAndMacros) {
