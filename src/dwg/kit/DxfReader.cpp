@@ -692,8 +692,7 @@ OdDbEntityPtr DxfReader::makeEntity(Record& r) {
         if (made) made->setDxfName("POLYLINE");
     } else if (t == "3DFACE" || t == "SOLID" || t == "TRACE") {
         OdSmartPtr<OdDbShellEntity> shell = odrxCreate<OdDbShellEntity>();
-        std::vector<OdGePoint3d>& c = shell->points;
-        c.reserve(4);
+        OdInlineArray<OdGePoint3d, 4>& c = shell->points;
         c.push_back(r.point(10));
         c.push_back(r.point(11));
         c.push_back(r.point(12));
@@ -703,13 +702,21 @@ OdDbEntityPtr DxfReader::makeEntity(Record& r) {
         }
         const bool triangle = c.size() == 3;
         if (t == "3DFACE") {
-            shell->faces = triangle ? std::vector<std::int32_t>{3, 0, 1, 2} : std::vector<std::int32_t>{4, 0, 1, 2, 3};
+            if (triangle) {
+                shell->faces = {3, 0, 1, 2};
+            } else {
+                shell->faces = {4, 0, 1, 2, 3};
+            }
             shell->setDxfName("3DFACE");
         } else {
             const OdGeMatrix3d plane = OdGeMatrix3d::planeToWorld(r.extrusion());
             for (OdGePoint3d& p : c) p = plane.transform(p);
             // Solids and traces run 1, 2, 4, 3 around their outline.
-            shell->faces = triangle ? std::vector<std::int32_t>{3, 0, 1, 2} : std::vector<std::int32_t>{4, 0, 1, 3, 2};
+            if (triangle) {
+                shell->faces = {3, 0, 1, 2};
+            } else {
+                shell->faces = {4, 0, 1, 3, 2};
+            }
             shell->setFillType(kOdGiFillAlways);
             shell->setDxfName(t == "SOLID" ? "SOLID" : "TRACE");
         }
@@ -774,7 +781,7 @@ OdDbEntityPtr DxfReader::makePolyline(Record& header) {
             }
             if (count < 3) continue;
             shell->faces.push_back(count);
-            shell->faces.insert(shell->faces.end(), face, face + count);
+            shell->faces.append(face, face + count);
         }
         return shell;
     }
