@@ -212,25 +212,28 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 
 // ten is exact, so the one division rounds correctly. False for anything else, which is left
 // to from_chars.
 bool plainDecimal(std::string_view v, double& out) {
-    std::size_t i = 0;
-    const bool negative = i < v.size() && v[i] == '-';
-    if (negative || (i < v.size() && v[i] == '+')) ++i;
+    const char* p = v.data();
+    const char* const end = p + v.size();
+    const bool negative = p < end && *p == '-';
+    if (negative || (p < end && *p == '+')) ++p;
+    // Wrapping past 2^64 on long runs of digits does no harm: more than 15 digits are refused.
     std::uint64_t mantissa = 0;
-    int digits = 0, decimals = 0;
-    bool point = false;
-    for (; i < v.size(); ++i) {
-        const char c = v[i];
-        if (c >= '0' && c <= '9') {
-            if (++digits > 15) return false;
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            if (point) ++decimals;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
+    const auto digitRun = [&] {
+        const char* const start = p;
+        for (; p < end; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 9) break;
+            mantissa = mantissa * 10 + digit;
         }
+        return p - start;
+    };
+    std::ptrdiff_t digits = digitRun(), decimals = 0;
+    if (p < end && *p == '.') {
+        ++p;
+        decimals = digitRun();
+        digits += decimals;
     }
-    if (digits == 0) return false;
+    if (p != end || digits == 0 || digits > 15) return false;
     const double value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
     out = negative ? -value : value;
     return true;
