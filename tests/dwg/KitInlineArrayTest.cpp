@@ -36,6 +36,16 @@ TEST(KitInlineArray, GrowsPastItsRoomLikeAVector) {
         EXPECT_EQ(contents(a), expected) << count;
         expected.push_back(-1);
         EXPECT_EQ(contents(copy), expected) << count;
+
+        // Moves take the elements, inline or on the heap, and leave a usable empty list.
+        OdInlineArray<std::int32_t, 4> moved = std::move(copy);
+        EXPECT_EQ(contents(moved), expected) << count;
+        EXPECT_TRUE(copy.empty()) << count;
+        OdInlineArray<std::int32_t, 4> target = {1, 2, 3, 4, 5, 6};
+        target = std::move(moved);
+        EXPECT_EQ(contents(target), expected) << count;
+        for (int i = 0; i < 6; ++i) moved.push_back(i);
+        EXPECT_EQ(contents(moved), (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5})) << count;
     }
 }
 
