@@ -1,6 +1,8 @@
 // Packing a file dictionary of about 20 MB (profile XMLs and model-sized binary files) into a
 // bundle in memory and reading it back, against bare zlib compress and uncompress of the same
-// bytes. Prints the ratios after the runs.
+// bytes; and decompressing a stream of 256 MiB (the size of a hostile block that states a large
+// length), against bare zlib uncompress into a buffer of the right size. Prints the ratios
+// after the runs.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -16,6 +18,7 @@
 
 #include "RatioReporter.h"
 #include "bundle/ZoZazuduzUzovoru.h"
+#include "core/ZoNSDataCategory.h"
 #include "platform/ArchiveValue.h"
 #include "platform/SystemLog.h"
 
@@ -24,6 +27,8 @@ using platform::ArchiveDictionary;
 using platform::ArchiveValue;
 
 namespace {
+
+constexpr std::size_t kLargeLength = 256u * 1024 * 1024;
 
 // Model records are mostly float coordinates with some repetition; this mimics them.
 ArchiveBytes modelFile(std::size_t size, std::uint32_t seed) {
@@ -125,10 +130,39 @@ void BM_ZlibUncompress(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
 }
 
+// A small stream that inflates to 256 MiB, in the compressed-data layout.
+const ArchiveBytes& largeStream() {
+    static const ArchiveBytes packed = ZoNSDataCategory::compress(ArchiveBytes(kLargeLength, 0));
+    return packed;
+}
+
+void BM_DecompressLarge(benchmark::State& state) {
+    const ArchiveBytes& packed = largeStream();
+    for (auto _ : state) {
+        auto out = ZoNSDataCategory::decompress(packed);
+        if (!out || out->size() != kLargeLength) state.SkipWithError("the stream did not decompress");
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kLargeLength));
+}
+
+void BM_ZlibUncompressLarge(benchmark::State& state) {
+    const ArchiveBytes& packed = largeStream();
+    for (auto _ : state) {
+        ArchiveBytes out(kLargeLength);
+        uLongf len = out.size();
+        uncompress(out.data(), &len, packed.data() + 4, packed.size() - 4);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kLargeLength));
+}
+
 BENCHMARK(BM_BundlePack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibCompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BundleUnpack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecompressLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibUncompressLarge)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -143,6 +177,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     reporter.printRatio("BM_BundlePack", "BM_ZlibCompress");
     reporter.printRatio("BM_BundleUnpack", "BM_ZlibUncompress");
+    reporter.printRatio("BM_DecompressLarge", "BM_ZlibUncompressLarge");
     std::remove(bundlePath().c_str());
     return 0;
 }

@@ -63,18 +63,13 @@ function(tindra_write_layers file)
   file(WRITE "${file}" "${text}")
 endfunction()
 
-# tindra_test_suite(<folder> DEPS <targets...> [ENV <NAME=value>...] [LABELS <labels...>])
-# One GoogleTest program tests_<folder> from every .cpp of tests/<folder>. Every test runs with TZ=UTC0
-# and LC_ALL=C unless ENV sets them otherwise; ENV adds variables for the whole suite.
-function(tindra_test_suite folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
+# tindra_test_program(<name> SOURCES <files...> DEPS <targets...> [ENV <NAME=value>...])
+# One GoogleTest program registered with CTest. Every test runs with TZ=UTC0 and LC_ALL=C unless ENV
+# sets them otherwise; ENV adds variables for the whole program.
+function(tindra_test_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
   set(root "${PROJECT_SOURCE_DIR}/tests")
-  file(GLOB sources CONFIGURE_DEPENDS "${root}/${folder}/*.cpp")
-  if(NOT sources)
-    return()
-  endif()
-  set(name tests_${folder})
-  add_executable(${name} ${sources})
+  add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${root}" "${root}/support")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -88,7 +83,24 @@ function(tindra_test_suite folder)
     list(FILTER env EXCLUDE REGEX "^${key}=")
     list(APPEND env "${kv}")
   endforeach()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+  # gtest_discover_tests keeps only the first entry of a list-valued property, so the environment
+  # is given to the discovered tests by a script that ctest runs after the discovery.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_LIST ${name}_TESTS)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${script}" "foreach(test IN LISTS ${name}_TESTS)\n"
+                         "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${env}\")\n"
+                         "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+endfunction()
+
+# tindra_test_suite(<folder> DEPS <targets...> [ENV <NAME=value>...])
+# The program tests_<folder> from every .cpp of tests/<folder> (nothing when there is none).
+function(tindra_test_suite folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
+  if(sources)
+    tindra_test_program(tests_${folder} SOURCES ${sources} DEPS ${ARG_DEPS} ENV ${ARG_ENV})
+  endif()
 endfunction()
 
 # Every engine library of this build (all but the Qt front end), for programs that may use any of them.

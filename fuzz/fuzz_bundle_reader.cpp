@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <unistd.h>
@@ -25,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool ok = std::fwrite(data, 1, size, f) == size;
     std::fclose(f);
     if (!ok) return 0;
-    (void)ZoZazuduzUzovoru::dictionaryFromBundle(path);
-    (void)ZoZazuduzUzovoru::bomFromBundle(path);
+    // Every refusal says why.
+    std::string error;
+    if (!ZoZazuduzUzovoru::dictionaryFromBundle(path, &error) && error.empty()) std::abort();
+    error.clear();
+    if (!ZoZazuduzUzovoru::bomFromBundle(path, &error) && error.empty()) std::abort();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
 
 #include "core/ZoNSDataCategory.h"
 
@@ -18,5 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // What comes out goes back in and out again unchanged.
         if (ZoNSDataCategory::decompress(ZoNSDataCategory::compress(*out)) != out) std::abort();
     }
+    // Under a limit, a refusal always says why and a result never exceeds the limit.
+    std::string error;
+    const auto limited = ZoNSDataCategory::decompress(input, 4096, &error);
+    if (limited ? limited->size() > 4096 || limited != out : error.empty()) std::abort();
     return 0;
 }

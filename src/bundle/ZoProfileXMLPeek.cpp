@@ -1,12 +1,12 @@
 #include "bundle/ZoProfileXMLPeek.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <limits>
 
 #include "bundle/BundleStrings.h"
 #include "core/ZoNSDateCategory.h"
 #include "platform/Numbers.h"
+#include "platform/ReadFile.h"
 
 namespace {
 
@@ -19,15 +19,20 @@ float floatValue(const std::string* text) {
 
 // ---------------------------------------------------------------------------------------------
 
-std::string ZoXMLPeek::readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+ZoXMLPeek::ZoXMLPeek(const std::string& path, FromPath) {
+    std::optional<std::string> bytes = platform::readWholeFile(path, &unreadable_);
+    if (bytes) document_ = std::move(*bytes);
 }
 
 bool ZoXMLPeek::runParser() {
     elementStack_.clear();
-    return platform::parseXml(document_, *this).ok;
+    if (!unreadable_.empty()) {
+        error_ = unreadable_;
+        return false;
+    }
+    const platform::XmlParseResult result = platform::parseXml(document_, *this);
+    error_ = result.describe();
+    return result.ok;
 }
 
 const std::string* ZoXMLPeek::attribute(const Attributes& attributes, std::string_view name) {
@@ -50,7 +55,7 @@ void ZoXMLPeek::endElement(const std::string& name) {
 // ---------------------------------------------------------------------------------------------
 
 ZoProfileXMLPeek ZoProfileXMLPeek::initWithPath(const std::string& path) {
-    return ZoProfileXMLPeek(readFile(path));
+    return ZoProfileXMLPeek(path, FromPath{});
 }
 
 ZoProfileXMLPeek ZoProfileXMLPeek::initWithData(std::string_view bytes) {
@@ -105,7 +110,7 @@ void ZoProfileXMLPeek::startElement(const std::string& name, const Attributes& a
 // ---------------------------------------------------------------------------------------------
 
 ZoProfileConfigXMLPeek ZoProfileConfigXMLPeek::initWithPath(const std::string& path) {
-    return ZoProfileConfigXMLPeek(readFile(path));
+    return ZoProfileConfigXMLPeek(path, FromPath{});
 }
 
 ZoProfileConfigXMLPeek ZoProfileConfigXMLPeek::initWithData(std::string_view bytes) {

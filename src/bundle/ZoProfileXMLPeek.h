@@ -29,11 +29,16 @@ public:
     // When the attribute is present, records its value as a path of that kind.
     void addPath(std::string_view name, const Attributes& attributes);
 
+    // Why the last parse failed, for the user: the file could not be read, or what is wrong
+    // with the XML and where (line and column); empty after a successful parse.
+    const std::string& error() const { return error_; }
+
 protected:
+    struct FromPath {};
     ZoXMLPeek() = default;
     explicit ZoXMLPeek(std::string bytes) : document_(std::move(bytes)) {}
-    // The bytes of a file; a file that cannot be read gives no document, so the parse fails.
-    static std::string readFile(const std::string& path);
+    // Over the bytes of a file; a file that cannot be read fails the parse with the reason.
+    ZoXMLPeek(const std::string& path, FromPath);
 
     bool runParser();
     // The "mod_date" attribute, when present, sets the date (none when it cannot be read).
@@ -43,6 +48,8 @@ protected:
     void endElement(const std::string& name) override;
 
     std::string document_;
+    std::string unreadable_;  // why the file could not be read
+    std::string error_;
     std::vector<std::string> elementStack_;
     float format_ = 0;
     std::optional<platform::TimePoint> modDate_;
@@ -70,6 +77,7 @@ public:
 
 private:
     explicit ZoProfileXMLPeek(std::string bytes) : ZoXMLPeek(std::move(bytes)) {}
+    ZoProfileXMLPeek(const std::string& path, FromPath from) : ZoXMLPeek(path, from) {}
     void startElement(const std::string& name, const Attributes& attributes) override;
 
     std::string fixtureID_;
@@ -91,6 +99,7 @@ public:
 
 private:
     explicit ZoProfileConfigXMLPeek(std::string bytes) : ZoXMLPeek(std::move(bytes)) {}
+    ZoProfileConfigXMLPeek(const std::string& path, FromPath from) : ZoXMLPeek(path, from) {}
     void startElement(const std::string& name, const Attributes& attributes) override;
 
     bool isParsed_ = false;

@@ -4,14 +4,14 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <optional>
 
 #include "bundle/BundleStrings.h"
 #include "core/ZoNSDateCategory.h"
 #include "core/ZoXMLUtilCategory.h"
 #include "platform/Numbers.h"
+#include "platform/ReadFile.h"
 #include "platform/XmlTree.h"
 
 namespace {
@@ -67,11 +67,8 @@ ZoQuickPatchDevice ZoQuickPatch::deviceWithName(std::string_view deviceName) con
 }
 
 ZoQuickPatch ZoQuickPatch::quickPatchFromPath(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return quickPatch();
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return quickPatch();
-    return quickPatchFromData(bytes);
+    const std::optional<std::string> bytes = platform::readWholeFile(path);
+    return bytes ? quickPatchFromData(*bytes) : quickPatch();
 }
 
 ZoQuickPatchComponent ZoQuickPatchComponent::componentWithElement(const platform::XmlNode& element) {

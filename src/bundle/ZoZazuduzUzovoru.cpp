@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include <fcntl.h>
@@ -42,12 +44,48 @@ void wordBytes(std::uint8_t* b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-// Reads exactly `size` bytes at the file's position.
+// What a block holds, for messages.
+std::string blockName(std::uint32_t blockId) {
+    switch (blockId) {
+    case ZoZazuduzUzovoru::kFileDictionaryBlockId: return "file dictionary (block 101)";
+    case ZoZazuduzUzovoru::kBillOfMaterialsBlockId: return "bill of materials (block 102)";
+    case ZoZazuduzUzovoru::kPreviewBlockId: return "preview page (block 100)";
+    default: return "block " + std::to_string(blockId);
+    }
+}
+
+// Runs the body of a public entry: an exception from below (memory running out while a bundle
+// is packed or read) becomes the entry's failure with its reason, never the caller's exception.
+template <class R, class F>
+R contained(std::string* error, const std::string& what, F&& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        if (error) *error = what + ": " + e.what();
+        return R{};
+    }
+}
+
+std::string tooLargeBlock(std::uint32_t blockId) {
+    return "the " + blockName(blockId) + " is 4 GiB or more, too large for a bundle";
+}
+
+// "cannot open /a/b.ZoProf: No such file or directory"
+std::string describeErrno(const char* what, const std::string& path, int err) {
+    std::string text(what);
+    text += path;
+    text += ": ";
+    text += err ? std::strerror(err) : "the file ends early";
+    return text;
+}
+
+// Reads exactly `size` bytes at the file's position; errno is 0 when the file ends first.
 bool readAll(int fd, void* data, std::size_t size) {
     auto* p = static_cast<std::uint8_t*>(data);
     while (size > 0) {
         const ssize_t n = ::read(fd, p, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = 0;
         if (n <= 0) return false;
         p += n;
         size -= static_cast<std::size_t>(n);
@@ -78,14 +116,22 @@ bool ZoZazuduzUzovoru::writeDataBlock(std::uint32_t blockId, std::span<const std
     return file.write(head, 8) && file.write(block);
 }
 
-std::optional<ArchiveBytes> ZoZazuduzUzovoru::compressedArchive(const ArchiveValue& value) {
-    auto archive = platform::archivedDataWithRootObject(value);
-    if (!archive) return std::nullopt;
-    try {
-        return ZoNSDataCategory::compress(*archive);
-    } catch (const ZoDataCompressionError&) {
-        return std::nullopt;  // no bundle results from data that cannot be compressed
-    }
+std::optional<ArchiveBytes> ZoZazuduzUzovoru::compressedArchive(const ArchiveValue& value, std::string* error) {
+    return contained<std::optional<ArchiveBytes>>(error, "it cannot be packed", [&]() -> std::optional<ArchiveBytes> {
+        std::string why;
+        auto archive = platform::archivedDataWithRootObject(value, &why);
+        if (!archive) {
+            if (error) *error = "it cannot be archived: " + why;
+            return std::nullopt;
+        }
+        try {
+            return ZoNSDataCategory::compress(*archive);
+        } catch (const ZoDataCompressionError& e) {
+            // No bundle results from data that cannot be compressed.
+            if (error) *error = "its archive cannot be compressed: " + e.reason();
+            return std::nullopt;
+        }
+    });
 }
 
 ArchiveBytes ZoZazuduzUzovoru::previewPage(const ArchiveDictionary& fileDictionary,
@@ -95,112 +141,182 @@ ArchiveBytes ZoZazuduzUzovoru::previewPage(const ArchiveDictionary& fileDictiona
 
 std::optional<ArchiveBytes> ZoZazuduzUzovoru::dataFromFileDictionary(const ArchiveDictionary& fileDictionary,
                                                                      std::span<const std::uint8_t> compressedData,
-                                                                     const platform::Text& bundleName) const {
-    const ArchiveValue* bom = fileDictionary.find(bundle::kBillOfMaterialsKey);
-    const auto bomBlock = compressedArchive(bom ? *bom : ArchiveValue());
-    if (!bomBlock) return std::nullopt;
-    const ArchiveBytes page = previewPage(fileDictionary, bundleName);
+                                                                     const platform::Text& bundleName,
+                                                                     std::string* error) const {
+    return contained<std::optional<ArchiveBytes>>(error, "the bundle cannot be made", [&]() -> std::optional<ArchiveBytes> {
+        const ArchiveValue* bom = fileDictionary.find(bundle::kBillOfMaterialsKey);
+        std::string why;
+        const auto bomBlock = compressedArchive(bom ? *bom : ArchiveValue(), &why);
+        if (!bomBlock) {
+            if (error) *error = "the bill of materials cannot be packed: " + why;
+            return std::nullopt;
+        }
+        const ArchiveBytes page = previewPage(fileDictionary, bundleName);
 
-    ArchiveBytes out;
-    out.reserve(2 * compressedData.size());
-    out.insert(out.end(), std::begin(kMagic), std::end(kMagic));
-    appendWord(out, kBundleVersion);
-    appendWord(out, 0);
-    appendWord(out, 0);
-    if (!appendDataBlock(page, kPreviewBlockId, out) || !appendDataBlock(*bomBlock, kBillOfMaterialsBlockId, out) ||
-        !appendDataBlock(compressedData, kFileDictionaryBlockId, out))
-        return std::nullopt;
-    appendWord(out, 0);
-    return out;
+        ArchiveBytes out;
+        out.reserve(2 * compressedData.size());
+        out.insert(out.end(), std::begin(kMagic), std::end(kMagic));
+        appendWord(out, kBundleVersion);
+        appendWord(out, 0);
+        appendWord(out, 0);
+        const struct {
+            std::span<const std::uint8_t> bytes;
+            std::uint32_t id;
+        } blocks[] = {{page, kPreviewBlockId}, {*bomBlock, kBillOfMaterialsBlockId}, {compressedData, kFileDictionaryBlockId}};
+        for (const auto& b : blocks) {
+            if (!appendDataBlock(b.bytes, b.id, out)) {
+                if (error) *error = tooLargeBlock(b.id);
+                return std::nullopt;
+            }
+        }
+        appendWord(out, 0);
+        return out;
+    });
 }
 
 bool ZoZazuduzUzovoru::writeBundleWithData(const std::string& path, const platform::Text& bundleName,
                                            const ArchiveDictionary& fileDictionary,
                                            std::span<const std::uint8_t> compressedData, std::string* error) const {
-    const ArchiveValue* bom = fileDictionary.find(bundle::kBillOfMaterialsKey);
-    const auto bomBlock = compressedArchive(bom ? *bom : ArchiveValue());
-    if (!bomBlock) {
-        if (error) *error = "cannot write " + path + ": the bill of materials cannot be archived";
-        return false;
-    }
-    const ArchiveBytes page = previewPage(fileDictionary, bundleName);
+    return contained<bool>(error, "cannot write " + path, [&] {
+        const ArchiveValue* bom = fileDictionary.find(bundle::kBillOfMaterialsKey);
+        std::string why;
+        const auto bomBlock = compressedArchive(bom ? *bom : ArchiveValue(), &why);
+        if (!bomBlock) {
+            if (error) *error = "cannot write " + path + ": the bill of materials cannot be packed: " + why;
+            return false;
+        }
+        const ArchiveBytes page = previewPage(fileDictionary, bundleName);
 
-    platform::SaveFile file(path);
-    std::uint8_t head[16];
-    std::memcpy(head, kMagic, 4);
-    wordBytes(head + 4, kBundleVersion);
-    wordBytes(head + 8, 0);
-    wordBytes(head + 12, 0);
-    const std::uint8_t end[4] = {0, 0, 0, 0};
-    const bool written = file.write(head, sizeof head) && writeDataBlock(kPreviewBlockId, page, file) &&
-                         writeDataBlock(kBillOfMaterialsBlockId, *bomBlock, file) &&
-                         writeDataBlock(kFileDictionaryBlockId, compressedData, file) && file.write(end, 4);
-    if (written && file.commit()) return true;
-    if (error) *error = file.ok() ? "cannot write " + path + ": a block is 4 GiB or more" : file.error();
-    return false;
+        platform::SaveFile file(path);
+        std::uint8_t head[16];
+        std::memcpy(head, kMagic, 4);
+        wordBytes(head + 4, kBundleVersion);
+        wordBytes(head + 8, 0);
+        wordBytes(head + 12, 0);
+        const std::uint8_t end[4] = {0, 0, 0, 0};
+        const struct {
+            std::span<const std::uint8_t> bytes;
+            std::uint32_t id;
+        } blocks[] = {{page, kPreviewBlockId}, {*bomBlock, kBillOfMaterialsBlockId}, {compressedData, kFileDictionaryBlockId}};
+        bool written = file.write(head, sizeof head);
+        for (const auto& b : blocks) {
+            if (!written) break;
+            written = writeDataBlock(b.id, b.bytes, file);
+            if (!written && file.ok()) {
+                if (error) *error = "cannot write " + path + ": " + tooLargeBlock(b.id);
+                return false;
+            }
+        }
+        if (written && file.write(end, 4) && file.commit()) return true;
+        if (error) *error = file.error();
+        return false;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-ArchiveBytes ZoZazuduzUzovoru::findBlock(const std::string& path, std::uint32_t blockId) {
+ArchiveBytes ZoZazuduzUzovoru::findBlock(const std::string& path, std::uint32_t blockId, std::string* error) {
+    return contained<ArchiveBytes>(error, "cannot read " + path, [&] { return findBlockOrThrow(path, blockId, error); });
+}
+
+ArchiveBytes ZoZazuduzUzovoru::findBlockOrThrow(const std::string& path, std::uint32_t blockId, std::string* error) {
+    const auto failure = [error](std::string why) {
+        if (error) *error = std::move(why);
+        return ArchiveBytes();
+    };
+    const std::string block = blockName(blockId);
     // Non-blocking open, so that a FIFO or device named as a bundle cannot stall the reader;
     // only regular files are read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {};
+    if (fd < 0) return failure(describeErrno("cannot open ", path, errno));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return {};
+    if (::fstat(fd, &st) != 0) return failure(describeErrno("cannot read ", path, errno));
+    if (!S_ISREG(st.st_mode) || st.st_size < 0) return failure(path + " is not a file");
     const auto fileSize = static_cast<std::uint64_t>(st.st_size);
 
     std::uint8_t magic[4];
-    if (!readAll(fd, magic, 4) || std::memcmp(magic, kMagic, 4) != 0) return {};
+    if (!readAll(fd, magic, 4) || std::memcmp(magic, kMagic, 4) != 0)
+        return failure(path + " is not a profile bundle: it does not begin with \"PrfB\"");
     // The version and the reserved words are not examined.
     std::uint64_t pos = 16;
-    while (fileSize >= 8 && pos <= fileSize - 8) {
+    while (fileSize >= 4 && pos <= fileSize - 4) {
         std::uint8_t head[8];
-        if (::lseek(fd, static_cast<off_t>(pos), SEEK_SET) < 0 || !readAll(fd, head, 8)) return {};
+        const std::size_t headSize = fileSize - pos >= 8 ? 8 : 4;
+        if (::lseek(fd, static_cast<off_t>(pos), SEEK_SET) < 0 || !readAll(fd, head, headSize))
+            return failure(describeErrno("cannot read ", path, errno));
         const std::uint32_t id = wordAt(head);
+        if (id == 0) return failure(path + " has no " + block);
+        if (headSize < 8) break;  // a block id without its length
         const std::uint64_t length = wordAt(head + 4);
-        pos += 8;
-        if (id == 0) return {};
         // The length is checked against what the file holds before anything is allocated.
-        if (length > fileSize - pos) return {};
+        if (length > fileSize - pos - 8)
+            return failure(path + " is damaged: the block at byte " + std::to_string(pos) + " states " +
+                           std::to_string(length) + " bytes, but only " + std::to_string(fileSize - pos - 8) +
+                           " follow");
+        pos += 8;
         if (id == blockId) {
-            ArchiveBytes block(static_cast<std::size_t>(length));
-            if (!readAll(fd, block.data(), block.size())) return {};
-            return block;
+            ArchiveBytes bytes;
+            try {
+                bytes.resize(static_cast<std::size_t>(length));
+            } catch (const std::bad_alloc&) {
+                return failure("not enough memory to read the " + block + " of " + path);
+            }
+            if (!readAll(fd, bytes.data(), bytes.size())) return failure(describeErrno("cannot read ", path, errno));
+            if (error) error->clear();
+            return bytes;
         }
         pos += length;
     }
-    return {};
+    return failure(path + " is damaged: it ends at byte " + std::to_string(fileSize) +
+                   " without its end marker, and has no " + block);
 }
 
-ArchiveBytes ZoZazuduzUzovoru::findDictionary(const std::string& path) {
-    return findBlock(path, kFileDictionaryBlockId);
+ArchiveBytes ZoZazuduzUzovoru::findDictionary(const std::string& path, std::string* error) {
+    return findBlock(path, kFileDictionaryBlockId, error);
 }
 
-ArchiveBytes ZoZazuduzUzovoru::findBomDictionary(const std::string& path) {
-    return findBlock(path, kBillOfMaterialsBlockId);
+ArchiveBytes ZoZazuduzUzovoru::findBomDictionary(const std::string& path, std::string* error) {
+    return findBlock(path, kBillOfMaterialsBlockId, error);
 }
 
-std::optional<ArchiveDictionary> ZoZazuduzUzovoru::dictionaryFromBlock(const ArchiveBytes& block) {
-    const auto archive = ZoNSDataCategory::decompress(block);
-    if (!archive) return std::nullopt;
-    const auto value = platform::unarchiveObjectWithData(*archive);
-    if (!value || !value->dictionary()) return std::nullopt;
+std::optional<ArchiveDictionary> ZoZazuduzUzovoru::dictionaryInBlock(const std::string& path, std::uint32_t blockId,
+                                                                     std::string* error) {
+    return contained<std::optional<ArchiveDictionary>>(error, "cannot read " + path,
+                                                       [&] { return dictionaryInBlockOrThrow(path, blockId, error); });
+}
+
+std::optional<ArchiveDictionary> ZoZazuduzUzovoru::dictionaryInBlockOrThrow(const std::string& path,
+                                                                           std::uint32_t blockId, std::string* error) {
+    const auto failure = [error](std::string why) -> std::optional<ArchiveDictionary> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    std::string why;
+    const ArchiveBytes block = findBlock(path, blockId, &why);
+    if (block.empty()) return failure(why.empty() ? path + " has an empty " + blockName(blockId) : why);
+    const std::size_t limit = blockId == kFileDictionaryBlockId ? kMaxFileDictionaryLength : kMaxBillOfMaterialsLength;
+    const auto archive = ZoNSDataCategory::decompress(block, limit, &why);
+    if (!archive) return failure("the " + blockName(blockId) + " of " + path + " cannot be read: " + why);
+    const auto value = platform::unarchiveObjectWithData(*archive, &why);
+    if (!value) return failure("the " + blockName(blockId) + " of " + path + " is not a readable archive: " + why);
+    if (!value->dictionary()) return failure("the " + blockName(blockId) + " of " + path + " is not a dictionary");
+    if (error) error->clear();
     return *value->dictionary();
 }
 
-std::optional<ArchiveDictionary> ZoZazuduzUzovoru::fileDictionaryFromArchive(const std::string& path) {
-    return dictionaryFromBlock(findDictionary(path));
+std::optional<ArchiveDictionary> ZoZazuduzUzovoru::fileDictionaryFromArchive(const std::string& path,
+                                                                             std::string* error) {
+    return dictionaryInBlock(path, kFileDictionaryBlockId, error);
 }
 
-std::optional<ArchiveDictionary> ZoZazuduzUzovoru::bomDictionaryFromArchive(const std::string& path) {
-    return dictionaryFromBlock(findBomDictionary(path));
+std::optional<ArchiveDictionary> ZoZazuduzUzovoru::bomDictionaryFromArchive(const std::string& path,
+                                                                            std::string* error) {
+    return dictionaryInBlock(path, kBillOfMaterialsBlockId, error);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -249,8 +365,10 @@ std::optional<ArchiveDictionary> ZoZazuduzUzovoru::kemFileDictionaryFromResource
         if (!bytes) continue;
         if (bundle::pathExtension(key) == "ZoCtrl") {
             // Every profile XML that goes into a bundle is logged, accepted or not.
-            platform::systemLog("\n" + (platform::isValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())) ? std::string(bytes->begin(), bytes->end())
-                                                                 : std::string("(null)")));
+            const std::string_view xml(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+            std::string line = "\n";
+            line += platform::isValidUtf8(xml) ? xml : std::string_view("(null)");
+            platform::systemLog(line);
         }
         addBillOfMaterialsEntry(bom, key, *bytes);
     }
@@ -261,16 +379,27 @@ std::optional<ArchiveDictionary> ZoZazuduzUzovoru::kemFileDictionaryFromResource
 }
 
 std::optional<ArchiveBytes> ZoZazuduzUzovoru::kemBundleDataFromResourceDictionary(const ArchiveDictionary& resources,
-                                                                                  const platform::Text& bundleName) const {
-    const auto fileDictionary = kemFileDictionaryFromResourceDictionary(resources);
-    if (!fileDictionary) return std::nullopt;
-    const auto compressed = compressedArchive(ArchiveValue(*fileDictionary));
-    if (!compressed) return std::nullopt;
-    return dataFromFileDictionary(*fileDictionary, *compressed, bundleName);
+                                                                                  const platform::Text& bundleName,
+                                                                                  std::string* error) const {
+    return contained<std::optional<ArchiveBytes>>(error, "the bundle cannot be made", [&]() -> std::optional<ArchiveBytes> {
+        const auto fileDictionary = kemFileDictionaryFromResourceDictionary(resources);
+        if (!fileDictionary) {
+            if (error) *error = "the bundle cannot be made: its file dictionary cannot be built";
+            return std::nullopt;
+        }
+        std::string why;
+        const auto compressed = compressedArchive(ArchiveValue(*fileDictionary), &why);
+        if (!compressed) {
+            if (error) *error = "the files cannot be packed: " + why;
+            return std::nullopt;
+        }
+        return dataFromFileDictionary(*fileDictionary, *compressed, bundleName, error);
+    });
 }
 
 std::optional<ArchiveBytes> ZoZazuduzUzovoru::bundleResourceDictionary(const ArchiveDictionary& resources,
-                                                                       const platform::Text& bundleName) {
+                                                                       const platform::Text& bundleName,
+                                                                       std::string* error) {
     const ZoZazuduzUzovoru bundler;
-    return bundler.kemBundleDataFromResourceDictionary(resources, bundleName);
+    return bundler.kemBundleDataFromResourceDictionary(resources, bundleName, error);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -38,10 +39,12 @@ public:
     void setUser(platform::Text user) { user_ = std::move(user); }
 
     // The bundle's bytes for a file dictionary and the compressed archive of it; nothing when
-    // the bill of materials cannot be archived or a block does not fit a 32-bit length.
+    // the bill of materials cannot be archived or a block does not fit a 32-bit length, and
+    // then *error (when given) says why.
     std::optional<platform::ArchiveBytes> dataFromFileDictionary(const platform::ArchiveDictionary& fileDictionary,
                                                                  std::span<const std::uint8_t> compressedData,
-                                                                 const platform::Text& bundleName) const;
+                                                                 const platform::Text& bundleName,
+                                                                 std::string* error = nullptr) const;
     // Appends id, length and bytes; false (nothing appended) for a block of 4 GiB or more.
     static bool appendDataBlock(std::span<const std::uint8_t> block, std::uint32_t blockId,
                                 platform::ArchiveBytes& bundle);
@@ -58,25 +61,40 @@ public:
 
     // The raw bytes of the first block 101 (102) of a bundle file; empty when the file cannot
     // be read, is not a bundle, has no such block or the block runs past the end of the file.
-    static platform::ArchiveBytes findDictionary(const std::string& path);
-    static platform::ArchiveBytes findBomDictionary(const std::string& path);
+    // Then *error (when given) says why, with the byte offset of a damaged block.
+    static platform::ArchiveBytes findDictionary(const std::string& path, std::string* error = nullptr);
+    static platform::ArchiveBytes findBomDictionary(const std::string& path, std::string* error = nullptr);
 
     // The file dictionary (bill of materials) of a bundle file; nothing for a missing file, a
-    // wrong magic, a missing block or damaged data.
-    static std::optional<platform::ArchiveDictionary> fileDictionaryFromArchive(const std::string& path);
-    static std::optional<platform::ArchiveDictionary> bomDictionaryFromArchive(const std::string& path);
-    static std::optional<platform::ArchiveDictionary> dictionaryFromBundle(const std::string& path) {
-        return fileDictionaryFromArchive(path);
+    // wrong magic, a missing block, damaged data or a block that states more uncompressed
+    // bytes than such a block may hold (kMaxFileDictionaryLength, kMaxBillOfMaterialsLength).
+    // Then *error (when given) says why.
+    static std::optional<platform::ArchiveDictionary> fileDictionaryFromArchive(const std::string& path,
+                                                                                std::string* error = nullptr);
+    static std::optional<platform::ArchiveDictionary> bomDictionaryFromArchive(const std::string& path,
+                                                                               std::string* error = nullptr);
+    static std::optional<platform::ArchiveDictionary> dictionaryFromBundle(const std::string& path,
+                                                                           std::string* error = nullptr) {
+        return fileDictionaryFromArchive(path, error);
     }
-    static std::optional<platform::ArchiveDictionary> bomFromBundle(const std::string& path) {
-        return bomDictionaryFromArchive(path);
+    static std::optional<platform::ArchiveDictionary> bomFromBundle(const std::string& path,
+                                                                    std::string* error = nullptr) {
+        return bomDictionaryFromArchive(path, error);
     }
 
-    // The editor's entry: a bundle's bytes from relative file names and their bytes.
+    // The largest uncompressed file dictionary and bill of materials that a bundle may state;
+    // the readers refuse a block that states more, before inflating any of it.
+    static constexpr std::size_t kMaxFileDictionaryLength = 1024u * 1024 * 1024;
+    static constexpr std::size_t kMaxBillOfMaterialsLength = 64u * 1024 * 1024;
+
+    // The editor's entry: a bundle's bytes from relative file names and their bytes; nothing
+    // when the files cannot be packed, and then *error (when given) says why.
     static std::optional<platform::ArchiveBytes> bundleResourceDictionary(const platform::ArchiveDictionary& resources,
-                                                                          const platform::Text& bundleName);
+                                                                          const platform::Text& bundleName,
+                                                                          std::string* error = nullptr);
     std::optional<platform::ArchiveBytes> kemBundleDataFromResourceDictionary(
-        const platform::ArchiveDictionary& resources, const platform::Text& bundleName) const;
+        const platform::ArchiveDictionary& resources, const platform::Text& bundleName,
+        std::string* error = nullptr) const;
     // The file dictionary of a resource dictionary: its files, each with the current time as
     // modification date, no folders, and the bill of materials of its profiles and quick patches.
     static std::optional<platform::ArchiveDictionary> kemFileDictionaryFromResourceDictionary(
@@ -90,8 +108,10 @@ public:
     static void addBillOfMaterialsEntry(platform::ArchiveDictionary& bom, std::string_view key,
                                         std::span<const std::uint8_t> bytes);
 
-    // The compressed keyed archive of a file dictionary; nothing when it cannot be archived.
-    static std::optional<platform::ArchiveBytes> compressedArchive(const platform::ArchiveValue& value);
+    // The compressed keyed archive of a file dictionary; nothing when it cannot be archived,
+    // and then *error (when given) says why ("it cannot be archived: ...").
+    static std::optional<platform::ArchiveBytes> compressedArchive(const platform::ArchiveValue& value,
+                                                                   std::string* error = nullptr);
 
 
     // ---------------------------------------------------------------------------------------
@@ -218,8 +238,13 @@ private:
     // ---- end of the import ------------------------------------------------------------------
 
 private:
-    static platform::ArchiveBytes findBlock(const std::string& path, std::uint32_t blockId);
-    static std::optional<platform::ArchiveDictionary> dictionaryFromBlock(const platform::ArchiveBytes& block);
+    static platform::ArchiveBytes findBlock(const std::string& path, std::uint32_t blockId, std::string* error);
+    static platform::ArchiveBytes findBlockOrThrow(const std::string& path, std::uint32_t blockId, std::string* error);
+    static std::optional<platform::ArchiveDictionary> dictionaryInBlock(const std::string& path, std::uint32_t blockId,
+                                                                        std::string* error);
+    static std::optional<platform::ArchiveDictionary> dictionaryInBlockOrThrow(const std::string& path,
+                                                                               std::uint32_t blockId,
+                                                                               std::string* error);
     platform::ArchiveBytes previewPage(const platform::ArchiveDictionary& fileDictionary,
                                        const platform::Text& bundleName) const;
 

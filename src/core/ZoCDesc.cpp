@@ -332,8 +332,9 @@ std::uint32_t ZoCDesc::NextCount() const {
     return count;
 }
 
-ZoCDesc ZoCDesc::GetInfo(ZoCDescInfo* info) const {
-    const Header h = Parse();
+ZoCDesc ZoCDesc::GetInfo(ZoCDescInfo* info) const { return InfoOf(Parse(), info); }
+
+ZoCDesc ZoCDesc::InfoOf(const Header& h, ZoCDescInfo* info) const {
     const bool steps = p_ && !IsTerminator() && h.descLength <= Available();
     const ZoCDesc next = steps ? ZoCDesc(p_ + h.descLength, end_) : NullDescriptor();
     if (info) {
@@ -343,7 +344,7 @@ ZoCDesc ZoCDesc::GetInfo(ZoCDescInfo* info) const {
         info->dataLength = h.dataLength;
         const std::uint8_t element = ElementSize(h.type);
         info->vectorSize = element ? h.dataLength / element : 0;
-        info->data = h.hasData && h.dataOffset + h.dataLength <= Available() ? p_ + h.dataOffset : nullptr;
+        info->data = h.hasData && std::uint64_t{h.dataOffset} + h.dataLength <= Available() ? p_ + h.dataOffset : nullptr;
         info->next = next.p_;
     }
     return next;

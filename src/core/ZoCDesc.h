@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/UTCDateTime.h"
@@ -13,6 +14,8 @@
 
 class ZoChannelBits;
 class ZoDMXBits;
+struct ZoLHeader;
+struct ZoEventMsgHeader;
 
 // Descriptors: the engine's tagged binary format.
 //
@@ -266,6 +269,11 @@ public:
     // of 0; type 25 only when inflating succeeds with exactly the stored length. Inflating
     // never allocates more than it has produced plus a bounded step.
     std::optional<std::vector<std::uint8_t>> GetUncompressedData() const;
+    // The same for data from outside (a binary profile's XML, with
+    // ZoNSDataCategory::kMaxProfileXMLLength): data longer than maxLength, or compressed data
+    // that states more, is refused before anything is inflated. On failure *error (when given)
+    // says why.
+    std::optional<std::vector<std::uint8_t>> GetUncompressedData(std::size_t maxLength, std::string* error) const;
     // A copy of the data (inflated for type 25; empty without data or when inflating fails).
     std::vector<std::uint8_t> ToData() const;
     // The owned, resizable block that stands for the platform's relocatable handle: none
@@ -284,6 +292,46 @@ public:
     std::uint32_t ToChannelBits(ZoChannelBits& bits) const;
     std::uint32_t ToDMXBits(ZoDMXBits& bits) const;
 
+    // The older big-endian form and console messages (ZoCDescOlderForms.cpp, headers in
+    // ZoMessageHeaders.h). In the older form the short key is flags bits 0-4 (1 to 31: bit 4
+    // is no byte-order flag), the long key and the length field are always big-endian, and a
+    // list's items start at its first data byte (neither a count nor a "ZLDS" magic is
+    // skipped). The header size, type and flags tests above apply to it unchanged.
+    std::uint32_t Zo6GetDataLength() const;
+    // Header plus data (0 for the short form's data), rounded up to even.
+    std::uint64_t Zo6GetDescLength() const;
+    std::uint32_t Zo6VectorSize() const;
+    // Fills the record in the older form's reading (the key is the long key, else flags
+    // bits 0-4, 0 included) and returns the next descriptor: the null descriptor for a null
+    // view, a terminator, or a step that leaves the buffer.
+    ZoCDesc Zo6GetInfo(ZoCDescInfo* info) const;
+    // The next descriptor in the older form, bounded by `end` (inclusive); a step that leaves
+    // that bound or the buffer, or is 0x8000000 bytes or longer, logs "Ignoring data with
+    // invalid descriptor stream length." (level 134) and gives the null descriptor.
+    ZoCDesc Zo6SafeNextDesc(const void* end) const;
+    // The error bits of one descriptor in the older form and of every item below it, with
+    // the bits and messages of SanityCheck: every error message is written whether or not
+    // `dump` is set, the value lines are never written, and a list without a data address
+    // adds 0x10000000. Linear like SanityCheck: a list's items and terminator must lie inside
+    // its own data.
+    std::uint32_t Zo6SanityCheck(std::int64_t bytesLeft, std::uint32_t maxKey, bool dump, std::uint32_t depth,
+                                 std::ostream& out = std::cout) const;
+    // The error bits of a whole stream in the older form (the stream bits of SanityCheck).
+    static std::uint32_t Zo6SanityCheck(const void* data, std::uint64_t length, std::uint32_t maxKey, bool dump,
+                                        std::ostream& out = std::cout);
+
+    // Rewrites, in place, the old type codes of an event message's descriptors into the
+    // current ones. `size` is the bytes the buffer holds from the header on; the descriptors
+    // are read within it and within the length the header gives. True when every counted
+    // descriptor converted and passed the sanity check; otherwise the message is emptied
+    // (no descriptors) and false returned. Short-form descriptors stay as they are.
+    static bool ConvertFromZoDesc(ZoEventMsgHeader* message, std::size_t size);
+    // The routing keyword of a network message of `size` bytes: 0 for a message without the
+    // descriptor marker; 220 when the second descriptor has key 220 and no third follows, or
+    // when the third has key 220 after a second with key 227 or 228; else the key of the
+    // first descriptor (always with firstOnly).
+    static std::uint16_t RoutingKeyword(const ZoLHeader* message, std::size_t size, bool firstOnly);
+
 private:
     friend struct ZoCDescChecker;
     // The header fields, parsed once from at most the first 8 bytes (zeros past the end).
@@ -299,6 +347,8 @@ private:
         std::uint64_t descLength = 0;
     };
     Header Parse() const;
+    // Fills the record from a parsed header and returns the next descriptor (GetInfo).
+    ZoCDesc InfoOf(const Header& h, ZoCDescInfo* info) const;
     // Bounded reads: bytes at or past end_ read as zero.
     std::uint8_t Byte(std::uint64_t offset) const;
     std::uint64_t Available() const;  // bytes from p_ to end_

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include <zlib.h>
 
@@ -418,19 +419,33 @@ std::uint32_t ZoCDesc::GetUncompressedData(void* buffer, std::uint32_t max) cons
 }
 
 std::optional<std::vector<std::uint8_t>> ZoCDesc::GetUncompressedData() const {
+    return GetUncompressedData(UINT32_MAX, nullptr);
+}
+
+std::optional<std::vector<std::uint8_t>> ZoCDesc::GetUncompressedData(std::size_t maxLength, std::string* error) const {
+    const auto failure = [error](std::string why) -> std::optional<std::vector<std::uint8_t>> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
     std::uint64_t offset = 0;
     std::uint32_t length = 0;
-    if (!DataInside(offset, length)) return std::nullopt;
+    if (!DataInside(offset, length)) return failure("the descriptor holds no data");
     if (IsShortForm() || GetType() != kCompressedData) {
-        if (length == 0) return std::nullopt;
+        if (length == 0) return failure("the descriptor holds no data");
+        if (length > maxLength)
+            return failure("the data is " + std::to_string(length) + " bytes long, more than the " +
+                           std::to_string(maxLength) + " bytes accepted here");
         return std::vector<std::uint8_t>(p_ + offset, p_ + offset + length);
     }
     const std::uint32_t stored = GetUncompressedLength();
-    if (stored == 0) return std::nullopt;
+    if (stored == 0) return failure("the compressed data states no bytes");
     // The stored length is only a claim: decompression allocates what it produces.
     std::optional<std::vector<std::uint8_t>> bytes =
-        ZoNSDataCategory::decompress(std::span<const std::uint8_t>(p_ + offset, length));
-    if (!bytes || bytes->size() != stored) return std::nullopt;
+        ZoNSDataCategory::decompress(std::span<const std::uint8_t>(p_ + offset, length), maxLength, error);
+    if (!bytes) return std::nullopt;
+    if (bytes->size() != stored)
+        return failure("the compressed data holds " + std::to_string(bytes->size()) + " bytes, not the " +
+                       std::to_string(stored) + " it states");
     return bytes;
 }
 

@@ -148,6 +148,17 @@ public:
     bool WriteChannelBits(std::uint16_t key, const ZoChannelBits& bits, bool dropEmpty);
     bool WriteDMXBits(std::uint16_t key, const ZoDMXBits& bits, bool dropEmpty);
 
+    // Checks data in the older descriptor form (ZoCDesc::Zo6SanityCheck) item by item and
+    // returns the error bits; nothing is written into the stream. A stream may start with
+    // "ZLDS"; each descriptor may use the bytes before the 2-byte terminator; 0x1 is added
+    // for a stream without descriptors, 0x4 for more than 4 bytes after the terminator, and
+    // null data gives 0x10000000. Error messages are always written to `out`.
+    std::uint32_t ConvertZo6DescStream(const void* data, std::uint64_t length, std::ostream& out = std::cout);
+    // Checks one descriptor in the older form like Zo6SanityCheck without the key check, a
+    // list's data being checked as a stream by ConvertZo6DescStream.
+    std::uint32_t ConvertZo6Desc(const ZoCDesc& desc, std::int64_t bytesLeft, std::uint32_t depth,
+                                 std::ostream& out = std::cout);
+
 protected:
     // Called after each complete item with the current depth; does nothing here.
     virtual void DescDone(std::uint32_t depth);

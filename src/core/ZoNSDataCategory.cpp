@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <memory>
 #include <new>
 
 #include <zlib.h>
 
+#include "core/ZoAllocation.h"
 #include "core/ZoBlowfish.h"
 
 namespace {
 
-// Decompressed output grows by at most this much beyond what the stream has produced.
+// Decompressed output is inflated into pieces of this size range: each new piece is as large as
+// what has been produced so far, within these bounds.
 constexpr std::size_t kMinimumStep = 64 * 1024;
 constexpr std::size_t kMaximumStep = 8 * 1024 * 1024;
 
@@ -55,74 +59,106 @@ std::vector<std::uint8_t> ZoNSDataCategory::compress(std::span<const std::uint8_
 }
 
 std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::decompress(std::span<const std::uint8_t> data) {
-    if (data.size() <= 4) return std::nullopt;
+    return decompress(data, UINT32_MAX, nullptr);
+}
+
+std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::decompress(std::span<const std::uint8_t> data,
+                                                                    std::size_t maxLength, std::string* error) {
+    // Nothing is thrown: memory running out is one more reason to give no data.
+    try {
+        return inflateLimited(data, maxLength, error);
+    } catch (const std::bad_alloc&) {
+        try {
+            if (error) *error = "out of memory while decompressing";
+        } catch (const std::bad_alloc&) {
+        }
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::inflateLimited(std::span<const std::uint8_t> data,
+                                                                        std::size_t maxLength, std::string* error) {
+    const auto failure = [error](std::string why) -> std::optional<std::vector<std::uint8_t>> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (data.size() <= 4)
+        return failure("the compressed data is " + std::to_string(data.size()) +
+                       " bytes long, too short for its 4-byte length and a zlib stream");
     const std::size_t stated = readLittleEndian32(data.data());
+    if (stated > maxLength)
+        return failure("the compressed data states an uncompressed length of " + std::to_string(stated) +
+                       " bytes, more than the " + std::to_string(maxLength) + " bytes accepted here");
 
     z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) return std::nullopt;
+    if (inflateInit(&zs) != Z_OK) return failure("out of memory while decompressing");
     struct End {
         z_stream* zs;
         ~End() { inflateEnd(zs); }
     } end{&zs};
 
+    // The output is inflated into pieces that grow with what the stream has produced so far
+    // (never beyond the stated length), and joined once at the end: time and memory follow the
+    // real output, whatever length the data states.
+    struct Piece {
+        std::unique_ptr<std::uint8_t, decltype(&std::free)> bytes;
+        std::size_t size;
+    };
+    std::vector<Piece> pieces;
     const std::uint8_t* input = data.data() + 4;
     std::size_t inputLeft = data.size() - 4;
-    // Output goes into chunks that grow with what was produced (never beyond a bounded step
-    // or the stated length), joined once at the end: growing one buffer step by step would
-    // copy everything produced so far at every step.
-    std::vector<std::vector<std::uint8_t>> full;
-    std::vector<std::uint8_t> out;
-    std::size_t inChunk = 0;
     std::size_t produced = 0;
+    std::size_t room = 0;  // free bytes at the end of the last piece
     std::uint8_t probe = 0;
-    try {
-        for (;;) {
-            if (zs.avail_in == 0 && inputLeft > 0) {
-                const auto chunk = static_cast<uInt>(std::min<std::size_t>(inputLeft, UINT_MAX));
-                zs.next_in = const_cast<Bytef*>(input);
-                zs.avail_in = chunk;
-                input += chunk;
-                inputLeft -= chunk;
-            }
-            bool probing = false;
-            if (produced == stated) {
-                // All the stated bytes are there: one more byte of output means the stream
-                // holds more than it says.
-                zs.next_out = &probe;
-                zs.avail_out = 1;
-                probing = true;
-            } else {
-                if (inChunk == out.size()) {
-                    if (!out.empty()) full.push_back(std::move(out));
-                    const std::size_t step = std::clamp(produced, kMinimumStep, kMaximumStep);
-                    out = std::vector<std::uint8_t>(std::min(stated - produced, step));
-                    inChunk = 0;
-                }
-                zs.next_out = out.data() + inChunk;
-                zs.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - inChunk, UINT_MAX));
-            }
-            const uInt room = zs.avail_out;
-            const int rc = inflate(&zs, Z_NO_FLUSH);
-            if (probing) {
-                if (zs.avail_out == 0) return std::nullopt;
-            } else {
-                produced += room - zs.avail_out;
-                inChunk += room - zs.avail_out;
-            }
-            if (rc == Z_STREAM_END) break;
-            if (rc == Z_BUF_ERROR && zs.avail_in == 0 && inputLeft == 0) return std::nullopt;  // truncated
-            if (rc != Z_OK && rc != Z_BUF_ERROR) return std::nullopt;
+    for (;;) {
+        if (zs.avail_in == 0 && inputLeft > 0) {
+            const auto chunk = static_cast<uInt>(std::min<std::size_t>(inputLeft, UINT_MAX));
+            zs.next_in = const_cast<Bytef*>(input);
+            zs.avail_in = chunk;
+            input += chunk;
+            inputLeft -= chunk;
         }
-        out.resize(inChunk);
-        if (full.empty()) return out;
-        std::vector<std::uint8_t> whole;
-        whole.reserve(produced);
-        for (const auto& chunk : full) whole.insert(whole.end(), chunk.begin(), chunk.end());
-        whole.insert(whole.end(), out.begin(), out.end());
-        return whole;
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
+        const bool probing = produced == stated;
+        if (probing) {
+            // All the stated bytes are there: one more byte of output means the stream holds
+            // more than it says.
+            zs.next_out = &probe;
+            zs.avail_out = 1;
+        } else {
+            if (room == 0) {
+                const std::size_t size = std::min(stated - produced, std::clamp(produced, kMinimumStep, kMaximumStep));
+                auto* bytes = static_cast<std::uint8_t*>(ZoAllocation::Allocate(size));
+                if (!bytes) return failure("out of memory while decompressing " + std::to_string(stated) + " bytes");
+                pieces.push_back(Piece{{bytes, &std::free}, 0});
+                room = size;
+            }
+            Piece& last = pieces.back();
+            zs.next_out = last.bytes.get() + last.size;
+            zs.avail_out = static_cast<uInt>(std::min<std::size_t>(room, UINT_MAX));
+        }
+        const uInt before = zs.avail_out;
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        const std::size_t written = before - zs.avail_out;
+        if (probing) {
+            if (written) return failure("the compressed data holds more than the " + std::to_string(stated) +
+                                        " bytes it states");
+        } else {
+            pieces.back().size += written;
+            room -= written;
+            produced += written;
+        }
+        if (rc == Z_STREAM_END) break;
+        const std::string at = " (byte " + std::to_string(4 + zs.total_in) + " of " + std::to_string(data.size()) + ")";
+        if (rc == Z_BUF_ERROR && zs.avail_in == 0 && inputLeft == 0)
+            return failure("the compressed data ends before its zlib stream does" + at);
+        if (rc == Z_MEM_ERROR) return failure("out of memory while decompressing " + std::to_string(stated) + " bytes");
+        if (rc != Z_OK && rc != Z_BUF_ERROR)
+            return failure(std::string("the compressed data is damaged: ") + (zs.msg ? zs.msg : "zlib error") + at);
     }
+    std::vector<std::uint8_t> out;
+    out.reserve(produced);
+    for (const Piece& piece : pieces) out.insert(out.end(), piece.bytes.get(), piece.bytes.get() + piece.size);
+    return out;
 }
 
 std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::encryptUsingBlowfishKey(std::span<const std::uint8_t> data,

@@ -32,8 +32,19 @@ public:
 
     // The inverse of compress(). None for input of 4 bytes or fewer, a damaged or truncated
     // stream, or a stream that holds more than the stated length. The stated length is never
-    // trusted for allocation: the output grows with what the stream really produces.
+    // trusted for allocation: the output is inflated into pieces that grow with what the
+    // stream really produces (allocated through ZoAllocation) and joined once, so time and
+    // memory follow the real output.
     static std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t> data);
+    // The same for data from outside: a stated length above maxLength is refused before
+    // anything is inflated. On failure *error (when given) says why, with the byte offset
+    // where the stream is damaged or ends.
+    static std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t> data,
+                                                               std::size_t maxLength, std::string* error);
+
+    // The largest uncompressed profile XML that readers of outside data accept (a binary
+    // profile's XML, a profile inside a bundle); real profiles are far below it.
+    static constexpr std::size_t kMaxProfileXMLLength = 64u * 1024 * 1024;
 
     // Blowfish over 8-byte blocks (ZoBlowfish::Encode) keyed with the first 8 characters of
     // the key; the result is the data's length rounded up to a multiple of 8, the last block
@@ -45,4 +56,8 @@ public:
     // added by enciphering stay at the end).
     static std::optional<std::vector<std::uint8_t>> decryptUsingBlowfishKey(std::span<const std::uint8_t> data,
                                                                            std::string_view key);
+
+private:
+    static std::optional<std::vector<std::uint8_t>> inflateLimited(std::span<const std::uint8_t> data,
+                                                                   std::size_t maxLength, std::string* error);
 };

@@ -1,30 +1,20 @@
 #include "core/ZoOBufferStream.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ZoAllocation.h"
 #include "platform/Numbers.h"
 
 namespace {
 
-std::atomic<ZoOBufferStream::AllocateFunction>& allocateFunction() {
-    static std::atomic<ZoOBufferStream::AllocateFunction> f{nullptr};
-    return f;
-}
-
-std::uint8_t* allocateBytes(std::size_t size) {
-    ZoOBufferStream::AllocateFunction f = allocateFunction().load();
-    // malloc(0) may legally return null; always ask for at least one byte.
-    const std::size_t n = std::max<std::size_t>(size, 1);
-    return static_cast<std::uint8_t*>(f ? f(n) : std::malloc(n));
-}
+std::uint8_t* allocateBytes(std::size_t size) { return static_cast<std::uint8_t*>(ZoAllocation::Allocate(size)); }
 
 } // namespace
 
 ZoOBufferStream::AllocateFunction ZoOBufferStream::SetAllocateFunction(AllocateFunction allocate) {
-    return allocateFunction().exchange(allocate);
+    return ZoAllocation::SetAllocateFunction(allocate);
 }
 
 ZoOBufferStream::ZoOBufferStream(std::uint32_t initialCapacity, bool throwOnFailure_)

@@ -81,9 +81,9 @@ public:
     std::uint32_t GetGrowBy() const { return growBy; }
     bool OwnsBuffer() const { return ownsBuffer; }
 
-    // The allocation function every output stream uses; it must return memory that
-    // std::free releases, or null for a failure. Tests install one that fails on demand.
-    // Returns the previous function; null restores std::malloc.
+    // The allocation function every output stream uses (the core's one, ZoAllocation); it
+    // must return memory that std::free releases, or null for a failure. Tests install one
+    // that fails on demand. Returns the previous function; null restores std::malloc.
     using AllocateFunction = void* (*)(std::size_t size);
     static AllocateFunction SetAllocateFunction(AllocateFunction allocate);
 

@@ -5,6 +5,7 @@
 #include "model/ZoKemMapping.h"
 #include "model/ZoKemParam.h"
 #include "model/ZoKemProfile.h"
+#include "platform/SystemLog.h"
 
 using platform::Text;
 
@@ -47,7 +48,13 @@ void MyDocument::setProfile(std::shared_ptr<ZoKemProfile> profile) {
     profile_ = std::move(profile);
     linkProfile();
     // The panes of a loaded window hold links to the profile: give them the new one.
-    if (outlets_.headerController || outlets_.sideController || outlets_.paramController) showProfileInPanes();
+    if (outlets_.headerController || outlets_.sideController || outlets_.paramController)
+        contained("setProfile", [&] { showProfileInPanes(); });
+}
+
+void MyDocument::noteFailure(const char* entry, const char* what) noexcept {
+    lastError_ = std::string(entry) + ": " + what;
+    platform::systemLog("MyDocument " + lastError_);
 }
 
 void MyDocument::updateChangeCount(platform::UndoManager::Change change) {
@@ -63,8 +70,10 @@ void MyDocument::updateChangeCount(platform::UndoManager::Change change) {
 
 void MyDocument::windowControllerDidLoadNib(const MyDocumentOutlets& outlets) {
     outlets_ = outlets;
-    if (outlets_.appDelegate) outlets_.appDelegate->setCurrentDocument(this);
-    showProfileInPanes();
+    contained("windowControllerDidLoadNib", [&] {
+        if (outlets_.appDelegate) outlets_.appDelegate->setCurrentDocument(this);
+        showProfileInPanes();
+    });
 }
 
 void MyDocument::showProfileInPanes() {
@@ -96,42 +105,57 @@ void MyDocument::showProfileInPanes() {
 }
 
 void MyDocument::windowDidResize() {
-    if (outlets_.sideController) outlets_.sideController->layoutSideView();
+    contained("windowDidResize", [&] {
+        if (outlets_.sideController) outlets_.sideController->layoutSideView();
+    });
 }
 
 // --- DMX bookkeeping -------------------------------------------------------------------------
 
 int MyDocument::maxDmxChannel() {
-    return withShownParams(*profile_, outlets_.paramController,
-                           [](const ZoKemDmxBookkeeping& b) { return b.maxDmxChannel(); });
+    return containedOr("maxDmxChannel", 0, [&] {
+        return withShownParams(*profile_, outlets_.paramController,
+                               [](const ZoKemDmxBookkeeping& b) { return b.maxDmxChannel(); });
+    });
 }
 
 Text MyDocument::maxDmxChannelString() { return platform::stringWithInt(maxDmxChannel()); }
 
 void MyDocument::updateMaxDmxChannel() {
-    const bool overridden = overrideDmxAutoSet();
-    withShownParams(*profile_, outlets_.paramController,
-                    [overridden](const ZoKemDmxBookkeeping& b) { b.updateMaxDmxChannel(overridden); });
+    contained("updateMaxDmxChannel", [&] {
+        const bool overridden = overrideDmxAutoSet();
+        withShownParams(*profile_, outlets_.paramController,
+                        [overridden](const ZoKemDmxBookkeeping& b) { b.updateMaxDmxChannel(overridden); });
+    });
 }
 
 bool MyDocument::overrideDmxAutoSet() {
-    return outlets_.sideController && outlets_.sideController->autoDmxOverride();
+    return containedOr("overrideDmxAutoSet", false,
+                       [&] { return outlets_.sideController && outlets_.sideController->autoDmxOverride(); });
 }
 
-bool MyDocument::isUsedDmxChannel(int channel) { return books().isUsedDmxChannel(channel); }
+bool MyDocument::isUsedDmxChannel(int channel) {
+    return containedOr("isUsedDmxChannel", false, [&] { return books().isUsedDmxChannel(channel); });
+}
 
-Text MyDocument::nextAvailableDmxAddressAfter(const Text& channel) { return books().nextAvailableDmxAddressAfter(channel); }
+Text MyDocument::nextAvailableDmxAddressAfter(const Text& channel) {
+    return containedOr("nextAvailableDmxAddressAfter", Text(),
+                       [&] { return books().nextAvailableDmxAddressAfter(channel); });
+}
 
-void MyDocument::incrementDmxChannelsFrom(int channel) { books().incrementDmxChannelsFrom(channel); }
+void MyDocument::incrementDmxChannelsFrom(int channel) {
+    contained("incrementDmxChannelsFrom", [&] { books().incrementDmxChannelsFrom(channel); });
+}
 
 void MyDocument::bitConflictAlertEnded(int code, const std::shared_ptr<ZoKemParam>& context) {
-    books().bitConflictAlertEnded(code, context);
+    contained("bitConflictAlertEnded", [&] { books().bitConflictAlertEnded(code, context); });
 }
 
 // --- lookups ---------------------------------------------------------------------------------
 
 std::shared_ptr<ZoKemParam> MyDocument::getParamWithDMXChannel(const Text& channel, bool ignoreSixteenBitParam) {
-    return books().getParamWithDMXChannel(channel, ignoreSixteenBitParam);
+    return containedOr("getParamWithDMXChannel", std::shared_ptr<ZoKemParam>(),
+                       [&] { return books().getParamWithDMXChannel(channel, ignoreSixteenBitParam); });
 }
 
 std::shared_ptr<ZoKemParam> MyDocument::getParamWithDMXChannel(const Text& channel) {
@@ -139,52 +163,65 @@ std::shared_ptr<ZoKemParam> MyDocument::getParamWithDMXChannel(const Text& chann
 }
 
 std::shared_ptr<ZoKemParam> MyDocument::getParamWithIntDMXChannel(int channel, bool ignoreSixteenBitParam) {
-    return books().getParamWithIntDMXChannel(channel, ignoreSixteenBitParam);
+    return containedOr("getParamWithIntDMXChannel", std::shared_ptr<ZoKemParam>(),
+                       [&] { return books().getParamWithIntDMXChannel(channel, ignoreSixteenBitParam); });
 }
 
 std::shared_ptr<ZoKemParam> MyDocument::getParamMatchingEncoder(const ZoKemEncoder& encoder) {
-    return books().getParamMatchingEncoder(encoder);
+    return containedOr("getParamMatchingEncoder", std::shared_ptr<ZoKemParam>(),
+                       [&] { return books().getParamMatchingEncoder(encoder); });
 }
 
 std::shared_ptr<ZoKemEncoder> MyDocument::getEncoderMatchingParam(const ZoKemParam& param) {
-    return books().getEncoderMatchingParam(param);
+    return containedOr("getEncoderMatchingParam", std::shared_ptr<ZoKemEncoder>(),
+                       [&] { return books().getEncoderMatchingParam(param); });
 }
 
 ZoKemDmxBookkeeping::ParamList MyDocument::getParamsWithSameDmxChanAs(const ZoKemParam& param) {
-    return books().getParamsWithSameDmxChanAs(param);
+    return containedOr("getParamsWithSameDmxChanAs", ZoKemDmxBookkeeping::ParamList(),
+                       [&] { return books().getParamsWithSameDmxChanAs(param); });
 }
 
 ZoKemParamItemInterface* MyDocument::getCollectionViewItemRepresentingParam(const ZoKemParam& param) {
-    if (!outlets_.paramController) return nullptr;
-    const std::vector<ZoKemParamItemInterface*> items = outlets_.paramController->paramItems();
-    const std::vector<ZoKemParamRowInterface*> rows(items.begin(), items.end());
-    ZoKemParamRowInterface* found = books().rowRepresentingParam(rows, param);
-    if (!found) return nullptr;
-    for (ZoKemParamItemInterface* item : items)
-        if (static_cast<ZoKemParamRowInterface*>(item) == found) return item;
-    return nullptr;
+    return containedOr("getCollectionViewItemRepresentingParam", static_cast<ZoKemParamItemInterface*>(nullptr),
+                       [&]() -> ZoKemParamItemInterface* {
+                           if (!outlets_.paramController) return nullptr;
+                           const std::vector<ZoKemParamItemInterface*> items = outlets_.paramController->paramItems();
+                           const std::vector<ZoKemParamRowInterface*> rows(items.begin(), items.end());
+                           ZoKemParamRowInterface* found = books().rowRepresentingParam(rows, param);
+                           if (!found) return nullptr;
+                           for (ZoKemParamItemInterface* item : items)
+                               if (static_cast<ZoKemParamRowInterface*>(item) == found) return item;
+                           return nullptr;
+                       });
 }
 
-std::size_t MyDocument::indexOfParam(const ZoKemParam& param) { return books().indexOfParam(param); }
+std::size_t MyDocument::indexOfParam(const ZoKemParam& param) {
+    return containedOr("indexOfParam", std::size_t{0}, [&] { return books().indexOfParam(param); });
+}
 
 // --- parameter names in use ------------------------------------------------------------------
 
 const std::set<std::string>& MyDocument::assignedParams() {
     if (!assignedParamsBuilt_) {
         assignedParamsBuilt_ = true;
-        if (const ZoKemMapping* mapping = profile_->mappings().get())
-            for (const auto& p : mapping->params()) {
-                if (!p) continue;
-                const Text name = p->param_name();
-                if (name.present() && !(name == "None")) assignedParams_.insert(name.str());
-            }
+        contained("assignedParams", [&] {
+            if (const ZoKemMapping* mapping = profile_->mappings().get())
+                for (const auto& p : mapping->params()) {
+                    if (!p) continue;
+                    const Text name = p->param_name();
+                    if (name.present() && !(name == "None")) assignedParams_.insert(name.str());
+                }
+        });
     }
     return assignedParams_;
 }
 
 void MyDocument::addAssignedParamsObject(const Text& name) {
     assignedParams();
-    if (name.present()) assignedParams_.insert(name.str());
+    contained("addAssignedParamsObject", [&] {
+        if (name.present()) assignedParams_.insert(name.str());
+    });
 }
 
 void MyDocument::removeAssignedParamsObject(const Text& name) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <set>
@@ -262,7 +263,44 @@ public:
     // colour becomes white again.
     void controlTextDidChange(ZoKemTextFieldInterface& field);
 
+    // --- failures -------------------------------------------------------------------------------
+
+    // No exception from the model or a pane (NoProfileFound from an element that no longer
+    // belongs to a profile, memory running out) leaves a public entry of the document: the entry
+    // stops, answers as it does when there is nothing to do (false, 0, null, absent), and the
+    // failure is logged and kept here, with the entry's name ("incrementDmxChannelsFrom: Element
+    // isn't attached to a profil!"). Empty until an entry fails.
+    const std::string& lastError() const { return lastError_; }
+
 private:
+    // Runs the body of a public entry, containing any exception as lastError() describes.
+    template <class F>
+    void contained(const char* entry, F&& body) noexcept {
+        try {
+            body();
+        } catch (const std::exception& e) {
+            noteFailure(entry, e.what());
+        } catch (...) {
+            noteFailure(entry, "unknown failure");
+        }
+    }
+    template <class R, class F>
+    R containedOr(const char* entry, R fallback, F&& body) noexcept {
+        try {
+            return body();
+        } catch (const std::exception& e) {
+            noteFailure(entry, e.what());
+        } catch (...) {
+            noteFailure(entry, "unknown failure");
+        }
+        return fallback;
+    }
+    void noteFailure(const char* entry, const char* what) noexcept;
+    bool completeProfile();
+    std::shared_ptr<ZoKemValidationError> validateProfile();
+    void paintTextFields(const EditorColor& color);
+    void presentErrorSheet(const std::shared_ptr<EditorError>& error);
+
     ZoKemDmxBookkeeping books() const { return ZoKemDmxBookkeeping(*profile_); }
     void linkProfile();
     // The window load steps that give the panes the profile (undo registration off).
@@ -284,6 +322,7 @@ private:
     bool loadedFromBinaryFormat_ = false;
     platform::Text originalFileName_;
     std::string originalProfileXML_;
+    std::string lastError_;
 
     platform::ArchiveDictionary inputFileDictionary_;
     std::optional<ZoKemBinaryProfileDictionary> inputBinaryProfile_;

@@ -75,6 +75,11 @@ void paint(const ZoKemTextFieldRef& field, const EditorColor& color) {
 // --- completion ------------------------------------------------------------------------------
 
 bool MyDocument::preSaveProfileCompletion() {
+    // A completion that fails part-way answers false: the profile is not fit to be saved.
+    return containedOr("preSaveProfileCompletion", false, [&] { return completeProfile(); });
+}
+
+bool MyDocument::completeProfile() {
     // End field editing, so that the text being typed reaches the model.
     if (outlets_.window) outlets_.window->makeFirstResponder();
 
@@ -147,6 +152,10 @@ bool MyDocument::preSaveProfileCompletion() {
 // --- validation ------------------------------------------------------------------------------
 
 void MyDocument::setTextFieldsToColor(const EditorColor& color) {
+    contained("setTextFieldsToColor", [&] { paintTextFields(color); });
+}
+
+void MyDocument::paintTextFields(const EditorColor& color) {
     if (const ZoKemHeaderControllerInterface* header = outlets_.headerController) {
         paint(header->nameTextField(), color);
         paint(header->shortNameTextField(), color);
@@ -171,7 +180,24 @@ void MyDocument::setTextFieldsToColor(const EditorColor& color) {
 }
 
 std::shared_ptr<ZoKemValidationError> MyDocument::preSaveValidations() {
+    try {
+        return validateProfile();
+    } catch (const std::exception& e) {
+        noteFailure("preSaveValidations", e.what());
+    } catch (...) {
+        noteFailure("preSaveValidations", "unknown failure");
+    }
+    // A profile that could not be checked is not saved: the failure is the one message.
+    return std::make_shared<ZoKemValidationError>(std::vector<std::string>{"The profile could not be checked: " + lastError_},
+                                                  std::vector<ZoKemTextFieldRef>{});
+}
+
+std::shared_ptr<ZoKemValidationError> MyDocument::validateProfile() {
     setTextFieldsToColor(EditorColor::whiteColor());
+    // Macro cells painted by an earlier pass are not in that list: they start white as well.
+    if (ZoKemSideControllerInterface* pane = outlets_.sideController)
+        for (ZoKemMacroTableInterface* table : {pane->douseTable(), pane->startTable(), pane->resetTable()})
+            if (table) table->resetPaintedCells();
 
     const ZoKemProfile& profile = *profile_;
     const ZoKemHeaderControllerInterface* header = outlets_.headerController;
@@ -388,11 +414,17 @@ std::shared_ptr<EditorError> MyDocument::willPresentError(const std::shared_ptr<
 }
 
 bool MyDocument::attemptRecoveryFromError(const EditorError& error, int /*optionIndex*/) {
-    for (const auto& field : error.userInfo().textFieldArray) paint(field, EditorColor::errorColor());
+    contained("attemptRecoveryFromError", [&] {
+        for (const auto& field : error.userInfo().textFieldArray) paint(field, EditorColor::errorColor());
+    });
     return false;
 }
 
 void MyDocument::presentError(const std::shared_ptr<EditorError>& error) {
+    contained("presentError", [&] { presentErrorSheet(error); });
+}
+
+void MyDocument::presentErrorSheet(const std::shared_ptr<EditorError>& error) {
     const std::shared_ptr<EditorError> presented = willPresentError(error);
     if (!presented || !outlets_.window) return;
     platform::Alert alert;
@@ -411,5 +443,7 @@ void MyDocument::presentError(const std::shared_ptr<EditorError>& error) {
 }
 
 void MyDocument::controlTextDidChange(ZoKemTextFieldInterface& field) {
-    if (field.backgroundColor() == EditorColor::errorColor()) field.setBackgroundColor(EditorColor::whiteColor());
+    contained("controlTextDidChange", [&] {
+        if (field.backgroundColor() == EditorColor::errorColor()) field.setBackgroundColor(EditorColor::whiteColor());
+    });
 }

@@ -26,6 +26,45 @@ bool Finite(const Zo3Point3D& p) { return std::isfinite(p.x) && std::isfinite(p.
 
 } // namespace
 
+// ---- Zo3NFLinkList ----
+
+Zo3NFLinkList::Zo3NFLinkList(const Zo3NFLinkList& other)
+    : first_(other.first_),
+      size_(other.size_),
+      more_(other.more_ ? std::make_unique<std::vector<Zo3NFLink>>(*other.more_) : nullptr) {}
+
+Zo3NFLinkList& Zo3NFLinkList::operator=(const Zo3NFLinkList& other) {
+    if (this != &other) *this = Zo3NFLinkList(other);
+    return *this;
+}
+
+void Zo3NFLinkList::push_back(const Zo3NFLink& link) {
+    if (size_ == 0) {
+        first_ = link;
+    } else {
+        if (!more_) more_ = std::make_unique<std::vector<Zo3NFLink>>();
+        more_->push_back(link);
+    }
+    ++size_;
+}
+
+void Zo3NFLinkList::clear() {
+    if (more_) more_->clear();
+    size_ = 0;
+}
+
+void Zo3NFLinkList::erase(const Zo3NFTriangle* t) {
+    // Compacts in place: nothing is allocated, so it is safe while recovering from a failure.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size_; ++i) {
+        const Zo3NFLink l = (*this)[i];
+        if (l.triangle == t) continue;
+        at(kept++) = l;
+    }
+    if (more_) more_->resize(kept > 0 ? kept - 1 : 0);
+    size_ = static_cast<std::uint32_t>(kept);
+}
+
 // ---- Zo3NFPoint ----
 
 bool Zo3NFPoint::AddTriangle(Zo3NFTriangle* t) {
@@ -71,9 +110,7 @@ bool Zo3NFTriangle::Link(Zo3NFTriangle* other) {
 }
 
 void Zo3NFTriangle::DeleteLink(const Zo3NFTriangle* other) {
-    for (auto& list : links) {
-        std::erase_if(list, [other](const Zo3NFLink& l) { return l.triangle == other; });
-    }
+    for (auto& list : links) list.erase(other);
 }
 
 void Zo3NFTriangle::DeleteLinks() {
@@ -158,6 +195,7 @@ Zo3NormalFinder::~Zo3NormalFinder() {
     edgeMeshes.clear();
     closedMeshes.clear();
     triangles.clear();
+    triangleBlocks.clear();
     points.clear();
 }
 
@@ -167,16 +205,30 @@ Zo3Point3D Zo3NormalFinder::RoundPoint(const Zo3Point3D& p) const {
 
 Zo3NFPoint* Zo3NormalFinder::FindPoint(const Zo3Point3D& p) {
     const Zo3Point3D position = RoundPoint(p);
-    const auto it = points.find(position);
-    if (it != points.end()) return it->get();
-    auto point = std::make_unique<Zo3NFPoint>();
-    point->position = position;
-    point->id = nextPointID;
-    Zo3NFPoint* raw = point.get();
-    points.insert(std::move(point));
-    ++nextPointID;
+    auto it = points.lower_bound(position);
+    if (it != points.end() && !points.key_comp()(position, it->first)) return &it->second;
+    it = points.emplace_hint(it, position, Zo3NFPoint{{}, std::pmr::vector<Zo3NFTriangle*>(&pointMemory), 0});
+    Zo3NFPoint& point = it->second;
+    point.position = position;
+    point.id = nextPointID++;
     bounds += position;
-    return raw;
+    // Most corners of a closed mesh carry about six triangles.
+    point.triangles.reserve(6);
+    return &point;
+}
+
+Zo3NFTriangle& Zo3NormalFinder::NewTriangle() {
+    if (triangleBlocks.empty() || lastBlockUsed == kTriangleBlock) {
+        triangleBlocks.push_back(std::make_unique<Zo3NFTriangle[]>(kTriangleBlock));
+        lastBlockUsed = 0;
+    }
+    return triangleBlocks.back()[lastBlockUsed++];
+}
+
+void Zo3NormalFinder::DropLastTriangle() {
+    Zo3NFTriangle& last = triangleBlocks.back()[--lastBlockUsed];
+    last.DeleteLinks();
+    last = Zo3NFTriangle{};
 }
 
 std::int16_t Zo3NormalFinder::AddTriangle(const Zo3Point3D& a, const Zo3Point3D& b, const Zo3Point3D& c,
@@ -184,29 +236,33 @@ std::int16_t Zo3NormalFinder::AddTriangle(const Zo3Point3D& a, const Zo3Point3D&
     if (status != 0) return status;
     // A corner that is not finite has no place in the ordered point set.
     if (!Finite(a) || !Finite(b) || !Finite(c)) return 0;
-    std::unique_ptr<Zo3NFTriangle> t;
+    bool stored = false;
     try {
         Zo3NFPoint* p0 = FindPoint(a);
         Zo3NFPoint* p1 = FindPoint(b);
         Zo3NFPoint* p2 = FindPoint(c);
-        t = std::make_unique<Zo3NFTriangle>();
-        t->points[0] = p0;
-        t->points[1] = p1;
-        t->points[2] = p2;
-        t->id = t->netID = nextTriangleID++;
-        t->colour = colour;
+        Zo3NFTriangle& t = NewTriangle();
+        stored = true;
+        t.points[0] = p0;
+        t.points[1] = p1;
+        t.points[2] = p2;
+        t.id = t.netID = nextTriangleID++;
+        t.colour = colour;
         // Every point is asked, whatever the earlier answers.
-        const bool r0 = p0->AddTriangle(t.get());
-        const bool r1 = p1->AddTriangle(t.get());
-        const bool r2 = p2->AddTriangle(t.get());
+        const bool r0 = p0->AddTriangle(&t);
+        const bool r1 = p1->AddTriangle(&t);
+        const bool r2 = p2->AddTriangle(&t);
         if (r0 || r1 || r2) {
-            t->RemoveFromNetwork();
+            t.RemoveFromNetwork();
+            DropLastTriangle();
             return 0;
         }
-        triangles.emplace_back();  // may throw while t still owns the triangle
-        triangles.back() = std::move(t);
+        triangles.push_back(&t);
     } catch (const std::bad_alloc&) {
-        if (t) t->RemoveFromNetwork();
+        if (stored) {
+            triangleBlocks.back()[lastBlockUsed - 1].RemoveFromNetwork();
+            DropLastTriangle();
+        }
         status = 1;
     }
     return 0;
@@ -263,28 +319,28 @@ void Zo3NormalFinder::TraverseNet(Zo3NFTriangle* start, IsolatedClosedBehavior& 
 }
 
 void Zo3NormalFinder::FindNetworks() {
-    for (const auto& t : triangles) {
+    for (Zo3NFTriangle* t : triangles) {
         if (t->netID != t->id) continue;
         NetFindBehavior behavior{t->id};
-        TraverseNet(t.get(), behavior);
-        networks.push_back(t.get());
+        TraverseNet(t, behavior);
+        networks.push_back(t);
     }
 }
 
 void Zo3NormalFinder::FindMeshs() {
     std::uint32_t nextMeshID = 1;
-    for (const auto& t : triangles) {
+    for (Zo3NFTriangle* t : triangles) {
         if (t->visited != 0 || !t->IsEdge()) continue;
         EdgeDepthBehavior behavior{nextMeshID, {}};
-        TraverseNet(t.get(), behavior);
-        edgeMeshes.push_back({t.get(), nextMeshID, 0.0f, behavior.metrics});
+        TraverseNet(t, behavior);
+        edgeMeshes.push_back({t, nextMeshID, 0.0f, behavior.metrics});
         ++nextMeshID;
     }
-    for (const auto& t : triangles) {
+    for (Zo3NFTriangle* t : triangles) {
         if (t->visited != 0) continue;
         IsolatedClosedBehavior behavior{2, nextMeshID, {}};
-        TraverseNet(t.get(), behavior);
-        closedMeshes.push_back({t.get(), nextMeshID, 0.0f, behavior.metrics});
+        TraverseNet(t, behavior);
+        closedMeshes.push_back({t, nextMeshID, 0.0f, behavior.metrics});
         ++nextMeshID;
     }
 }
@@ -324,16 +380,16 @@ void Zo3NormalFinder::MeasureMeshes(std::vector<Zo3NFMeshInfo*>& infos) {
 
     // Centroids: every point of a mesh counted once, in set order.
     std::size_t pointIndex = 0;
-    for (const auto& point : points) {
+    for (const auto& [position, point] : points) {
         ++pointIndex;
-        for (const Zo3NFTriangle* t : point->triangles) {
+        for (const Zo3NFTriangle* t : point.triangles) {
             const int slot = slotOfMesh(t->meshID);
             if (slot < 0 || sums[slot].lastPoint == pointIndex) continue;
             Sums& s = sums[slot];
             s.lastPoint = pointIndex;
-            s.x += point->position.x;
-            s.y += point->position.y;
-            s.z += point->position.z;
+            s.x += position.x;
+            s.y += position.y;
+            s.z += position.z;
             ++s.n;
         }
     }
@@ -343,7 +399,7 @@ void Zo3NormalFinder::MeasureMeshes(std::vector<Zo3NFMeshInfo*>& infos) {
     }
 
     // Six times the signed volume of the centroid's tetrahedron with each triangle.
-    for (const auto& t : triangles) {
+    for (Zo3NFTriangle* t : triangles) {
         const int slot = slotOfMesh(t->meshID);
         if (slot < 0) continue;
         Sums& s = sums[slot];
@@ -358,6 +414,6 @@ void Zo3NormalFinder::MeasureMeshes(std::vector<Zo3NFMeshInfo*>& infos) {
 }
 
 void Zo3NormalFinder::DeleteLinks() {
-    for (const auto& point : points) point->DeleteLinks();
-    for (const auto& t : triangles) t->DeleteLinks();
+    for (auto& entry : points) entry.second.DeleteLinks();
+    for (Zo3NFTriangle* t : triangles) t->DeleteLinks();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
-#include <set>
+#include <memory_resource>
 #include <vector>
 
 #include "geometry/Zo3Math.h"
@@ -23,7 +25,7 @@ struct Zo3NFTriangle;
 // A welded corner: its rounded position and the triangles that use it, in the order entered.
 struct Zo3NFPoint {
     Zo3Point3D position;
-    std::vector<Zo3NFTriangle*> triangles;
+    std::pmr::vector<Zo3NFTriangle*> triangles;
     std::uint32_t id = 0;
 
     // Links the triangle with every triangle already at this point, in list order, and enters
@@ -38,17 +40,11 @@ struct Zo3NFPoint {
     // Orders positions lexicographically (x, then y, then z; exact comparisons). Positions
     // reaching the set are finite, so the order is strict.
     struct Zo3PointComp {
-        using is_transparent = void;
-        static bool Less(const Zo3Point3D& a, const Zo3Point3D& b) {
+        bool operator()(const Zo3Point3D& a, const Zo3Point3D& b) const {
             if (a.x != b.x) return a.x < b.x;
             if (a.y != b.y) return a.y < b.y;
             return a.z < b.z;
         }
-        bool operator()(const std::unique_ptr<Zo3NFPoint>& a, const std::unique_ptr<Zo3NFPoint>& b) const {
-            return Less(a->position, b->position);
-        }
-        bool operator()(const std::unique_ptr<Zo3NFPoint>& a, const Zo3Point3D& b) const { return Less(a->position, b); }
-        bool operator()(const Zo3Point3D& a, const std::unique_ptr<Zo3NFPoint>& b) const { return Less(a, b->position); }
     };
 };
 
@@ -57,6 +53,59 @@ struct Zo3NFLink {
     Zo3NFTriangle* triangle = nullptr;
     std::uint8_t edge = 3;  // the shared edge on the neighbour; 3 for none
     bool agree = false;     // the two run along the edge in opposite directions: windings agree
+};
+
+// The links of one edge. Most edges carry exactly one link, so the first is held in place and
+// only further ones go to the heap.
+class Zo3NFLinkList {
+public:
+    class const_iterator {
+    public:
+        using value_type = Zo3NFLink;
+        using difference_type = std::ptrdiff_t;
+        const_iterator() = default;
+        const_iterator(const Zo3NFLinkList* list, std::size_t i) : list_(list), i_(i) {}
+        const Zo3NFLink& operator*() const { return (*list_)[i_]; }
+        const Zo3NFLink* operator->() const { return &(*list_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++i_;
+            return old;
+        }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+    private:
+        const Zo3NFLinkList* list_ = nullptr;
+        std::size_t i_ = 0;
+    };
+
+    Zo3NFLinkList() = default;
+    Zo3NFLinkList(const Zo3NFLinkList& other);
+    Zo3NFLinkList& operator=(const Zo3NFLinkList& other);
+    Zo3NFLinkList(Zo3NFLinkList&&) noexcept = default;
+    Zo3NFLinkList& operator=(Zo3NFLinkList&&) noexcept = default;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Zo3NFLink& operator[](std::size_t i) const { return i == 0 ? first_ : (*more_)[i - 1]; }
+    const Zo3NFLink& front() const { return first_; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+    void push_back(const Zo3NFLink& link);
+    void clear();
+    // Removes every link to the triangle.
+    void erase(const Zo3NFTriangle* t);
+
+private:
+    Zo3NFLink& at(std::size_t i) { return i == 0 ? first_ : (*more_)[i - 1]; }
+
+    Zo3NFLink first_;
+    std::uint32_t size_ = 0;
+    std::unique_ptr<std::vector<Zo3NFLink>> more_;  // the links after the first, when there are any
 };
 
 // Counter k (0 to 5) counts the edges carrying exactly k links, counter 6 those with six or more.
@@ -75,7 +124,7 @@ struct Zo3NFMeshInfo {
 // point 0.
 struct Zo3NFTriangle {
     Zo3NFPoint* points[3] = {};
-    std::vector<Zo3NFLink> links[3];
+    Zo3NFLinkList links[3];
     std::uint32_t netID = 0;
     std::uint32_t meshID = 0;
     std::uint32_t id = 0;
@@ -160,9 +209,16 @@ public:
     void Dump() const {}
 
     // The finder owns every point and triangle.
-    std::set<std::unique_ptr<Zo3NFPoint>, Zo3NFPoint::Zo3PointComp> points;
+private:
+    // Where the points and their triangle lists live until the finder goes: nothing is freed
+    // one by one.
+    std::pmr::monotonic_buffer_resource pointMemory;
+
+public:
+    // The points in position order, each kept in its own node (its address never changes).
+    std::pmr::map<Zo3Point3D, Zo3NFPoint, Zo3NFPoint::Zo3PointComp> points{&pointMemory};
     const float grid;
-    std::vector<std::unique_ptr<Zo3NFTriangle>> triangles;
+    std::vector<Zo3NFTriangle*> triangles;  // in the order added
     std::vector<Zo3NFTriangle*> networks;
     std::vector<Zo3NFMeshInfo> edgeMeshes;
     std::vector<Zo3NFMeshInfo> closedMeshes;
@@ -172,6 +228,14 @@ public:
     std::uint32_t nextPointID = 1;
 
 private:
+    // Where the triangles live: blocks filled one after another, so that neighbours added
+    // together lie together in memory.
+    static constexpr std::size_t kTriangleBlock = 256;
+    std::vector<std::unique_ptr<Zo3NFTriangle[]>> triangleBlocks;
+    std::size_t lastBlockUsed = 0;
+    Zo3NFTriangle& NewTriangle();
+    void DropLastTriangle();
+
     // The factors of several meshes in one pass over the points and the triangles, summed in
     // the same order as one mesh at a time.
     void MeasureMeshes(std::vector<Zo3NFMeshInfo*>& infos);

@@ -98,8 +98,7 @@ bool ProfileMerge::merge() {
     const platform::XmlParseResult result = parser_.parse(sanctionedProfileData_);
     if (!failed_ && !result.ok) {
         failed_ = true;
-        error_ = "The profile XML is damaged (line " + std::to_string(result.line) + ", column " +
-                 std::to_string(result.column) + "): " + result.error;
+        error_ = "The profile XML cannot be read: " + result.describe();
     }
     if (failed_) {
         mergedProfile_.clear();

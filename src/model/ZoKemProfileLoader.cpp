@@ -1,9 +1,9 @@
 #include "model/ZoKemProfileLoader.h"
 
-#include <fstream>
+#include <exception>
 #include <functional>
+#include <optional>
 #include <unordered_map>
-#include <iterator>
 #include <sstream>
 
 #include "model/ZoKem3DBeam.h"
@@ -31,6 +31,7 @@
 #include "model/ZoKemSettings.h"
 #include "model/ZoKemShortcut.h"
 #include "model/ZoKemStep.h"
+#include "platform/ReadFile.h"
 
 using platform::Text;
 
@@ -329,24 +330,33 @@ ZoKemProfileLoader::ZoKemProfileLoader(std::string_view data, bool newFromTempla
 ZoKemProfileLoader::~ZoKemProfileLoader() = default;
 
 std::unique_ptr<ZoKemProfileLoader> ZoKemProfileLoader::initWithURL(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes;
-    bool readable = static_cast<bool>(in);
-    if (readable) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    auto loader = std::make_unique<ZoKemProfileLoader>(bytes, false);
-    if (!readable) loader->result_.error = "cannot read " + path;
+    std::string error;
+    const std::optional<std::string> bytes = platform::readWholeFile(path, &error);
+    auto loader = std::make_unique<ZoKemProfileLoader>(bytes ? *bytes : std::string(), false);
+    if (!bytes) loader->unreadable_ = error;
     return loader;
 }
 
 std::shared_ptr<ZoKemProfile> ZoKemProfileLoader::loadProfile() {
     if (loaded_) return profile_;
     loaded_ = true;
-    std::string unreadable = result_.error;
+    if (!unreadable_.empty()) {
+        // A file that cannot be read gives the model's defaults, and says why.
+        result_ = platform::XmlParseResult();
+        result_.error = unreadable_;
+        return profile_;
+    }
     platform::XmlEventParser parser(*this);
     result_ = parser.parse(data_);
-    if (!unreadable.empty()) result_.error = unreadable;
     // The links are made only for a document that was read to its end.
-    if (result_.ok) documentEnded();
+    if (result_.ok) {
+        try {
+            documentEnded();
+        } catch (const std::exception& e) {
+            result_.ok = false;
+            result_.error = std::string("the profile's links could not be made: ") + e.what();
+        }
+    }
     stack_.clear();
     pushed_.clear();
     return profile_;

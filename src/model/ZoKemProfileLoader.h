@@ -33,7 +33,7 @@ public:
     ZoKemProfileLoader& operator=(const ZoKemProfileLoader&) = delete;
 
     // A loader over the contents of a file (template mode off). A file that cannot be read
-    // loads as empty bytes; parseResult() then tells why.
+    // loads as the model's defaults; parseResult() then tells why.
     static std::unique_ptr<ZoKemProfileLoader> initWithURL(const std::string& path);
 
     // Parses the whole input and returns the profile in the state that the input left it:
@@ -43,7 +43,8 @@ public:
     static std::shared_ptr<ZoKemProfile> profileWithData(std::string_view data);
     static std::shared_ptr<ZoKemProfile> profileWithURL(const std::string& path);
 
-    // How the last parse ended (ok, or the parser's error with its line and column).
+    // How the last parse ended (ok, or the parser's error with its line and column, or why the
+    // file could not be read); parseResult().describe() words it for the user.
     const platform::XmlParseResult& parseResult() const { return result_; }
     bool newFromTemplateMode() const { return newFromTemplateMode_; }
 
@@ -72,5 +73,6 @@ private:
     std::vector<bool> pushed_;
     std::map<std::string, std::shared_ptr<ZoKemMacroValue>> macroObjects_;
     platform::XmlParseResult result_;
+    std::string unreadable_;  // why the file could not be read
     bool loaded_ = false;
 };

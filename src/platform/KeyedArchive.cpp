@@ -5,6 +5,9 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
+#include <new>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -76,9 +79,8 @@ public:
             setError(error_, "the property list could not be written");
             return std::nullopt;
         }
-        ArchiveBytes out(reinterpret_cast<const std::uint8_t*>(bin), reinterpret_cast<const std::uint8_t*>(bin) + length);
-        plist_to_bin_free(bin);
-        return out;
+        const std::unique_ptr<char, void (*)(char*)> held(bin, &plist_to_bin_free);
+        return ArchiveBytes(reinterpret_cast<const std::uint8_t*>(bin), reinterpret_cast<const std::uint8_t*>(bin) + length);
     }
 
 private:
@@ -212,9 +214,11 @@ public:
     BplistReader(std::span<const std::uint8_t> d, std::string* error) : d_(d), error_(error) {}
 
     bool open(const KeyedArchiveLimits& limits) {
+        at_ = 0;
         if (d_.size() < 8 + 32 + 1 || std::memcmp(d_.data(), "bplist00", 8) != 0)
             return fail("not a binary property list");
         const std::size_t t = d_.size() - 32;
+        at_ = t;
         offsetSize_ = d_[t + 6];
         refSize_ = d_[t + 7];
         numObjects_ = be(t + 8, 8);
@@ -236,9 +240,11 @@ public:
 
     bool object(std::uint64_t ref, BObject& o) {
         if (ref >= numObjects_) return fail("object reference out of range");
-        const std::uint64_t off = be(static_cast<std::size_t>(tableOffset_ + ref * offsetSize_), offsetSize_);
+        at_ = static_cast<std::size_t>(tableOffset_ + ref * offsetSize_);
+        const std::uint64_t off = be(at_, offsetSize_);
         if (off < 8 || off >= tableOffset_) return fail("object offset out of range");
         std::size_t p = static_cast<std::size_t>(off);
+        at_ = p;
         const std::uint8_t marker = d_[p++];
         const std::uint8_t hi = marker >> 4, lo = marker & 0x0F;
         o = BObject();
@@ -369,8 +375,12 @@ public:
     }
 
     bool fail(const char* message) {
-        setError(error_, message);
+        setError(error_, located(message));
         return false;
+    }
+    // The message with the byte offset of the object (or trailer field) read last.
+    std::string located(const char* message) const {
+        return std::string(message) + " (byte " + std::to_string(at_) + ")";
     }
 
 private:
@@ -385,6 +395,7 @@ private:
     std::uint8_t offsetSize_ = 0, refSize_ = 0;
     std::uint64_t numObjects_ = 0, topObject_ = 0, tableOffset_ = 0;
     std::size_t end_ = 0;
+    std::size_t at_ = 0;  // where the object (or trailer field) read last starts
 };
 
 class Decoder {
@@ -443,11 +454,11 @@ private:
     enum class ClassKind { Unknown, Dictionary, Array, Date, Text, Data };
 
     std::nullopt_t fail(const char* message) {
-        setError(error_, message);
+        setError(error_, r_.located(message));
         return std::nullopt;
     }
     bool failed(const char* message) {
-        setError(error_, message);
+        setError(error_, r_.located(message));
         return false;
     }
 
@@ -659,14 +670,24 @@ private:
 
 std::optional<ArchiveBytes> archivedDataWithRootObject(const ArchiveValue& root, std::string* error,
                                                        std::size_t maxDepth) {
-    return Encoder(maxDepth, error).run(root);
+    try {
+        return Encoder(maxDepth, error).run(root);
+    } catch (const std::bad_alloc&) {
+        setError(error, "out of memory while writing the archive");
+        return std::nullopt;
+    }
 }
 
 std::optional<ArchiveValue> unarchiveObjectWithData(std::span<const std::uint8_t> data, std::string* error,
                                                     const KeyedArchiveLimits& limits) {
-    BplistReader reader(data, error);
-    if (!reader.open(limits)) return std::nullopt;
-    return Decoder(reader, limits, error).run();
+    try {
+        BplistReader reader(data, error);
+        if (!reader.open(limits)) return std::nullopt;
+        return Decoder(reader, limits, error).run();
+    } catch (const std::bad_alloc&) {
+        setError(error, "out of memory while reading the archive");
+        return std::nullopt;
+    }
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/XmlEventParser.h"
 
 #include <climits>
+#include <exception>
 
 // The system's expat is built with DTD support; its header declares the entity amplification
 // settings only when told so.
@@ -39,50 +40,59 @@ struct XmlEventParser::Impl {
         handler.characters(text);
     }
 
-    void halt(const char* why) {
-        if (refusal.empty()) refusal = why;
+    void halt(std::string why) {
+        if (refusal.empty()) refusal = std::move(why);
         XML_StopParser(parser, XML_FALSE);
     }
 
     static Impl* self(void* data) { return static_cast<Impl*>(data); }
 
-    static void onStart(void* data, const XML_Char* name, const XML_Char** atts) {
+    // Runs one event. No exception may cross expat's C frames: one that a handler (or the
+    // wrapper itself) throws stops the parse, and parse() reports it as the error. Nothing more
+    // is delivered after that.
+    template <class F>
+    static void deliver(void* data, bool flushFirst, F&& event) {
         Impl* d = self(data);
-        d->flush();
-        d->attributes.clear();
-        for (int i = 0; atts[i] && atts[i + 1]; i += 2) d->attributes.emplace_back(atts[i], atts[i + 1]);
-        d->handler.startElement(name, d->attributes);
+        if (!d->refusal.empty()) return;
+        try {
+            if (flushFirst) d->flush();
+            event(*d);
+        } catch (const std::exception& e) {
+            d->halt(std::string("the document could not be read: ") + e.what());
+        } catch (...) {
+            d->halt("the document could not be read");
+        }
+    }
+
+    static void onStart(void* data, const XML_Char* name, const XML_Char** atts) {
+        deliver(data, true, [&](Impl& d) {
+            d.attributes.clear();
+            for (int i = 0; atts[i] && atts[i + 1]; i += 2) d.attributes.emplace_back(atts[i], atts[i + 1]);
+            d.handler.startElement(name, d.attributes);
+        });
     }
     static void onEnd(void* data, const XML_Char* name) {
-        Impl* d = self(data);
-        d->flush();
-        d->handler.endElement(name);
+        deliver(data, true, [&](Impl& d) { d.handler.endElement(name); });
     }
     static void onText(void* data, const XML_Char* s, int len) {
-        self(data)->pending.append(s, static_cast<std::size_t>(len));
+        deliver(data, false, [&](Impl& d) { d.pending.append(s, static_cast<std::size_t>(len)); });
     }
     static void onXmlDecl(void* data, const XML_Char* version, const XML_Char* encoding, int standalone) {
-        self(data)->handler.xmlDeclaration(version ? version : "", encoding ? encoding : "", standalone);
+        deliver(data, false, [&](Impl& d) {
+            d.handler.xmlDeclaration(version ? version : "", encoding ? encoding : "", standalone);
+        });
     }
     static void onComment(void* data, const XML_Char* text) {
-        Impl* d = self(data);
-        d->flush();
-        d->handler.comment(text);
+        deliver(data, true, [&](Impl& d) { d.handler.comment(text); });
     }
     static void onPI(void* data, const XML_Char* target, const XML_Char* pidata) {
-        Impl* d = self(data);
-        d->flush();
-        d->handler.processingInstruction(target, pidata ? pidata : "");
+        deliver(data, true, [&](Impl& d) { d.handler.processingInstruction(target, pidata ? pidata : ""); });
     }
     static void onStartCdata(void* data) {
-        Impl* d = self(data);
-        d->flush();
-        d->handler.startCdata();
+        deliver(data, true, [&](Impl& d) { d.handler.startCdata(); });
     }
     static void onEndCdata(void* data) {
-        Impl* d = self(data);
-        d->flush();
-        d->handler.endCdata();
+        deliver(data, true, [&](Impl& d) { d.handler.endCdata(); });
     }
     static void onSkippedEntity(void*, const XML_Char*, int) {
         // An entity declared only in a DTD that is never read: it expands to nothing.

@@ -53,7 +53,9 @@ public:
     XmlEventParser(const XmlEventParser&) = delete;
     XmlEventParser& operator=(const XmlEventParser&) = delete;
 
-    // Parses a whole document. Events already delivered stay delivered when it fails.
+    // Parses a whole document. Events already delivered stay delivered when it fails. An
+    // exception that the handler throws never crosses the parser: it stops the parse, nothing
+    // more is delivered, and the result reports it as the error.
     XmlParseResult parse(std::string_view document);
     // Called from a handler: stop after the current event; parse() then reports stopped.
     void stop();

@@ -100,9 +100,15 @@ TEST(ZoProfileXMLPeek, AFailedParseIsReportedAndNotRetried) {
     auto peek = ZoProfileXMLPeek::initWithData(
         R"(<profile format="0.7" manufacturer="Acme" name="Spot 1" mod_date="2009-07-20T14:05:09+00:00"><patch icon="a.svg"></profile>)");
     EXPECT_FALSE(peek.parse());
+    EXPECT_EQ(peek.error(), "mismatched tag (line 1, column 116)");
     EXPECT_TRUE(peek.isProfile());  // what was read before the error stays
     EXPECT_EQ(peek.paths().size(), 1u);
-    EXPECT_FALSE(ZoProfileXMLPeek::initWithPath("/nonexistent/dir/x.ZoCtrl").parse());
+    auto missing = ZoProfileXMLPeek::initWithPath("/nonexistent/dir/x.ZoCtrl");
+    EXPECT_FALSE(missing.parse());
+    EXPECT_EQ(missing.error(), "cannot open /nonexistent/dir/x.ZoCtrl: No such file or directory");
+    auto config = ZoProfileConfigXMLPeek::initWithPath("/nonexistent/dir/c.xml");
+    EXPECT_FALSE(config.parse());
+    EXPECT_EQ(config.error(), "cannot open /nonexistent/dir/c.xml: No such file or directory");
 }
 
 TEST(ZoProfileXMLPeek, APathNamedTwiceIsListedOnceWithTheLastKind) {

@@ -276,6 +276,15 @@ TEST_F(Bundle, AnEmptyResourceDictionaryGivesAValidBundle) {
     EXPECT_TRUE(bom->empty());
 }
 
+TEST_F(Bundle, FilesThatCannotBeArchivedGiveNoBundleAndSayWhy) {
+    ArchiveDictionary files;
+    files.set("Spot\xff.svg", bytesValue("<svg/>"));  // a file name that is not UTF-8
+    std::string error;
+    EXPECT_FALSE(ZoZazuduzUzovoru::bundleResourceDictionary(files, "Spot", &error));
+    EXPECT_EQ(error, "the files cannot be packed: it cannot be archived: a text is not valid UTF-8 or holds a NUL "
+                     "character");
+}
+
 TEST_F(Bundle, TheBillOfMaterialsReadsWithoutTheFileDictionary) {
     oracle::TempDir dir;
     const auto good = ZoZazuduzUzovoru::bundleResourceDictionary(resources(), "Spot");
@@ -310,29 +319,45 @@ TEST_F(Bundle, DamagedFilesGiveNothing) {
                                                                   'h', 'e', 'l', 'l', 'o', 0x06, 0x2C, 0x02, 0x15}});
     ArchiveBytes wrongMagic = *good;
     wrongMagic[0] = 'p';
+    const std::string path = dir.file("x.ZoProf");
+    const std::string noBundle = path + " is not a profile bundle: it does not begin with \"PrfB\"";
+    const std::string unreadable = "the file dictionary (block 101) of " + path + " cannot be read: the compressed data ";
     const struct {
         const char* name;
         ArchiveBytes bytes;
+        std::string says;  // the start of the reason the file dictionary is refused with
     } cases[] = {
-        {"empty file", {}},
-        {"wrong magic", wrongMagic},
-        {"header only", header},
-        {"end marker only", join({header, word(0)})},
-        {"length past the end", join({header, word(101), word(0xFFFFFFFF), ArchiveBytes(16, 0)})},
-        {"skipped block past the end", join({header, word(100), word(0xFFFFFFF0), ArchiveBytes(16, 0)})},
-        {"block id cut short", join({header, ArchiveBytes{101, 0}})},
-        {"four bytes of data", join({header, word(101), word(4), word(0), word(0)})},
-        {"zlib stream damaged", join({header, word(101), word(9), word(100), ArchiveBytes{0x78, 0x9C, 1, 2, 3}, word(0)})},
-        {"claims 4 GiB uncompressed", join({header, word(101), word(10), word(0xFFFFFFFF),
-                                            ArchiveBytes{0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}, word(0)})},
-        {"not an archive", join({header, word(101), word(static_cast<std::uint32_t>(notAnArchive.size())), notAnArchive,
-                                 word(0)})},
+        {"empty file", {}, noBundle},
+        {"wrong magic", wrongMagic, noBundle},
+        {"header only", header,
+         path + " is damaged: it ends at byte 16 without its end marker, and has no file dictionary (block 101)"},
+        {"end marker only", join({header, word(0)}), path + " has no file dictionary (block 101)"},
+        {"length past the end", join({header, word(101), word(0xFFFFFFFF), ArchiveBytes(16, 0)}),
+         path + " is damaged: the block at byte 16 states 4294967295 bytes, but only 16 follow"},
+        {"skipped block past the end", join({header, word(100), word(0xFFFFFFF0), ArchiveBytes(16, 0)}),
+         path + " is damaged: the block at byte 16 states 4294967280 bytes, but only 16 follow"},
+        {"block id cut short", join({header, ArchiveBytes{101, 0}}),
+         path + " is damaged: it ends at byte 18 without its end marker"},
+        {"four bytes of data", join({header, word(101), word(4), word(0), word(0)}),
+         unreadable + "is 4 bytes long, too short"},
+        {"zlib stream damaged", join({header, word(101), word(9), word(100), ArchiveBytes{0x78, 0x9C, 1, 2, 3}, word(0)}),
+         unreadable},
+        {"claims 4 GiB uncompressed",
+         join({header, word(101), word(10), word(0xFFFFFFFF), ArchiveBytes{0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01},
+               word(0)}),
+         unreadable + "states an uncompressed length of 4294967295 bytes, more than the 1073741824 bytes accepted"},
+        {"not an archive",
+         join({header, word(101), word(static_cast<std::uint32_t>(notAnArchive.size())), notAnArchive, word(0)}),
+         "the file dictionary (block 101) of " + path + " is not a readable archive: not a binary property list"},
     };
     for (const auto& c : cases) {
-        const std::string path = dir.file("x.ZoProf");
         ASSERT_TRUE(oracle::writeFile(path, c.bytes));
-        EXPECT_FALSE(ZoZazuduzUzovoru::dictionaryFromBundle(path)) << c.name;
-        EXPECT_FALSE(ZoZazuduzUzovoru::bomFromBundle(path)) << c.name;
+        std::string error;
+        EXPECT_FALSE(ZoZazuduzUzovoru::dictionaryFromBundle(path, &error)) << c.name;
+        EXPECT_EQ(error.substr(0, c.says.size()), c.says) << c.name;
+        error.clear();
+        EXPECT_FALSE(ZoZazuduzUzovoru::bomFromBundle(path, &error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
     }
     // Every cut of a good bundle before its end marker gives nothing.
     for (std::size_t n = 0; n + 4 < good->size(); n += 7) {
@@ -341,11 +366,15 @@ TEST_F(Bundle, DamagedFilesGiveNothing) {
         EXPECT_FALSE(ZoZazuduzUzovoru::dictionaryFromBundle(path)) << n;
     }
     // Neither a missing file, nor a folder, nor a FIFO (which must not block the reader).
-    EXPECT_FALSE(ZoZazuduzUzovoru::dictionaryFromBundle(dir.file("missing.ZoProf")));
-    EXPECT_FALSE(ZoZazuduzUzovoru::dictionaryFromBundle(dir.path().string()));
+    std::string error;
+    EXPECT_FALSE(ZoZazuduzUzovoru::dictionaryFromBundle(dir.file("missing.ZoProf"), &error));
+    EXPECT_EQ(error, "cannot open " + dir.file("missing.ZoProf") + ": No such file or directory");
+    EXPECT_FALSE(ZoZazuduzUzovoru::dictionaryFromBundle(dir.path().string(), &error));
+    EXPECT_EQ(error, dir.path().string() + " is not a file");
     ASSERT_EQ(::mkfifo(dir.file("fifo.ZoProf").c_str(), 0600), 0);
     EXPECT_FALSE(ZoZazuduzUzovoru::dictionaryFromBundle(dir.file("fifo.ZoProf")));
-    EXPECT_TRUE(ZoZazuduzUzovoru::findDictionary(dir.file("fifo.ZoProf")).empty());
+    EXPECT_TRUE(ZoZazuduzUzovoru::findDictionary(dir.file("fifo.ZoProf"), &error).empty());
+    EXPECT_EQ(error, dir.file("fifo.ZoProf") + " is not a file");
 }
 
 TEST_F(Bundle, AFailedWriteReportsFailureAndLeavesTheOldFile) {
@@ -355,7 +384,9 @@ TEST_F(Bundle, AFailedWriteReportsFailureAndLeavesTheOldFile) {
     const auto compressed = ZoZazuduzUzovoru::compressedArchive(ArchiveValue(*files));
     ASSERT_TRUE(compressed);
     ZoZazuduzUzovoru bundler;
-    EXPECT_FALSE(bundler.writeBundleWithData(dir.file("no/such/folder/x.ZoProf"), "x", *files, *compressed));
+    std::string error;
+    EXPECT_FALSE(bundler.writeBundleWithData(dir.file("no/such/folder/x.ZoProf"), "x", *files, *compressed, &error));
+    EXPECT_NE(error.find(dir.file("no/such/folder")), std::string::npos) << error;
 
     // A file-size limit makes the writes fail part-way.
     const std::string path = dir.file("old.ZoProf");
@@ -366,10 +397,11 @@ TEST_F(Bundle, AFailedWriteReportsFailureAndLeavesTheOldFile) {
     struct rlimit small = saved;
     small.rlim_cur = 200;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = bundler.writeBundleWithData(path, "x", *files, *compressed);
+    const bool written = bundler.writeBundleWithData(path, "x", *files, *compressed, &error);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(written);
+    EXPECT_EQ(error, "cannot write " + path + ": File too large");
     EXPECT_EQ(readText(path), "old bundle");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a temporary file was left";
 }

@@ -296,6 +296,33 @@ TEST(DescConversions, DamagedCompressedDataGivesNothing) {
     EXPECT_EQ(View(good).GetUncompressedData(buffer, 8), 3u);
 }
 
+// Readers of outside data cap the uncompressed length and learn why data is refused.
+TEST(DescConversions, LimitedUncompressedDataSaysWhy) {
+    const struct {
+        const char* name;
+        const char* bytes;
+        std::size_t maxLength;
+        const char* says;  // empty: accepted
+    } cases[] = {
+        {"within the limit", "51 99 0F 00 03 00 00 00 78 9C 63 60 60 00 00 00 03 00 01 00", 3, ""},
+        {"stated beyond the limit", "51 99 0F 00 03 00 00 00 78 9C 63 60 60 00 00 00 03 00 01 00", 2,
+         "the compressed data states an uncompressed length of 3 bytes, more than the 2 bytes accepted here"},
+        {"stream shorter than stated", "51 99 0F 00 04 00 00 00 78 9C 63 60 60 00 00 00 03 00 01 00", 100,
+         "the compressed data holds 3 bytes, not the 4 it states"},
+        {"plain data beyond the limit", "51 8C 03 00 09 08 07 00", 2,
+         "the data is 3 bytes long, more than the 2 bytes accepted here"},
+        {"a keyword", "51 80 00 00", 100, "the descriptor holds no data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes b = Hex(c.bytes);
+        std::string error;
+        const auto data = View(b).GetUncompressedData(c.maxLength, &error);
+        EXPECT_EQ(data.has_value(), *c.says == '\0');
+        EXPECT_EQ(error, c.says);
+    }
+}
+
 TEST(DescConversions, RangeListsIntoBitSets) {
     // (1: 3, 2: 4, 1: 10) sets 3 to 6 and 10.
     const Bytes list = Hex("51 81 08 00 31 03 32 04 31 0A 00 00");

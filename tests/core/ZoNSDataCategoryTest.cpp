@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,27 +9,8 @@
 #include <zlib.h>
 
 #include "PythonOracle.h"
+#include "core/ZoAllocation.h"
 #include "core/ZoNSDataCategory.h"
-
-// The largest single allocation made while `trackAllocations` is set, to show that
-// decompression never sizes its buffer from the stated length alone.
-namespace {
-std::atomic<bool> trackAllocations{false};
-std::atomic<std::size_t> largestAllocation{0};
-} // namespace
-
-// The replacement pair allocates with malloc and frees with free; GCC cannot see that the two
-// belong together and warns at high optimisation levels.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (trackAllocations && size > largestAllocation) largestAllocation = size;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -52,6 +32,40 @@ Bytes zlibStream(const Bytes& data) {
     out.resize(length);
     return out;
 }
+
+// Records the sizes the core allocates while it lives (through the core's allocation hook).
+class AllocationRecorder {
+public:
+    AllocationRecorder() {
+        sizes().clear();
+        previous_ = ZoAllocation::SetAllocateFunction(&record);
+    }
+    ~AllocationRecorder() { ZoAllocation::SetAllocateFunction(previous_); }
+    AllocationRecorder(const AllocationRecorder&) = delete;
+    AllocationRecorder& operator=(const AllocationRecorder&) = delete;
+
+    std::size_t largest() const {
+        std::size_t n = 0;
+        for (std::size_t s : sizes()) n = std::max(n, s);
+        return n;
+    }
+    std::size_t total() const {
+        std::size_t n = 0;
+        for (std::size_t s : sizes()) n += s;
+        return n;
+    }
+
+private:
+    static std::vector<std::size_t>& sizes() {
+        static std::vector<std::size_t> s;
+        return s;
+    }
+    static void* record(std::size_t size) {
+        sizes().push_back(size);
+        return std::malloc(size);
+    }
+    ZoAllocation::Function previous_;
+};
 
 std::vector<Bytes> samples() {
     std::mt19937 rng(7);
@@ -142,21 +156,58 @@ TEST(ZoNSDataCategory, DecompressAllocatesByOutputNotByStatedLength) {
     const Bytes small = bytesOf("tiny");
     const Bytes bomb(16 * 1024 * 1024, 0);
     const Bytes bombStream = zlibStream(bomb);
-
-    largestAllocation = 0;
-    trackAllocations = true;
-    const auto tiny = ZoNSDataCategory::decompress(withLength(0xFFFFFFFFu, zlibStream(small)));
-    // A stream of 16 MiB stated as 1 KiB stops at the first byte beyond.
-    const auto stopped = ZoNSDataCategory::decompress(withLength(1024, bombStream));
-    trackAllocations = false;
-    EXPECT_EQ(tiny, small);
-    EXPECT_EQ(stopped, std::nullopt);
-    EXPECT_LE(largestAllocation.load(), 1024u * 1024u);
-
-    // Stated correctly it comes back whole.
+    {
+        AllocationRecorder allocations;
+        const auto tiny = ZoNSDataCategory::decompress(withLength(0xFFFFFFFFu, zlibStream(small)));
+        // A stream of 16 MiB stated as 1 KiB stops at the first byte beyond.
+        const auto stopped = ZoNSDataCategory::decompress(withLength(1024, bombStream));
+        EXPECT_EQ(tiny, small);
+        EXPECT_EQ(stopped, std::nullopt);
+        EXPECT_LE(allocations.largest(), 1024u * 1024u);
+    }
+    // A large output is inflated in pieces that together hold it once, never buffers copied
+    // again and again as the output grows.
+    AllocationRecorder allocations;
     const auto whole = ZoNSDataCategory::decompress(withLength(static_cast<std::uint32_t>(bomb.size()), bombStream));
     ASSERT_TRUE(whole);
     EXPECT_EQ(*whole, bomb);
+    EXPECT_EQ(allocations.total(), bomb.size());
+}
+
+TEST(ZoNSDataCategory, DecompressOfOutsideDataSaysWhyItFails) {
+    const Bytes data = bytesOf("hello hello hello hello");
+    const Bytes stream = zlibStream(data);
+    const Bytes good = withLength(static_cast<std::uint32_t>(data.size()), stream);
+    Bytes damaged = good;
+    damaged[6] ^= 0xFF;
+    const struct {
+        const char* what;
+        Bytes input;
+        std::size_t maxLength;
+        const char* says;
+    } cases[] = {
+        {"too short", Bytes{1, 0, 0, 0}, 100, "4 bytes long, too short"},
+        {"over the limit", good, data.size() - 1, "states an uncompressed length of 23 bytes, more than the 22 bytes"},
+        {"more than stated", withLength(static_cast<std::uint32_t>(data.size() - 1), stream), 100,
+         "holds more than the 22 bytes it states"},
+        {"cut off", Bytes(good.begin(), good.end() - 3), 100, "ends before its zlib stream does (byte "},
+        {"damaged", damaged, 100, "is damaged: "},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(ZoNSDataCategory::decompress(c.input, c.maxLength, &error), std::nullopt) << c.what;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    }
+    std::string error;
+    EXPECT_EQ(ZoNSDataCategory::decompress(good, data.size(), &error), data);
+    EXPECT_EQ(error, "");
+
+    // Memory that cannot be had is a failure with its reason, not an exception.
+    const ZoAllocation::Function previous = ZoAllocation::SetAllocateFunction([](std::size_t) -> void* { return nullptr; });
+    const auto none = ZoNSDataCategory::decompress(good, 100, &error);
+    ZoAllocation::SetAllocateFunction(previous);
+    EXPECT_EQ(none, std::nullopt);
+    EXPECT_EQ(error, "out of memory while decompressing 23 bytes");
 }
 
 TEST(ZoNSDataCategory, BlowfishDataForm) {

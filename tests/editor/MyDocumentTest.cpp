@@ -9,6 +9,11 @@
 #include "model/ZoKemLinearRange.h"
 #include "model/ZoKemPatch.h"
 #include "model/ZoKemShortcut.h"
+#include "platform/SystemLog.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using platform::Text;
 
@@ -109,6 +114,36 @@ TEST(MyDocumentProfile, ReplacingTheProfileClearsUndoAndRelinks) {
 
     doc.setProfile(nullptr);
     EXPECT_EQ(doc.profile(), replacement) << "a document always has a profile";
+}
+
+// --- failures --------------------------------------------------------------------------------
+
+// Exceptions from the model or a pane stop the entry inside the document, are logged and kept,
+// and never reach the document's caller.
+TEST(MyDocumentFailures, NoExceptionLeavesTheDocument) {
+    {
+        MyDocument doc;
+        // A parameter of another profile placed in this document keeps its parent; once that
+        // profile is gone, the parameter belongs to none and its setters fail.
+        auto other = ZoKemProfile::create();
+        doc.profile()->mappings()->insertObjectInParamsAtIndex(addEditorParam(*other, "3", "8", "Zoom"), 0);
+        other.reset();
+        platform::ScopedLogCapture log;
+        EXPECT_NO_THROW(doc.incrementDmxChannelsFrom(1));
+        EXPECT_EQ(doc.lastError(), "incrementDmxChannelsFrom: Element isn't attached to a profil!");
+        EXPECT_EQ(log.lines(),
+                  std::vector<std::string>{"MyDocument incrementDmxChannelsFrom: Element isn't attached to a profil!"});
+    }
+    {
+        MyDocument doc;
+        EXPECT_EQ(doc.lastError(), "");
+        FakeDocumentWindow w;
+        w.header.onSelectIntensityType = [] { throw std::runtime_error("the header pane failed"); };
+        platform::ScopedLogCapture log;
+        EXPECT_NO_THROW(w.load(doc));
+        EXPECT_EQ(doc.lastError(), "windowControllerDidLoadNib: the header pane failed");
+        EXPECT_EQ(doc.mainWindow(), &w.window) << "the window is still the document's";
+    }
 }
 
 // --- window ----------------------------------------------------------------------------------

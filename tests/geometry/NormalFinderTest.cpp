@@ -2,80 +2,17 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "geometry/Zo3NormalFinder.h"
-
-// Allocation failure on demand: while armed, the allocation numbered `gFailAt` (counted from 0)
-// throws std::bad_alloc. Unarmed, operator new is plain malloc.
-namespace {
-long gFailAt = -1;
-long gAllocations = 0;
-bool gFailed = false;
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (gFailAt >= 0 && gAllocations++ == gFailAt) {
-        gFailed = true;
-        throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "NormalFinderMeshes.h"
 
 namespace {
 
-using Tri = std::array<int, 3>;
-constexpr Zo3ColorRGBFloat32 kGrey{0.5f, 0.5f, 0.5f};
-
-// A finder filled with triangles given as corner indices into `corners`, with the passes run.
-struct Mesh {
-    Zo3NormalFinder finder;
-    Mesh(const std::vector<Zo3Point3D>& corners, const std::vector<Tri>& tris, bool analyse = true) {
-        for (const Tri& t : tris) {
-            EXPECT_EQ(finder.AddTriangle(corners[t[0]], corners[t[1]], corners[t[2]], kGrey), 0);
-        }
-        if (analyse) {
-            finder.FindNetworks();
-            finder.FindMeshs();
-            finder.FindMeshFactors();
-        }
-    }
-    Zo3NFTriangle& tri(std::size_t i) { return *finder.triangles.at(i); }
-};
-
-// Corners of [0, s]^3, index = x + 2y + 4z.
-std::vector<Zo3Point3D> CubeCorners(float s, Zo3Point3D at = {}) {
-    std::vector<Zo3Point3D> c;
-    for (int i = 0; i < 8; ++i) {
-        c.push_back({at.x + ((i & 1) ? s : 0), at.y + ((i & 2) ? s : 0), at.z + ((i & 4) ? s : 0)});
-    }
-    return c;
-}
-
-// The cube's faces as quads, counter-clockwise seen from outside, each split in two triangles:
-// bottom, top, front, back, left, right.
-std::vector<Tri> CubeTriangles(int offset = 0, bool withTop = true) {
-    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    std::vector<Tri> tris;
-    for (int f = 0; f < 6; ++f) {
-        if (!withTop && f == 1) continue;
-        const int* q = quads[f];
-        tris.push_back({q[0] + offset, q[1] + offset, q[2] + offset});
-        tris.push_back({q[0] + offset, q[2] + offset, q[3] + offset});
-    }
-    return tris;
-}
+using namespace normalfindertest;
 
 // The tetrahedron (0,0,0), (1,0,0), (0,1,0), (0,0,1), counter-clockwise seen from outside.
 const std::vector<Zo3Point3D> kTetraCorners = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -180,7 +117,7 @@ TEST(NormalFinder, DropsDuplicatesAndCornersThatAreNotFinite) {
     EXPECT_EQ(f.status, 0);
     EXPECT_EQ(f.triangles.size(), 1u);
     EXPECT_EQ(f.points.size(), 3u);  // nothing was made for the refused corners
-    for (const auto& p : f.points) EXPECT_EQ(p->triangles.size(), 1u);
+    for (const auto& [position, point] : f.points) EXPECT_EQ(point.triangles.size(), 1u);
     EXPECT_TRUE(f.triangles[0]->links[0].empty() && f.triangles[0]->links[1].empty());
 
     EXPECT_EQ(f.AddTriangle(c, b, d, kGrey), 0);
@@ -196,7 +133,7 @@ TEST(NormalFinder, DroppedTriangleLeavesNoOneSidedLink) {
     Mesh m(c, {{0, 0, 3}, {0, 1, 2}, {1, 2, 0}}, false);
     ASSERT_EQ(m.finder.triangles.size(), 2u);
     std::set<const Zo3NFTriangle*> alive;
-    for (const auto& t : m.finder.triangles) alive.insert(t.get());
+    for (const Zo3NFTriangle* t : m.finder.triangles) alive.insert(t);
     for (const auto& t : m.finder.triangles) {
         for (const auto& list : t->links) {
             for (const Zo3NFLink& l : list) EXPECT_TRUE(alive.count(l.triangle)) << "triangle " << t->id;
@@ -344,49 +281,15 @@ TEST(NormalFinder, DeleteLinksDissolvesTheNetwork) {
     m.finder.DeleteLinks();
     for (const auto& t : m.finder.triangles) {
         EXPECT_TRUE(t->IsEdge());
-        EXPECT_FALSE(t->IsLinked(m.finder.triangles[0].get()));
+        EXPECT_FALSE(t->IsLinked(m.finder.triangles[0]));
     }
-    for (const auto& p : m.finder.points) {
-        EXPECT_TRUE(p->triangles.empty());
-        EXPECT_FALSE(p->IsPointInMesh(0));
+    for (const auto& [position, point] : m.finder.points) {
+        EXPECT_TRUE(point.triangles.empty());
+        EXPECT_FALSE(point.IsPointInMesh(0));
     }
     EXPECT_EQ(m.finder.triangles.size(), 4u);
     EXPECT_EQ(m.finder.GetVisitedID(), 1u);
 }
 
-// Every allocation of AddTriangle in turn fails: the call returns 0 and sets the status, later
-// calls return 1 and add nothing, and the finder stays sound (ASan checks the links).
-TEST(NormalFinder, AllocationFailureStopsTheFinder) {
-    const std::vector<Zo3Point3D> c = CubeCorners(2);
-    const std::vector<Tri> tris = CubeTriangles();
-    for (long failAt = 0;; ++failAt) {
-        Zo3NormalFinder f;
-        for (int i = 0; i < 6; ++i) f.AddTriangle(c[tris[i][0]], c[tris[i][1]], c[tris[i][2]], kGrey);
-        const std::size_t before = f.triangles.size();
-        gAllocations = 0;
-        gFailed = false;
-        gFailAt = failAt;
-        const std::int16_t result = f.AddTriangle(c[tris[6][0]], c[tris[6][1]], c[tris[6][2]], kGrey);
-        gFailAt = -1;
-        EXPECT_EQ(result, 0);
-        if (!gFailed) {
-            EXPECT_EQ(f.status, 0);
-            EXPECT_GT(failAt, 0);
-            break;
-        }
-        EXPECT_EQ(f.status, 1) << failAt;
-        EXPECT_EQ(f.triangles.size(), before) << failAt;
-        EXPECT_EQ(f.AddTriangle(c[tris[7][0]], c[tris[7][1]], c[tris[7][2]], kGrey), 1) << failAt;
-        EXPECT_EQ(f.triangles.size(), before) << failAt;
-        for (const auto& t : f.triangles) {
-            for (const auto& list : t->links) {
-                for (const Zo3NFLink& l : list) EXPECT_NE(l.triangle->id, 0u);
-            }
-        }
-        f.FindNetworks();
-        f.FindMeshs();
-        f.FindMeshFactors();
-    }
-}
 
 } // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 
 #include "Math3dTestSupport.h"
@@ -17,7 +16,7 @@ namespace {
 
 using namespace Math3d;
 using math3dtest::AssertionCapture;
-using math3dtest::AssertionLine;
+using math3dtest::IsAssertionLine;
 
 // Every violated precondition reports expression, function and file through the engine's
 // assertion, and the operation still leaves memory and values defined when the report does
@@ -63,8 +62,7 @@ TEST(Math3dAssertions, NameExpressionFunctionAndFile) {
         AssertionCapture capture;
         c.call();
         const std::string text = capture.text();
-        EXPECT_TRUE(std::regex_match(text, std::regex(AssertionLine(c.file, c.function, c.expression)))) << c.what << ": "
-                                                                                                          << text;
+        EXPECT_TRUE(IsAssertionLine(text, c.file, c.function, c.expression)) << c.what << ": " << text;
     }
 }
 

@@ -34,18 +34,24 @@ private:
     bool taken_ = false;
 };
 
-// The line a failed assertion writes, as a pattern: time, file, line, function, expression.
-inline std::string AssertionLine(const std::string& file, const std::string& function, const std::string& expression) {
-    auto quote = [](const std::string& s) {
-        std::string out;
-        for (char c : s) {
-            if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) out += '\\';
-            out += c;
-        }
-        return out;
+// Whether `text` is exactly the line a failed assertion writes: "HH:MM:SS:", the file, ":", the line
+// number, ": ", the function, ": Failed, requires '", the expression, "'" and a line break.
+inline bool IsAssertionLine(const std::string& text, const std::string& file, const std::string& function,
+                            const std::string& expression) {
+    auto digits = [&](std::size_t& at, std::size_t min, std::size_t max) {
+        std::size_t n = 0;
+        while (at < text.size() && n < max && text[at] >= '0' && text[at] <= '9') ++at, ++n;
+        return n >= min;
     };
-    return "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]:" + quote(file) + ":[0-9]+: " + quote(function) + ": Failed, requires '" +
-           quote(expression) + "'\n";
+    auto literal = [&](std::size_t& at, const std::string& s) {
+        if (text.compare(at, s.size(), s) != 0) return false;
+        at += s.size();
+        return true;
+    };
+    std::size_t at = 0;
+    return digits(at, 2, 2) && literal(at, ":") && digits(at, 2, 2) && literal(at, ":") && digits(at, 2, 2) &&
+           literal(at, ":" + file + ":") && digits(at, 1, 10) &&
+           literal(at, ": " + function + ": Failed, requires '" + expression + "'\n") && at == text.size();
 }
 
 } // namespace math3dtest

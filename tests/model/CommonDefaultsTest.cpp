@@ -9,116 +9,89 @@ using platform::Text;
 
 namespace {
 
-// The parameter-defaults table in menu order, as the editor's parameter menu shows it
-// (nullptr: the key is absent from the row).
-struct ExpectedRow {
-    const char* title;
-    const char* name;
-    const char* label;
-    const char* altLabel;
-    const char* topLabel;
-    const char* topValue;
-    const char* bottomLabel;
-    const char* bottomValue;
-};
+const platform::Text* valueOf(const ZoKemParamDefaultsRow& row, const char* key) {
+    const auto it = row.find(key);
+    return it == row.end() ? nullptr : &it->second;
+}
 
-constexpr const char* X = nullptr;
-
-const ExpectedRow kExpected[] = {
-    {"None", "None", "", X, X, X, X, X},
-    {"Pan", "Pan", "Pan", X, X, X, X, X},
-    {"Tilt", "Tilt", "Tilt", X, X, X, X, X},
-    {"Z Position", "Z_Pos", "Z Pos", X, X, X, X, X},
-    {"Z Index", "Z_Index", "Z Index", X, X, X, X, X},
-    {"Y Index", "Y_Index", "Y Index", X, X, X, X, X},
-    {"X Index", "X_Index", "X Index", X, X, X, X, X},
-    {"Color_1 [Cyan/Blue]", "Color_1", "Cyan", "Color_1 [Blue]", "full", "max", "out", "min"},
-    {"Color_2 [Yellow/Green]", "Color_2", "Yellow", "Color_2 [Green]", "full", "max", "out", "min"},
-    {"Color_3 [Magenta/Red]", "Color_3", "Magenta", "Color_3 [Red]", "full", "max", "out", "min"},
-    {"Color_4", "Color_4", "Wheel", X, "--", "0", "open", "min"},
-    {"Color_5", "Color_5", "Color_5", X, X, X, X, X},
-    {"Color_6", "Color_6", "Color_6", X, X, X, X, X},
-    {"Color_7", "Color_7", "Color_7", X, X, X, X, X},
-    {"Color_8", "Color_8", "Color_8", X, X, X, X, X},
-    {"Beam", "Beam", "Beam", X, "--", "0", "open", "min"},
-    {"Edge", "Edge", "Edge", X, X, X, X, X},
-    {"Zoom", "Zoom", "Zoom", X, X, X, X, X},
-    {"Strobe", "Shutter", "Strobe", X, X, X, X, X},
-    {"Frost", "Frost", "Frost", X, "--", "0", "open", "min"},
-    {"Beam 2", "Beam_2", "Beam 2", X, X, X, X, X},
-    {"Play Speed", "Play_Speed", "PlaySpd", X, X, X, X, X},
-    {"Play Mode", "Play_Mode", "PlayMde", X, X, X, X, X},
-    {"In Frame", "In_Frame", "InFrame", X, X, X, X, X},
-    {"Out Frame", "Out_Frame", "OutFram", X, X, X, X, X},
-    {"Prism", "Prism", "Prism", X, X, X, X, X},
-    {"Prism Index", "Prism_Index", "P Index", X, X, X, X, X},
-    {"Gobo Wheel", "Gobo_Wheel", "Gobo", X, "--", "0", "open", "min"},
-    {"Rotating Gobo", "Rotating_Gobo", "R Gobo", X, "--", "0", "open", "min"},
-    {"Gobo Index", "Gobo_Index", "G1Index", X, X, X, X, X},
-    {"Effects Wheel", "Effects_Wheel", "Effects", X, "--", "0", "open", "min"},
-    {"Effects Index", "Effects_Index", "E Index", X, X, X, X, X},
-    {"Gobo 2", "Fixed_Gobo_2", "Gobo 2", X, "--", "0", "open", "min"},
-    {"R Gobo 2", "Roto_Gobo_2", "R Gobo2", X, "--", "0", "open", "min"},
-    {"R Gobo 2 Index", "Roto_Gobo_2_Index", "G2Index", X, X, X, X, X},
-    {"R Gobo 3", "Roto_Gobo_3", "R Gobo3", X, "--", "0", "open", "min"},
-    {"R Gobo 3 Index", "Roto_Gobo_3_Index", "G3Index", X, X, X, X, X},
-    {"Edge 2", "Edge_2", "Edge 2", X, X, X, X, X},
-    {"Misc 1", "Misc_1", "Control", X, X, X, X, X},
-    {"Misc 2", "Misc_2", "Misc 2", X, X, X, X, X},
-    {"Misc 3", "Misc_3", "Misc 3", X, X, X, X, X},
-    {"Speed 1", "Speed_1", "Speed 1", X, X, X, X, X},
-    {"Speed 2", "Speed_2", "Speed 2", X, X, X, X, X},
-    {"Speed 3", "Speed_3", "Speed 3", X, X, X, X, X},
-    {"Shutter 1a", "Framing_1", "Shtr 1a", X, X, X, X, X},
-    {"Shutter 1b", "Framing_2", "Shtr 1b", X, X, X, X, X},
-    {"Shutter 2a", "Framing_3", "Shtr 2a", X, X, X, X, X},
-    {"Shutter 2b", "Framing_4", "Shtr 2b", X, X, X, X, X},
-    {"Shutter 3a", "Framing_5", "Shtr 3a", X, X, X, X, X},
-    {"Shutter 3b", "Framing_6", "Shtr 3b", X, X, X, X, X},
-    {"Shutter 4a", "Framing_7", "Shtr 4a", X, X, X, X, X},
-    {"Shutter 4b", "Framing_8", "Shtr 4b", X, X, X, X, X},
-    {"Rotate", "Framing_9", "Rotate", X, X, X, X, X},
-};
+bool isDecimal(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
 
 } // namespace
 
-TEST(CommonDefaults, TableHoldsEveryRowExactly) {
+// What every row of the table must satisfy, rather than a second copy of the table.
+TEST(CommonDefaults, EveryRowIsWholeAndConsistent) {
     const auto& table = ZoKemCommon::paramDefaultsDictionary();
     EXPECT_EQ(table.size(), 53u);
-    EXPECT_EQ(std::size(kExpected), 53u);
-    for (const auto& e : kExpected) {
-        SCOPED_TRACE(e.title);
-        auto it = table.find(e.title);
-        ASSERT_NE(it, table.end());
-        const auto& row = it->second;
-        const std::pair<const char*, const char*> keys[] = {
-            {kemParamNameKey, e.name},           {kemParamLabelKey, e.label},
-            {kemParamAltLabelKey, e.altLabel},   {kemTopShortcutLabelKey, e.topLabel},
-            {kemTopShortcutValueKey, e.topValue}, {kemBottomShortcutLabelKey, e.bottomLabel},
-            {kemBottomShortcutValueKey, e.bottomValue},
-        };
-        std::size_t present = 0;
-        for (const auto& [key, value] : keys) {
-            auto v = row.find(key);
-            if (value) {
-                ++present;
-                ASSERT_NE(v, row.end()) << key;
-                EXPECT_EQ(v->second, value) << key;
-            } else {
-                EXPECT_EQ(v, row.end()) << key << " must be absent, not empty";
+    const std::set<std::string> knownKeys = {kemParamNameKey,         kemParamLabelKey,          kemParamAltLabelKey,
+                                             kemTopShortcutLabelKey,  kemTopShortcutValueKey,    kemBottomShortcutLabelKey,
+                                             kemBottomShortcutValueKey};
+    std::set<std::string> names, altTitles;
+    for (const auto& [title, row] : table) {
+        SCOPED_TRACE(title);
+        for (const auto& [key, value] : row) {
+            EXPECT_EQ(knownKeys.count(key), 1u) << key;
+            EXPECT_TRUE(value.present()) << key << ": an absent value is left out of the row";
+        }
+        const platform::Text* name = valueOf(row, kemParamNameKey);
+        const platform::Text* label = valueOf(row, kemParamLabelKey);
+        ASSERT_TRUE(name && label) << "every row has a name and a short label";
+
+        // Names are written to `param_name` and found by exact comparison: plain identifiers,
+        // one row each.
+        EXPECT_FALSE(name->str().empty());
+        EXPECT_EQ(name->str().find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_"),
+                  std::string::npos);
+        EXPECT_TRUE(names.insert(name->str()).second) << "the name " << name->str() << " is in two rows";
+        // A title that is some parameter's name is this row's own name.
+        for (const auto& [otherTitle, other] : table) {
+            if (otherTitle != title) {
+                EXPECT_NE(other.at(kemParamNameKey).str(), title) << "the name of " << otherTitle;
             }
         }
-        EXPECT_EQ(row.size(), present) << "no other keys";
+
+        // Short labels fit the model's limit; only "None" has an empty one.
+        EXPECT_LE(label->length(), 7u);
+        EXPECT_EQ(label->str().empty(), name->str() == "None");
+
+        // Shortcuts come whole: both or neither, each with a label and a value of "max", "min"
+        // or a number.
+        const platform::Text* top = valueOf(row, kemTopShortcutLabelKey);
+        const platform::Text* bottom = valueOf(row, kemBottomShortcutLabelKey);
+        EXPECT_EQ(top != nullptr, valueOf(row, kemTopShortcutValueKey) != nullptr);
+        EXPECT_EQ(bottom != nullptr, valueOf(row, kemBottomShortcutValueKey) != nullptr);
+        EXPECT_EQ(top != nullptr, bottom != nullptr);
+        for (const char* key : {kemTopShortcutValueKey, kemBottomShortcutValueKey}) {
+            if (const platform::Text* v = valueOf(row, key)) {
+                EXPECT_TRUE(v->str() == "max" || v->str() == "min" || isDecimal(v->str())) << v->str();
+            }
+        }
+
+        // An alternative title names this row, so it is no other row's title.
+        if (const platform::Text* alt = valueOf(row, kemParamAltLabelKey)) {
+            EXPECT_EQ(table.count(alt->str()), 0u) << alt->str();
+            EXPECT_TRUE(altTitles.insert(alt->str()).second) << alt->str();
+        }
     }
 }
 
-TEST(CommonDefaults, NamesAreUniqueAndLabelsFitTheShortLabelLimit) {
-    std::set<std::string> names;
-    for (const auto& [title, row] : ZoKemCommon::paramDefaultsDictionary()) {
-        names.insert(row.at(kemParamNameKey).str());
-        EXPECT_LE(row.at(kemParamLabelKey).length(), 7u) << title;
-    }
-    EXPECT_EQ(names.size(), 53u);
+// A few rows as the parameter menu shows them.
+TEST(CommonDefaults, SampleRows) {
+    const auto& table = ZoKemCommon::paramDefaultsDictionary();
+    const auto& color1 = table.at("Color_1 [Cyan/Blue]");
+    EXPECT_EQ(color1.at(kemParamAltLabelKey), "Color_1 [Blue]");
+    EXPECT_EQ(color1.at(kemTopShortcutLabelKey), "full");
+    EXPECT_EQ(color1.at(kemTopShortcutValueKey), "max");
+    EXPECT_EQ(color1.at(kemBottomShortcutLabelKey), "out");
+    EXPECT_EQ(color1.at(kemBottomShortcutValueKey), "min");
+    const auto& color4 = table.at("Color_4");
+    EXPECT_EQ(color4.count(kemParamAltLabelKey), 0u);
+    EXPECT_EQ(color4.at(kemTopShortcutLabelKey), "--");
+    EXPECT_EQ(color4.at(kemTopShortcutValueKey), "0");
+    EXPECT_EQ(table.at("Strobe").at(kemParamNameKey), "Shutter");
+    EXPECT_EQ(table.at("Shutter 1a").at(kemParamNameKey), "Framing_1");
+    EXPECT_EQ(table.at("None").at(kemParamLabelKey), "");
 }
 
 TEST(CommonDefaults, TableIsBuiltOnceAndKept) {

@@ -404,6 +404,10 @@ TEST(ProfileLoader, BadInputLoadsWhatItCanAndReportsTheError) {
     ZoKemProfileLoader truncated(rich.substr(0, rich.size() / 2), false);
     auto half = truncated.loadProfile();
     EXPECT_EQ(half->name(), "Beam & Spot 700") << "what came before the damage is loaded";
+    // The error says what is wrong and where.
+    ZoKemProfileLoader mismatched("<profile name=\"x\">\n\t<mappings>\n\t</patch>\n</profile>", false);
+    mismatched.loadProfile();
+    EXPECT_EQ(mismatched.parseResult().describe(), "mismatched tag (line 3, column 4)");
 
     ZoKemProfileLoader nested("<profile><patch><patch></patch><patch/><notation><comment>still here</comment>"
                               "</notation></patch></profile>", false);
@@ -429,6 +433,6 @@ TEST(ProfileLoader, MissingFileGivesDefaultsAndAnError) {
     auto profile = loader->loadProfile();
     ASSERT_TRUE(profile);
     EXPECT_FALSE(loader->parseResult().ok);
-    EXPECT_NE(loader->parseResult().error.find("cannot read"), std::string::npos);
+    EXPECT_EQ(loader->parseResult().describe(), "cannot open /nonexistent/dir/file.ZoCtrl: No such file or directory");
     EXPECT_EQ(profile->manufacturer(), "Basic Profile");
 }

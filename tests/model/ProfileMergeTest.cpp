@@ -336,6 +336,8 @@ TEST(ProfileMerge, BadInputFailsWithoutOutput) {
         EXPECT_TRUE(r.xml.empty()) << input;
         EXPECT_FALSE(r.error.empty()) << input;
     }
+    EXPECT_EQ(ProfileMerge::mergeEdits(profile, "<profile>\n<a></b></profile>").error,
+              "The profile XML cannot be read: mismatched tag (line 2, column 6)");
     const ProfileMergeResult tooDeep = ProfileMerge::mergeEdits(profile, deep);
     EXPECT_FALSE(tooDeep.ok);
     EXPECT_TRUE(tooDeep.xml.empty());

@@ -254,7 +254,8 @@ TEST(KeyedArchive, DamagedTrailerAndLengthsAreRefused) {
     it[3] = 0xFF;
     std::string error;
     EXPECT_FALSE(platform::unarchiveObjectWithData(bad, &error));
-    EXPECT_FALSE(error.empty());
+    // The reason names the object and where it starts.
+    EXPECT_EQ(error, "object length runs past the end (byte " + std::to_string(it - bad.begin()) + ")");
     // Every truncation of the archive is refused.
     for (std::size_t n = 0; n < good->size(); ++n)
         EXPECT_FALSE(platform::unarchiveObjectWithData(std::span(good->data(), n))) << n;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,19 @@ TEST(XmlEventParser, ErrorsCarryAPosition) {
     EXPECT_FALSE(platform::parseXml("", empty).ok);
     Recorder truncated;
     EXPECT_FALSE(platform::parseXml("<a><b>", truncated).ok);
+}
+
+TEST(XmlEventParser, AHandlersExceptionEndsTheParseAsItsError) {
+    struct Throwing : Recorder {
+        void startElement(const std::string& name, const Attributes& atts) override {
+            Recorder::startElement(name, atts);
+            if (name == "b") throw std::runtime_error("no room for <b>");
+        }
+    } r;
+    const auto res = platform::parseXml("<a><b/><c/>text</a>", r);
+    EXPECT_FALSE(res.ok);
+    EXPECT_EQ(res.error, "the document could not be read: no room for <b>");
+    EXPECT_EQ(r.events, (std::vector<std::string>{"<a>", "<b>"})) << "nothing is delivered after the exception";
 }
 
 TEST(XmlEventParser, StopEndsTheParseEarly) {

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class MyDocument;
+class QWidget;
+class QWindow;
+class TindraAppDelegate;
+class TindraDocument;
+
+// The application's document controller: one window per document. It makes new documents, opens
+// files, closes documents (asking to save an edited one), saves and quits, and knows the current
+// document (the one whose window is active). After every user event it closes the undo group of
+// each document, so that one event is one undo step.
+class DocumentController : public QObject {
+    Q_OBJECT
+public:
+    explicit DocumentController(TindraAppDelegate* delegate, QObject* parent = nullptr);
+    ~DocumentController() override;
+
+    const std::vector<std::shared_ptr<TindraDocument>>& documents() const { return documents_; }
+    // The document whose window is active (or owns the active sheet); null when there is none.
+    std::shared_ptr<TindraDocument> currentDocument() const;
+    std::shared_ptr<TindraDocument> documentFor(const MyDocument* document) const;
+    bool isDocumentWindow(const QWindow* window) const;
+
+    // A new document with an empty basic profile, in a window of its own, shown.
+    std::shared_ptr<TindraDocument> newDocument();
+    // Asks for files to open (from `parent`'s window when given) and opens each.
+    void openDocument(QWidget* parent = nullptr);
+    // Opens the file in a new window; when it is open already, brings its window forward. Null when
+    // the file cannot be opened (the reason in *error) or the user cancelled the open.
+    std::shared_ptr<TindraDocument> openDocumentWithContentsOfFile(const QString& path, QString* error = nullptr);
+
+    // Closes the document and its window; an edited document first asks "Save", "Don't Save" or
+    // "Cancel". False when the user cancelled or the save failed.
+    bool closeDocument(TindraDocument& document);
+    // The save command: saves in place, or asks for a name and type (Save As) where the document
+    // says so (no file yet, a profile chosen from a bundle of several, a binary profile...). False
+    // when the save failed (the error is shown on the window) or the user cancelled.
+    bool saveDocument(TindraDocument& document);
+    // Asks for a name and a type, then saves.
+    bool saveDocumentAs(TindraDocument& document);
+    // Closes every document (asking for each edited one) and then quits the application. False
+    // when the user cancelled.
+    bool terminate();
+
+public slots:
+    // Closes the open undo group of every document (the user event that made it has ended) and
+    // brings the windows' titles and Edit menus up to date.
+    void endEventGroups();
+
+private:
+    std::shared_ptr<TindraDocument> addDocument(std::shared_ptr<TindraDocument> document);
+    QString nextUntitledName();
+    bool reviewUnsavedDocument(TindraDocument& document);
+    void reportError(TindraDocument* document, const QString& message, const QString& detail);
+
+    TindraAppDelegate* delegate_;
+    std::vector<std::shared_ptr<TindraDocument>> documents_;
+    int untitledCount_ = 0;
+};

@@ -1,0 +1,261 @@
+#include "app/DocumentWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+#include "app/AppResources.h"
+#include "app/DocumentController.h"
+#include "app/GradientPanels.h"
+#include "app/HeaderPane.h"
+#include "app/ParamListView.h"
+#include "app/SidePane.h"
+#include "app/ParamCollectionView.h"
+#include "app/QtBridge.h"
+#include "app/QtTextField.h"
+#include "app/SideViews.h"
+#include "app/TindraDocument.h"
+#include "editor/InterfaceColors.h"
+
+namespace {
+
+constexpr int kHeaderHeight = 92;
+constexpr int kSideWidth = 290;
+constexpr int kListTopHeight = 22;
+constexpr int kFooterHeight = 26;
+
+QString menuTitle(const char* verb, const std::string& actionName) {
+    QString title = QString::fromLatin1(verb);
+    if (!actionName.empty()) title += QLatin1Char(' ') + QString::fromStdString(actionName);
+    return title;
+}
+
+} // namespace
+
+DocumentWindow::DocumentWindow(TindraDocument& document) : document_(document), alerts_(this) {
+    setObjectName("window");
+    buildMenus();
+    buildContent();
+    resize(1040, 700);
+    refreshEditState();
+}
+
+DocumentWindow::~DocumentWindow() {
+    // The pane widgets show the panes' controllers: they go before the controllers do.
+    delete takeCentralWidget();
+}
+
+// --- content -------------------------------------------------------------------------------------
+
+void DocumentWindow::buildContent() {
+    contentView_ = new QWidget(this);
+    contentView_->setObjectName("contentView");
+    auto* column = new QVBoxLayout(contentView_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeaderPane());
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildParamPane(), 1);
+    row->addWidget(buildSidePane());
+    column->addLayout(row, 1);
+    setCentralWidget(contentView_);
+}
+
+QWidget* DocumentWindow::buildHeaderPane() {
+    // The profile's names and the intensity settings go on this panel, with the header
+    // controller (headerController_) that runs them.
+    headerView_ = new HeaderView(contentView_);
+    headerView_->setObjectName("headerView");
+    headerView_->setFixedHeight(kHeaderHeight);
+    auto* layout = new QVBoxLayout(headerView_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new HeaderPane(headerView_, panes_.header()));
+    headerController_ = &panes_.header();
+    return headerView_;
+}
+
+QWidget* DocumentWindow::buildParamPane() {
+    // The parameter rows go into the collection view (setDocumentView), with the parameter
+    // controller (paramController_) that runs them; the add and remove buttons into the footer.
+    auto* pane = new QWidget(contentView_);
+    pane->setObjectName("paramPane");
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    paramTop_ = new InfiniteScrollViewTop(pane);
+    paramTop_->setObjectName("paramListTop");
+    paramTop_->setFixedHeight(kListTopHeight);
+    paramCollectionView_ = new ParamCollectionView(pane);
+    paramCollectionView_->setObjectName("paramCollectionView");
+    paramCollectionView_->setBackgroundPattern(applicationImage("TND Background"));
+    paramFooter_ = new FooterView(pane);
+    paramFooter_->setObjectName("paramFooter");
+    paramFooter_->setFixedHeight(kFooterHeight);
+    layout->addWidget(paramTop_);
+    layout->addWidget(paramCollectionView_, 1);
+    layout->addWidget(paramFooter_);
+    new ParamListView(paramCollectionView_, paramFooter_, panes_.params());
+    paramController_ = &panes_.params();
+    return pane;
+}
+
+QWidget* DocumentWindow::buildSidePane() {
+    // The six sections (shutter, patch icon, 3D model, fixture control, note, advanced) go into
+    // the content view, with the side controller (sideController_) that stacks and runs them.
+    sideScrollView_ = new SideScrollView(contentView_);
+    sideScrollView_->setObjectName("scrollView");
+    sideScrollView_->setFixedWidth(kSideWidth);
+    sideScrollView_->setBackgroundColor(toQColor(ZoKemColorCategory::panelBackgroundColor()));
+    sideContentView_ = new SideContentView;
+    sideContentView_->setObjectName("sideContentView");
+    sideScrollView_->setDocumentView(sideContentView_);
+    sideScrollView_->setWidgetResizable(true);
+    auto* layout = new QVBoxLayout(sideContentView_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SidePane(sideContentView_, panes_.side()));
+    sideController_ = &panes_.side();
+    return sideScrollView_;
+}
+
+void DocumentWindow::watchTextField(QLineEdit* field) {
+    connect(field, &QLineEdit::textChanged, this, [this, field] {
+        QtTextField adapter(field);
+        document_.document().controlTextDidChange(adapter);
+    });
+}
+
+MyDocumentOutlets DocumentWindow::outlets(ZoKemAppDelegateInterface* delegate) const {
+    MyDocumentOutlets outlets;
+    outlets.window = const_cast<DocumentWindow*>(this);
+    outlets.headerController = headerController_;
+    outlets.sideController = sideController_;
+    outlets.paramController = paramController_;
+    outlets.appDelegate = delegate;
+    return outlets;
+}
+
+// --- menus -----------------------------------------------------------------------------------------
+
+void DocumentWindow::buildMenus() {
+    DocumentController& controller = document_.controller();
+    const auto add = [this](QMenu* menu, const char* name, const QString& title, const QKeySequence& keys) {
+        QAction* action = menu->addAction(title);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        return action;
+    };
+
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->setObjectName("fileMenu");
+    connect(add(file, "newDocument", tr("New"), QKeySequence::New), &QAction::triggered, &controller,
+            [&controller] { controller.newDocument(); });
+    connect(add(file, "openDocument", tr("Open..."), QKeySequence::Open), &QAction::triggered, &controller,
+            [this, &controller] { controller.openDocument(this); });
+    file->addSeparator();
+    connect(add(file, "performClose", tr("Close"), QKeySequence::Close), &QAction::triggered, &controller,
+            [this, &controller] { controller.closeDocument(document_); });
+    connect(add(file, "saveDocument", tr("Save"), QKeySequence::Save), &QAction::triggered, &controller,
+            [this, &controller] { controller.saveDocument(document_); });
+    connect(add(file, "saveDocumentAs", tr("Save As..."), QKeySequence::SaveAs), &QAction::triggered, &controller,
+            [this, &controller] { controller.saveDocumentAs(document_); });
+    file->addSeparator();
+    QAction* quit = add(file, "terminate", tr("Quit"), QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, &controller, [&controller] { controller.terminate(); });
+
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->setObjectName("editMenu");
+    undoAction_ = add(edit, "undo", tr("Undo"), QKeySequence::Undo);
+    redoAction_ = add(edit, "redo", tr("Redo"), QKeySequence::Redo);
+    connect(undoAction_, &QAction::triggered, this, &DocumentWindow::undo);
+    connect(redoAction_, &QAction::triggered, this, &DocumentWindow::redo);
+    edit->addSeparator();
+    connect(add(edit, "cut", tr("Cut"), QKeySequence::Cut), &QAction::triggered, this, [this] { sendToFocusedWidget("cut"); });
+    connect(add(edit, "copy", tr("Copy"), QKeySequence::Copy), &QAction::triggered, this, [this] { sendToFocusedWidget("copy"); });
+    connect(add(edit, "paste", tr("Paste"), QKeySequence::Paste), &QAction::triggered, this,
+            [this] { sendToFocusedWidget("paste"); });
+    connect(add(edit, "selectAll", tr("Select All"), QKeySequence::SelectAll), &QAction::triggered, this,
+            [this] { sendToFocusedWidget("selectAll"); });
+    connect(edit, &QMenu::aboutToShow, this, &DocumentWindow::refreshEditState);
+}
+
+QAction* DocumentWindow::menuAction(const QString& name) const { return findChild<QAction*>(name); }
+
+void DocumentWindow::refreshEditState() {
+    setWindowTitle(document_.displayName() + QStringLiteral("[*]"));
+    setWindowModified(document_.isDocumentEdited());
+    platform::UndoManager* undo = document_.document().undoManager();
+    // Text typed into a field counts as a change to undo: Undo first commits it.
+    const auto* field = qobject_cast<const QLineEdit*>(focusWidget());
+    const bool typing = field && field->isModified() && !field->isReadOnly();
+    undoAction_->setText(menuTitle("Undo", undo->canUndo() && !typing ? undo->undoActionName() : std::string()));
+    undoAction_->setEnabled(undo->canUndo() || typing);
+    redoAction_->setText(menuTitle("Redo", undo->canRedo() ? undo->redoActionName() : std::string()));
+    redoAction_->setEnabled(undo->canRedo());
+}
+
+void DocumentWindow::undo() {
+    makeFirstResponder();
+    panes_.undo(*document_.document().undoManager());
+    refreshEditState();
+}
+
+void DocumentWindow::redo() {
+    makeFirstResponder();
+    panes_.redo(*document_.document().undoManager());
+    refreshEditState();
+}
+
+void DocumentWindow::sendToFocusedWidget(const char* command) {
+    if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == this)
+        QMetaObject::invokeMethod(focused, command);
+}
+
+// --- the document's window -------------------------------------------------------------------------
+
+void DocumentWindow::beginSheet(const platform::Alert& alert, std::function<void(int code)> onEnd) {
+    // What the answer changes in the profile shows in the panes.
+    alerts_.beginSheet(alert, [this, onEnd = std::move(onEnd)](int code) {
+        if (onEnd) onEnd(code);
+        panes_.syncFromModel();
+    });
+}
+
+int DocumentWindow::runModal(const platform::Alert& alert) { return alerts_.runModal(alert); }
+
+bool DocumentWindow::makeFirstResponder() {
+    // Taking the focus from the field ends its editing: its text is committed.
+    if (QWidget* focused = focusWidget()) focused->clearFocus();
+    return true;
+}
+
+void DocumentWindow::closeForDocument() {
+    closingForDocument_ = true;
+    close();
+}
+
+void DocumentWindow::closeEvent(QCloseEvent* event) {
+    if (closingForDocument_) {
+        event->accept();
+        return;
+    }
+    // The document decides, once this event is over: it may ask to save first, and the user may
+    // cancel.
+    event->ignore();
+    QMetaObject::invokeMethod(
+        &document_.controller(), [controller = &document_.controller(), window = QPointer<DocumentWindow>(this)] {
+            if (window) controller->closeDocument(window->tindraDocument());
+        }, Qt::QueuedConnection);
+}
+
+void DocumentWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    document_.document().windowDidResize();
+}

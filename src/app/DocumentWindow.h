@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "app/QtAlertPresenter.h"
+#include "editor/ZoKemDocumentPanes.h"
+#include "editor/ZoKemPaneInterfaces.h"
+
+class TindraDocument;
+class HeaderView;
+class FooterView;
+class InfiniteScrollViewTop;
+class ParamCollectionView;
+class SideScrollView;
+class SideContentView;
+class QAction;
+class QLineEdit;
+
+// The window of one document, built in code. Its content view holds the header pane across the
+// top, and below it the list of parameter rows beside the side pane of collapsible sections. Each
+// pane has a frame of its own, made in one place (buildHeaderPane, buildParamPane, buildSidePane),
+// which is where the pane's contents and its controller are put in; the controllers then reach the
+// document through outlets(). Widgets carry the outlet names as object names.
+//
+// The window shows the document's alerts and sheets (window-modal message boxes) and has the File
+// and Edit menus; Undo and Redo are titled with the undo manager's action names.
+class DocumentWindow : public QMainWindow, public ZoKemWindowInterface {
+    Q_OBJECT
+public:
+    explicit DocumentWindow(TindraDocument& document);
+    ~DocumentWindow() override;
+
+    // What the window gives the document once it is loaded.
+    MyDocumentOutlets outlets(ZoKemAppDelegateInterface* delegate) const;
+
+    // Alerts and sheets of the document, on this window.
+    void beginSheet(const platform::Alert& alert, std::function<void(int code)> onEnd) override;
+    int runModal(const platform::Alert& alert) override;
+    // Ends the editing of the focused field, so that its text reaches the profile.
+    bool makeFirstResponder() override;
+
+    // Makes the document the delegate of an editable text field of a pane: when the field's text
+    // changes, a field painted in the error colour turns white again.
+    void watchTextField(QLineEdit* field);
+
+    // Brings the title, the edited mark and the Edit menu up to date with the document.
+    void refreshEditState();
+    // The editing panes show what changed in the profile (after the window is loaded, or the
+    // profile was replaced).
+    void syncPanes() { panes_.syncFromModel(); }
+    ZoKemDocumentPanes& panes() { return panes_; }
+    // Lets the window close without asking the document (the document is being closed).
+    void closeForDocument();
+
+    TindraDocument& tindraDocument() const { return document_; }
+    QWidget* contentView() const { return contentView_; }
+    HeaderView* headerView() const { return headerView_; }
+    ParamCollectionView* paramCollectionView() const { return paramCollectionView_; }
+    SideScrollView* sideScrollView() const { return sideScrollView_; }
+    SideContentView* sideContentView() const { return sideContentView_; }
+    // A menu command by its object name ("newDocument", "undo", ...).
+    QAction* menuAction(const QString& name) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildContent();
+    QWidget* buildHeaderPane();
+    QWidget* buildParamPane();
+    QWidget* buildSidePane();
+    void undo();
+    void redo();
+    // Passes an editing command (cut, copy, paste, selectAll) to the focused widget.
+    void sendToFocusedWidget(const char* command);
+
+    TindraDocument& document_;
+    QtAlertPresenter alerts_;
+    // The panes' controllers, which the pane widgets show; the widgets go first (destructor).
+    ZoKemDocumentPanes panes_;
+    bool closingForDocument_ = false;
+
+    QWidget* contentView_ = nullptr;
+    HeaderView* headerView_ = nullptr;
+    InfiniteScrollViewTop* paramTop_ = nullptr;
+    ParamCollectionView* paramCollectionView_ = nullptr;
+    FooterView* paramFooter_ = nullptr;
+    SideScrollView* sideScrollView_ = nullptr;
+    SideContentView* sideContentView_ = nullptr;
+
+    // The panes' controllers; null until a pane is built with its controller.
+    ZoKemHeaderControllerInterface* headerController_ = nullptr;
+    ZoKemSideControllerInterface* sideController_ = nullptr;
+    ZoKemParamControllerInterface* paramController_ = nullptr;
+
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+};

@@ -1,0 +1,28 @@
+#include "app/ParamCollectionView.h"
+
+#include <QEvent>
+#include <QPainter>
+
+ParamCollectionView::ParamCollectionView(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void ParamCollectionView::setBackgroundPattern(const QPixmap& pattern) {
+    pattern_ = pattern;
+    viewport()->update();
+}
+
+bool ParamCollectionView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Paint && !pattern_.isNull()) {
+        QPainter painter(viewport());
+        painter.drawTiledPixmap(viewport()->rect(), pattern_);
+    }
+    return QScrollArea::viewportEvent(event);
+}
+
+void ParamCollectionView::setDocumentView(QWidget* view) {
+    setWidget(view);
+    if (view) view->setAutoFillBackground(false);
+}

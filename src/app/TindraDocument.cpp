@@ -1,0 +1,85 @@
+#include "app/TindraDocument.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/DocumentWindow.h"
+#include "app/QtAlertPresenter.h"
+#include "app/QtProfileChooser.h"
+#include "editor/ZoKemDocumentFiles.h"
+
+namespace {
+
+std::string toPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString fromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// The document's answer to the save panel's name field.
+class NameField : public ZoKemSavePanelInterface {
+public:
+    explicit NameField(std::string name) : name_(std::move(name)) {}
+    std::string nameFieldStringValue() const override { return name_; }
+    void setNameFieldStringValue(const std::string& name) override { name_ = name; }
+
+private:
+    std::string name_;
+};
+
+} // namespace
+
+TindraDocument::TindraDocument(DocumentController& controller, QString untitledName)
+    : controller_(controller), untitledName_(std::move(untitledName)) {}
+
+TindraDocument::~TindraDocument() { window_.reset(); }
+
+void TindraDocument::makeWindow(ZoKemAppDelegateInterface* delegate) {
+    if (window_) return;
+    window_ = std::make_unique<DocumentWindow>(*this);
+    document_.windowControllerDidLoadNib(window_->outlets(delegate));
+    window_->syncPanes();
+    window_->refreshEditState();
+}
+
+QString TindraDocument::filePath() const { return fromPath(document_.fileURL()); }
+
+QString TindraDocument::fileType() const { return QString::fromStdString(document_.fileType()); }
+
+QString TindraDocument::displayName() const {
+    const QString path = filePath();
+    return path.isEmpty() ? untitledName_ : QFileInfo(path).fileName();
+}
+
+bool TindraDocument::readFromFile(const QString& path, QString* error) {
+    // There is no window yet: the alerts and the selection sheet stand alone.
+    QtAlertPresenter alerts;
+    QtProfileChooser chooser;
+    std::shared_ptr<EditorError> failure;
+    if (document_.readFromPath(toPath(path), chooser, alerts, &failure)) return true;
+    if (error) *error = failure ? QString::fromStdString(failure->localizedDescription()) : QString();
+    return false;
+}
+
+SavePanelRequest TindraDocument::savePanelRequest() {
+    SavePanelRequest request;
+    const QString path = filePath();
+    request.directory = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+    const std::string ownType = document_.fileType();
+    int selected = -1, bundle = 0;
+    for (const std::string& type : writableDocumentTypes()) {
+        if (type == ownType) selected = int(request.types.size());
+        if (type == kZoKemProfileBundleType) bundle = int(request.types.size());
+        request.types.push_back({QString::fromStdString(type), QString::fromStdString(extensionForDocumentType(type))});
+    }
+    request.selectedType = selected >= 0 ? selected : bundle;
+    NameField field(toPath(displayName()));
+    document_.prepareSavePanel(field);
+    request.proposedName = fromPath(field.nameFieldStringValue());
+    return request;
+}
+
+bool TindraDocument::writeToFile(const QString& path, const QString& type) {
+    std::shared_ptr<EditorError> failure;
+    const bool saved = document_.saveToPath(toPath(path), type.toStdString(), &failure);
+    if (!saved && failure) document_.presentError(failure);
+    if (window_) window_->refreshEditState();
+    return saved;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// The application object of the front end's tests: made once per test program on the offscreen
+// platform, with the Fusion style and a fixed font, so that layouts and pixels do not depend on
+// the machine. Helpers find widgets by object name and answer modal dialogs as a person would.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColor>
+#include <QDialog>
+#include <QFont>
+#include <QImage>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/DocumentController.h"
+#include "app/DocumentWindow.h"
+#include "app/TindraAppDelegate.h"
+#include "app/TindraApplication.h"
+#include "app/TindraDocument.h"
+
+inline TindraApplication& testApp() {
+    static int argc = 1;
+    static char name[] = "tests_app";
+    static char* argv[] = {name, nullptr};
+    static TindraApplication* app = [] {
+        auto* a = new TindraApplication(argc, argv);
+        QApplication::setFont(QFont("DejaVu Sans", 9));
+        return a;
+    }();
+    return *app;
+}
+
+// A delegate and a document controller, as the program makes them; every window is closed at the
+// end of the test.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testApp();
+        delegate = std::make_unique<TindraAppDelegate>();
+        controller = std::make_unique<DocumentController>(delegate.get());
+        delegate->awakeFromNib();
+    }
+    void TearDown() override {
+        controller.reset();
+        delegate.reset();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::unique_ptr<TindraAppDelegate> delegate;
+    std::unique_ptr<DocumentController> controller;
+};
+
+template <class T = QWidget>
+T* childNamed(const QObject* parent, const char* name) {
+    return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+// Runs `answer` on the next modal dialog once it is shown (from inside its event loop), for
+// actions that wait for the user's answer.
+inline void whenModalShown(std::function<void(QWidget*)> answer) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        answer(modal);
+    });
+    poll->start();
+}
+
+// Clicks the button of the next modal message box (by its object name: "defaultButton",
+// "alternateButton" or "otherButton") and records the box's text.
+inline void answerNextAlert(const char* button, QString* text = nullptr) {
+    whenModalShown([button, text](QWidget* modal) {
+        if (text)
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) *text = box->text();
+        if (auto* b = modal->findChild<QAbstractButton*>(QString::fromLatin1(button))) QTest::mouseClick(b, Qt::LeftButton);
+    });
+}
+
+// The colour of a pixel of a picture.
+inline QColor pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+
+// Whether two colours agree within a tolerance on each 0-255 component (antialiasing and the
+// rounding of gradient steps move colours by a unit or two).
+inline ::testing::AssertionResult near(const QColor& actual, const QColor& expected, int tolerance = 3) {
+    const int d = std::max({std::abs(actual.red() - expected.red()), std::abs(actual.green() - expected.green()),
+                            std::abs(actual.blue() - expected.blue()), std::abs(actual.alpha() - expected.alpha())});
+    if (d <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "colour " << actual.name(QColor::HexArgb).toStdString() << " is not near "
+                                         << expected.name(QColor::HexArgb).toStdString();
+}
+
+inline QColor grey255(double level) { return QColor::fromRgbF(float(level), float(level), float(level)); }
+inline QColor rgb255(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }

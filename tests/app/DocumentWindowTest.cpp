@@ -1,0 +1,202 @@
+// The document window and the document controller, driven as a person would: menu commands,
+// keyboard shortcuts, clicks on alert buttons.
+
+#include "AppTestSupport.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/GradientPanels.h"
+#include "app/ParamCollectionView.h"
+#include "app/QtBridge.h"
+#include "app/SideViews.h"
+#include "model/ZoKemProfile.h"
+
+namespace {
+
+ZoKemProfile& profileOf(TindraDocument& d) { return *d.document().profile(); }
+
+QStringList actionNames(QMenu* menu) {
+    QStringList names;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) names << a->objectName() + "=" + a->text();
+    return names;
+}
+
+} // namespace
+
+using DocumentWindowTest = AppTest;
+
+TEST_F(DocumentWindowTest, WindowHoldsTheHeaderAboveTheListBesideTheSidePane) {
+    auto doc = controller->newDocument();
+    DocumentWindow* window = doc->window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    QWidget* content = childNamed(window, "contentView");
+    auto* header = childNamed<HeaderView>(window, "headerView");
+    auto* list = childNamed<ParamCollectionView>(window, "paramCollectionView");
+    auto* side = childNamed<SideScrollView>(window, "scrollView");
+    ASSERT_TRUE(content && header && list && side);
+    EXPECT_EQ(window->centralWidget(), content);
+    EXPECT_NE(childNamed<SideContentView>(side, "sideContentView"), nullptr);
+
+    const auto in = [content](QWidget* w) { return QRect(w->mapTo(content, QPoint(0, 0)), w->size()); };
+    EXPECT_EQ(in(header).top(), 0);
+    EXPECT_EQ(in(header).width(), content->width()) << "the header spans the window";
+    EXPECT_GE(in(list).top(), in(header).bottom());
+    EXPECT_GE(in(side).top(), in(header).bottom());
+    EXPECT_LE(in(list).right(), in(side).left()) << "the list beside the side pane";
+    EXPECT_EQ(in(side).right(), content->width() - 1);
+    EXPECT_GT(in(list).height(), content->height() / 2);
+}
+
+TEST_F(DocumentWindowTest, MenusOfferTheDocumentAndEditingCommands) {
+    auto doc = controller->newDocument();
+    QMenuBar* bar = doc->window()->menuBar();
+    EXPECT_EQ(actionNames(childNamed<QMenu>(bar, "fileMenu")),
+              (QStringList{"newDocument=New", "openDocument=Open...", "performClose=Close", "saveDocument=Save",
+                           "saveDocumentAs=Save As...", "terminate=Quit"}));
+    EXPECT_EQ(actionNames(childNamed<QMenu>(bar, "editMenu")),
+              (QStringList{"undo=Undo", "redo=Redo", "cut=Cut", "copy=Copy", "paste=Paste", "selectAll=Select All"}));
+}
+
+TEST_F(DocumentWindowTest, NewMakesOneWindowPerDocumentWithNumberedUntitledNames) {
+    auto first = controller->newDocument();
+    first->window()->menuAction("newDocument")->trigger();
+    ASSERT_EQ(controller->documents().size(), 2u);
+    auto second = controller->documents().back();
+    EXPECT_NE(second->window(), first->window());
+    EXPECT_EQ(first->window()->windowTitle(), "Untitled[*]");
+    EXPECT_EQ(second->window()->windowTitle(), "Untitled 2[*]");
+    EXPECT_TRUE(second->document().profile()->isBasicProfile());
+    EXPECT_FALSE(second->isDocumentEdited());
+    EXPECT_FALSE(second->document().undoManager()->canUndo()) << "a new document has nothing to undo";
+}
+
+TEST_F(DocumentWindowTest, UndoAndRedoAreTitledWithTheActionNames) {
+    auto doc = controller->newDocument();
+    DocumentWindow* window = doc->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QAction* undo = window->menuAction("undo");
+    QAction* redo = window->menuAction("redo");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    profileOf(*doc).setName("Spot");
+    controller->endEventGroups();
+    EXPECT_EQ(undo->text(), "Undo Change Name");
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(window->isWindowModified());
+
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(profileOf(*doc).name().isNull());
+    EXPECT_EQ(redo->text(), "Redo Change Name");
+    EXPECT_EQ(undo->text(), "Undo");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(window->isWindowModified());
+
+    redo->trigger();
+    EXPECT_EQ(profileOf(*doc).name(), "Spot");
+    EXPECT_EQ(undo->text(), "Undo Change Name");
+    EXPECT_FALSE(redo->isEnabled());
+}
+
+TEST_F(DocumentWindowTest, EachUserEventIsOneUndoStep) {
+    auto doc = controller->newDocument();
+    platform::UndoManager& undo = *doc->document().undoManager();
+    // Two changes made by one event are undone together; the next event makes a step of its own.
+    QMetaObject::invokeMethod(doc->window(), [&] {
+        profileOf(*doc).setName("Spot");
+        profileOf(*doc).setOption("Wide");
+    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(doc->window(), [&] { profileOf(*doc).setShort_name("SPT"); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(undo.undoCount(), 2u);
+    EXPECT_EQ(doc->window()->menuAction("undo")->text(), "Undo Change Short Name");
+    doc->window()->menuAction("undo")->trigger();
+    doc->window()->menuAction("undo")->trigger();
+    EXPECT_TRUE(profileOf(*doc).name().isNull());
+    EXPECT_TRUE(profileOf(*doc).option().isNull());
+}
+
+TEST_F(DocumentWindowTest, UndoFirstEndsTheEditingOfTheFocusedField) {
+    auto doc = controller->newDocument();
+    DocumentWindow* window = doc->window();
+    // A field of a pane that commits its text to the profile when its editing ends.
+    auto* field = new QLineEdit(window->headerView());
+    QObject::connect(field, &QLineEdit::editingFinished, field,
+                     [field, d = doc.get()] { profileOf(*d).setName(toText(field->text())); });
+    field->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, "Spot");
+    EXPECT_TRUE(window->menuAction("undo")->isEnabled()) << "the typing can be undone";
+    window->menuAction("undo")->trigger();
+    EXPECT_TRUE(profileOf(*doc).name().isNull()) << "the typed name was committed, then undone";
+    EXPECT_EQ(window->menuAction("redo")->text(), "Redo Change Name");
+}
+
+TEST_F(DocumentWindowTest, EditingCommandsGoToTheFocusedField) {
+    auto doc = controller->newDocument();
+    DocumentWindow* window = doc->window();
+    auto* field = new QLineEdit(window->headerView());
+    field->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    field->setFocus();
+    QTest::keyClicks(field, "Wash 2");
+    window->menuAction("selectAll")->trigger();
+    EXPECT_EQ(field->selectedText(), "Wash 2");
+    window->menuAction("cut")->trigger();
+    EXPECT_EQ(field->text(), "");
+    window->menuAction("paste")->trigger();
+    window->menuAction("paste")->trigger();
+    EXPECT_EQ(field->text(), "Wash 2Wash 2");
+    window->menuAction("selectAll")->trigger();
+    window->menuAction("copy")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Wash 2Wash 2");
+}
+
+TEST_F(DocumentWindowTest, ClosingAnEditedDocumentAsksToSave) {
+    auto doc = controller->newDocument();
+    std::weak_ptr<TindraDocument> watch = doc;
+    profileOf(*doc).setName("Spot");
+    controller->endEventGroups();
+    ASSERT_TRUE(doc->isDocumentEdited());
+
+    QString question;
+    answerNextAlert("alternateButton", &question);  // Cancel
+    doc->window()->menuAction("performClose")->trigger();
+    EXPECT_EQ(question, "Do you want to save the changes made to the document “Untitled”?");
+    EXPECT_EQ(controller->documents().size(), 1u);
+    EXPECT_TRUE(doc->window()->isVisible());
+
+    answerNextAlert("otherButton");  // Don't Save
+    doc->window()->menuAction("performClose")->trigger();
+    EXPECT_TRUE(controller->documents().empty());
+    EXPECT_FALSE(doc->window()->isVisible());
+    delegate->setCurrentDocument(std::shared_ptr<TindraDocument>());
+    doc.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(watch.expired()) << "the closed document is let go";
+}
+
+TEST_F(DocumentWindowTest, QuitClosesEveryDocumentUnlessTheUserCancels) {
+    auto plain = controller->newDocument();
+    auto edited = controller->newDocument();
+    profileOf(*edited).setName("Spot");
+    controller->endEventGroups();
+
+    answerNextAlert("alternateButton");  // Cancel
+    EXPECT_FALSE(controller->terminate());
+    EXPECT_EQ(controller->documents().size(), 1u) << "documents before the cancelled one were closed";
+    EXPECT_EQ(controller->documents().front(), edited);
+
+    answerNextAlert("otherButton");  // Don't Save
+    EXPECT_TRUE(controller->terminate());
+    EXPECT_TRUE(controller->documents().empty());
+}

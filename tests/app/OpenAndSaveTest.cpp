@@ -1,0 +1,263 @@
+// Opening and saving through the window, as a person would: the Open and Save commands, the
+// profile-selection sheet, the "Open As.." alert, the save panel, and the file on disk afterwards.
+
+#include "AppTestSupport.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "app/AppResources.h"
+#include "app/GradientPanels.h"
+#include "app/QtBridge.h"
+#include "editor/ValueTransformers.h"
+#include "model/ZoKemIntensityParam.h"
+#include "model/ZoKemMapping.h"
+#include "model/ZoKemProfile.h"
+
+namespace {
+
+const QString kSamples = QStringLiteral(TINDRA_SOURCE_DIR "/resources/samples/");
+
+QString copyOf(const QTemporaryDir& dir, const QString& sample) {
+    const QString target = dir.filePath(sample);
+    QFile::copy(kSamples + sample, target);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+}
+
+QByteArray contentsOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Answers the next save panel with `path`: goes to its folder, types its name and presses Return.
+void answerSavePanel(const QString& path, QString* proposed = nullptr, QString* filter = nullptr) {
+    whenModalShown([=](QWidget* modal) {
+        auto* panel = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->objectName(), "savePanel");
+        auto* name = panel->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        if (proposed) *proposed = name->text();
+        if (filter) *filter = panel->selectedNameFilter();
+        // Go to the folder, then type the name over the proposed one.
+        panel->setDirectory(QFileInfo(path).absolutePath());
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QFileInfo(path).fileName());
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+// A field of the header pane bound to the profile's name: typing commits when the editing ends.
+QLineEdit* addNameField(TindraDocument& doc) {
+    auto* field = new QLineEdit(doc.window()->headerView());
+    field->setText(toQString(doc.document().profile()->name()));
+    QObject::connect(field, &QLineEdit::editingFinished, field, [field, d = &doc] {
+        if (field->isModified()) d->document().profile()->setName(toText(field->text()));
+        field->setModified(false);
+    });
+    field->show();
+    return field;
+}
+
+} // namespace
+
+using OpenAndSave = AppTest;
+
+TEST_F(OpenAndSave, OpenTypeUndoRedoSaveAndReopen) {
+    QTemporaryDir dir;
+    const QString path = copyOf(dir, "StudioSpot.ZoCtrl");
+    auto untitled = controller->newDocument();
+    whenModalShown([&](QWidget* modal) {
+        auto* panel = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(panel && panel->objectName() == "openPanel");
+        panel->setDirectory(dir.path());
+        auto* name = panel->findChild<QLineEdit*>("fileNameEdit");
+        QTest::keyClicks(name, "StudioSpot.ZoCtrl");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    untitled->window()->menuAction("openDocument")->trigger();
+    ASSERT_EQ(controller->documents().size(), 2u);
+    auto doc = controller->documents().back();
+    DocumentWindow* window = doc->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(window->windowTitle(), "StudioSpot.ZoCtrl[*]");
+    EXPECT_EQ(doc->document().profile()->name(), "Studio Spot");
+    EXPECT_FALSE(window->isWindowModified());
+
+    QLineEdit* name = addNameField(*doc);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "Stage Spot");
+    QTest::keyClick(name, Qt::Key_Tab);
+    EXPECT_EQ(doc->document().profile()->name(), "Stage Spot");
+    EXPECT_TRUE(window->isWindowModified());
+
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc->document().profile()->name(), "Studio Spot");
+    EXPECT_FALSE(window->isWindowModified());
+    window->menuAction("redo")->trigger();
+    EXPECT_EQ(doc->document().profile()->name(), "Stage Spot");
+
+    window->menuAction("saveDocument")->trigger();  // an XML profile opened for editing saves in place
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(contentsOf(path).contains("name=\"Stage Spot\""));
+
+    ASSERT_TRUE(controller->closeDocument(*doc));
+    doc.reset();
+    auto reopened = controller->openDocumentWithContentsOfFile(path);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->document().profile()->name(), "Stage Spot");
+    EXPECT_FALSE(reopened->isDocumentEdited());
+}
+
+TEST_F(OpenAndSave, OpeningAFileAlreadyOpenBringsItsWindowForward) {
+    QTemporaryDir dir;
+    const QString path = copyOf(dir, "StudioSpot.ZoCtrl");
+    auto first = controller->openDocumentWithContentsOfFile(path);
+    auto again = controller->openDocumentWithContentsOfFile(dir.path() + "/./StudioSpot.ZoCtrl");
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(controller->documents().size(), 1u);
+}
+
+TEST_F(OpenAndSave, BundleOfSeveralProfilesAsksWhichToOpen) {
+    QTemporaryDir dir;
+    const QString path = copyOf(dir, "Samples.ZoProf");
+
+    // Cancel: no document, and nothing to report.
+    whenModalShown([](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), "profileSelectSheet");
+        QTest::mouseClick(childNamed<QAbstractButton>(modal, "Cancel"), Qt::LeftButton);
+    });
+    QString error = "unset";
+    EXPECT_FALSE(controller->openDocumentWithContentsOfFile(path, &error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(controller->documents().empty());
+
+    // Choose the second row; a sanctioned profile then asks how to open it.
+    QString chosenName;
+    whenModalShown([&](QWidget* modal) {
+        auto* table = childNamed<QTableWidget>(modal, "profileSelectionTable");
+        ASSERT_EQ(table->rowCount(), 2);
+        chosenName = table->item(1, 1)->text();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 0)).center());
+        if (chosenName != "Studio Spot") answerNextAlert("alternateButton");  // "Edit"
+        QTest::mouseClick(childNamed<QAbstractButton>(modal, "Open"), Qt::LeftButton);
+    });
+    auto doc = controller->openDocumentWithContentsOfFile(path);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(toQString(doc->document().profile()->name()), chosenName);
+    EXPECT_EQ(doc->document().numOfProfilesInBundle(), 2);
+}
+
+TEST_F(OpenAndSave, SanctionedProfileOpensAsNewProfileOrForEditing) {
+    const struct {
+        const char* button;
+        bool basic;
+    } table[] = {{"defaultButton", true}, {"alternateButton", false}};
+    for (const auto& row : table) {
+        QString question;
+        answerNextAlert(row.button, &question);
+        auto doc = controller->openDocumentWithContentsOfFile(kSamples + "AuraWash.ZoCtrl");
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(question, "Create new profile based on this, or edit this one");
+        EXPECT_EQ(doc->document().profile()->isBasicProfile(), row.basic) << row.button;
+        EXPECT_EQ(doc->document().newFromTemplate(), row.basic);
+        ASSERT_TRUE(controller->closeDocument(*doc));
+    }
+}
+
+TEST_F(OpenAndSave, FilesThatCannotBeOpenedSayWhy) {
+    QTemporaryDir dir;
+    QFile junk(dir.filePath("junk.ZoProf"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a bundle");
+    junk.close();
+    for (const QString& path : {dir.filePath("missing.ZoCtrl"), junk.fileName()}) {
+        QString error;
+        EXPECT_FALSE(controller->openDocumentWithContentsOfFile(path, &error));
+        EXPECT_TRUE(error.contains(QFileInfo(path).fileName())) << error.toStdString();
+    }
+    EXPECT_TRUE(controller->documents().empty());
+
+    // Through the Open command the user is told.
+    QString told;
+    whenModalShown([&](QWidget* modal) {
+        auto* panel = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(panel, nullptr);
+        panel->setDirectory(dir.path());
+        auto* name = panel->findChild<QLineEdit*>("fileNameEdit");
+        QTest::keyClicks(name, "junk.ZoProf");
+        QTest::keyClick(name, Qt::Key_Return);
+        answerNextAlert("defaultButton", &told);
+    });
+    controller->openDocument();
+    EXPECT_EQ(told, "The document “junk.ZoProf” could not be opened.");
+    EXPECT_TRUE(controller->documents().empty());
+}
+
+TEST_F(OpenAndSave, NewProfileIsSavedAsABundleThroughTheSavePanel) {
+    QTemporaryDir dir;
+    auto doc = controller->newDocument();
+    doc->document().profile()->setName("Spot");
+    doc->document().profile()->setOption("Wide");
+    doc->document().profile()->setShort_name("SPT");
+    doc->document().profile()->mappings()->intensityParam()->setDmx_channel("1");
+    controller->endEventGroups();
+
+    QString proposed, filter;
+    answerSavePanel(dir.filePath("Spot - Wide"), &proposed, &filter);
+    doc->window()->menuAction("saveDocument")->trigger();
+    EXPECT_EQ(proposed, "Spot - Wide");
+    EXPECT_TRUE(filter.startsWith("Fixture Profile Bundle")) << filter.toStdString();
+    const QString saved = dir.filePath("Spot - Wide.ZoProf");
+    ASSERT_EQ(childNamed<QMessageBox>(doc->window(), "alert"), nullptr) << "no error";
+    ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(doc->window()->windowTitle(), "Spot - Wide.ZoProf[*]");
+    EXPECT_FALSE(doc->isDocumentEdited());
+
+    ASSERT_TRUE(controller->closeDocument(*doc));
+    auto reopened = controller->openDocumentWithContentsOfFile(saved);
+    ASSERT_TRUE(reopened) << "a saved bundle opens again";
+    EXPECT_EQ(reopened->document().profile()->name(), "Spot");
+    EXPECT_EQ(reopened->document().profile()->option(), "Wide");
+}
+
+TEST_F(OpenAndSave, FailedValidationWritesNothingAndSaysSo) {
+    QTemporaryDir dir;
+    auto doc = controller->newDocument();  // no name, no short name
+    answerSavePanel(dir.filePath("Nameless"));
+    EXPECT_FALSE(controller->saveDocument(*doc));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "no file written";
+    auto* box = childNamed<QMessageBox>(doc->window(), "alert");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Cannot save the file. \n");
+    QTest::mouseClick(childNamed<QAbstractButton>(box, "alternateButton"), Qt::LeftButton);
+    EXPECT_TRUE(doc->document().fileURL().empty());
+}
+
+TEST_F(OpenAndSave, SavePanelCancelledSavesNothing) {
+    auto doc = controller->newDocument();
+    whenModalShown([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    EXPECT_FALSE(controller->saveDocumentAs(*doc));
+    EXPECT_TRUE(doc->document().fileURL().empty());
+}
+
+TEST_F(OpenAndSave, ImagesComeFromTheCatalogByExactNameOnly) {
+    const auto icons = ValueTransformerRegistry::shared().valueTransformerForName("IconImageTransformer");
+    const auto models = ValueTransformerRegistry::shared().valueTransformerForName("ModelImageTransformer");
+    ASSERT_TRUE(icons && models);
+    EXPECT_EQ(icons->transformedValue(TransformerValue::text("PAR.svg")), TransformerValue::image("PAR"));
+    EXPECT_TRUE(icons->transformedValue(TransformerValue::text("../icons/PAR.svg")).isNone());
+    EXPECT_TRUE(icons->transformedValue(TransformerValue::text("Custom.svg")).isNone());
+    EXPECT_EQ(models->transformedValue(TransformerValue::number(4)), TransformerValue::image("Object3D"));
+    EXPECT_EQ(models->transformedValue(TransformerValue::number(-1)), TransformerValue::image("nothing"));
+    EXPECT_FALSE(applicationImage("PAR").isNull());
+    EXPECT_FALSE(applicationImage("TND Background").isNull());
+    EXPECT_TRUE(applicationImage("../icons/PAR").isNull());
+    EXPECT_TRUE(applicationImage("par").isNull());
+}
