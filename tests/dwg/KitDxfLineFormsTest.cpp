@@ -1,6 +1,6 @@
 // The DXF reader takes short lines a quicker way than others: the same drawing written with
-// padded group codes (which only the careful way reads) or with CR LF line ends must come out
-// exactly the same.
+// plain group codes, right-aligned ones, codes padded on both sides (which only the careful way
+// reads) or CR LF line ends must come out exactly the same.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,17 +69,18 @@ TEST(DxfLineForms, PaddedCodesAndCrLfLinesReadTheSame) {
         const std::vector<std::string> text = lines(std::string(bytes.begin(), bytes.end()));
         ASSERT_GT(text.size(), 100u) << name;
         // Group codes are on the even lines (these drawings have no blank lines).
-        std::string plain, padded, crlf;
+        std::string plain, aligned, padded, crlf;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const std::string line = i % 2 == 0 ? trimmed(text[i]) : text[i];
             plain += line + "\n";
+            aligned += (i % 2 == 0 ? std::string(line.size() < 3 ? 3 - line.size() : 0, ' ') + line : line) + "\n";
             padded += (i % 2 == 0 ? "  " + line + " " : line) + "\n";
             crlf += line + "\r\n";
         }
         const Outcome expected = readAndDraw(plain);
         ASSERT_GT(expected.entities, 10u) << name;
         ASSERT_GT(expected.pieces.size(), 10u) << name;
-        for (const std::string* variant : {&padded, &crlf}) {
+        for (const std::string* variant : {&aligned, &padded, &crlf}) {
             const Outcome got = readAndDraw(*variant);
             EXPECT_EQ(got.entities, expected.entities) << name;
             EXPECT_EQ(got.pieces, expected.pieces) << name;

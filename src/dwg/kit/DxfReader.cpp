@@ -159,8 +159,8 @@ public:
 
 private:
 #if defined(__SSE2__)
-    // The common group: a code line of one to four digits and a value line, both ending within
-    // the next sixteen bytes. False (and nothing read) for anything else.
+    // The common group: a code line of one to four digits (after spaces) and a value line, both
+    // ending within the next sixteen bytes. False (and nothing read) for anything else.
     bool nextShort(Group& g) {
         const char* const p = data_.data() + pos_;
         if (data_.size() - pos_ < 16) return false;
@@ -170,11 +170,14 @@ private:
         feeds &= feeds - 1;
         if (feeds == 0) return false;
         const int second = std::countr_zero(feeds);
-        const int codeLength = first > 0 && p[first - 1] == '\r' ? first - 1 : first;
-        if (codeLength < 1 || codeLength > 4) return false;
-        const unsigned codeBytes = (1u << codeLength) - 1;
+        // The code: right-aligned by leading spaces, as most writers do, or not.
+        const int codeEnd = first > 0 && p[first - 1] == '\r' ? first - 1 : first;
+        const int lead = std::countr_zero(~bytesEqual(block, ' '));
+        const int digits = codeEnd - lead;
+        if (digits < 1 || digits > 4 || lead > 8) return false;
+        const unsigned codeBytes = ((1u << digits) - 1) << lead;
         if ((digitBytes(block) & codeBytes) != codeBytes) return false;
-        const auto code = static_cast<int>(codeValue(loadWord(p), codeLength));
+        const auto code = static_cast<int>(codeValue(loadWord(p + lead), digits));
         if (code > 1071) return false;
         g.code = code;
         g.line = ++line_;
