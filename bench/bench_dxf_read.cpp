@@ -1,10 +1,11 @@
 // Reading a 10 MB ASCII DXF drawing (3D faces and polylines) through the kit stand-in into its
 // database, against a bare pass that reads the same file and only splits its bytes into group
-// code / value pairs. Prints both times and the ratio (goal: within 3x).
+// code / value pairs. Prints both times (medians of five runs) and the ratio (goal: within 3x).
 #include <benchmark/benchmark.h>
 
 #include "BenchTiming.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -117,16 +118,31 @@ void BM_BareSplit(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSplit)->Unit(benchmark::kMillisecond);
 
+// The medians of five runs of each, taken in turns so that a change in the machine's load falls
+// on both alike.
+void printRatio() {
+    constexpr int kRuns = 5;
+    std::vector<double> kit, bare;
+    for (int i = 0; i < kRuns; ++i) {
+        kit.push_back(secondsPerRun([] { benchmark::DoNotOptimize(kitRead()); }, 1));
+        bare.push_back(secondsPerRun([] { benchmark::DoNotOptimize(bareSplit()); }, 1));
+    }
+    std::sort(kit.begin(), kit.end());
+    std::sort(bare.begin(), bare.end());
+    const double k = kit[kRuns / 2], b = bare[kRuns / 2];
+    std::printf("DXF of %zu bytes, %zu entities: kit read %.2f ms, bare group split %.2f ms (medians of %d); "
+                "kit/bare %.2f (goal 3)\n",
+                kTargetSize, kitRead(), k * 1e3, b * 1e3, kRuns, k / b);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    drawingPath();  // written before any timing
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double kit = secondsPerRun([] { benchmark::DoNotOptimize(kitRead()); }, 5);
-    const double bare = secondsPerRun([] { benchmark::DoNotOptimize(bareSplit()); }, 5);
-    std::printf("DXF of %zu bytes, %zu entities: kit read %.2f ms, bare group split %.2f ms; kit/bare %.1f (goal 3)\n",
-                kTargetSize, kitRead(), kit * 1e3, bare * 1e3, kit / bare);
+    printRatio();
     std::remove(drawingPath().c_str());
     return 0;
 }

@@ -64,8 +64,15 @@ struct Fixture {
         QCoreApplication::processEvents();
         return document;
     }
-    void close(const std::shared_ptr<TindraDocument>& document) {
+    // Closes the document and lets everything of it go before the next timed open, so that the
+    // timing holds no part of closing: the controller releases a closed document from a queued
+    // call, the delegate keeps the last current document until another one becomes current, and
+    // the window's widgets go by deferred deletion.
+    void close(std::shared_ptr<TindraDocument> document) {
         controller.closeDocument(*document);
+        delegate.setCurrentDocument(std::shared_ptr<TindraDocument>());
+        document.reset();
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
@@ -77,7 +84,7 @@ void BM_OpenInWindow(benchmark::State& state) {
     for (auto _ : state) {
         auto document = theFixture->open();
         state.PauseTiming();
-        theFixture->close(document);
+        theFixture->close(std::move(document));
         state.ResumeTiming();
     }
 }

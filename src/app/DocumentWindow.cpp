@@ -189,8 +189,12 @@ void DocumentWindow::buildMenus() {
 QAction* DocumentWindow::menuAction(const QString& name) const { return findChild<QAction*>(name); }
 
 void DocumentWindow::refreshEditState() {
-    setWindowTitle(document_.displayName() + QStringLiteral("[*]"));
-    setWindowModified(document_.isDocumentEdited());
+    // This runs after every event the application dispatches: what did not change is left alone.
+    if (const std::string& path = document_.document().fileURL(); titlePath_ != path) {
+        titlePath_ = path;
+        setWindowTitle(document_.displayName() + QStringLiteral("[*]"));
+    }
+    if (const bool edited = document_.isDocumentEdited(); edited != isWindowModified()) setWindowModified(edited);
     platform::UndoManager* undo = document_.document().undoManager();
     // Text typed into a field counts as a change to undo: Undo first commits it.
     const auto* field = qobject_cast<const QLineEdit*>(focusWidget());

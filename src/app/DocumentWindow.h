@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -82,6 +85,9 @@ private:
     // The panes' controllers, which the pane widgets show; the widgets go first (destructor).
     ZoKemDocumentPanes panes_;
     bool closingForDocument_ = false;
+    // The file path the title was made from (refreshEditState runs after every event: the title
+    // is made again only when the path changed).
+    std::optional<std::string> titlePath_;
 
     QWidget* contentView_ = nullptr;
     HeaderView* headerView_ = nullptr;

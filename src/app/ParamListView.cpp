@@ -43,7 +43,7 @@ public:
     // Adds the control, with its caption painted before it.
     void add(QWidget* control, const QString& caption = QString()) {
         if (!caption.isEmpty()) {
-            row_->addSpacing(fontMetrics().horizontalAdvance(caption) + 4);
+            row_->addSpacing(captionWidth(caption) + 4);
             captions_.push_back({control, caption});
         }
         row_->addWidget(control);
@@ -73,6 +73,22 @@ protected:
     }
 
 private:
+    // The caption's width in the strip's font. Every row view has the same captions: they are
+    // measured once per font.
+    int captionWidth(const QString& caption) const {
+        struct Measured {
+            QFont font;
+            QString caption;
+            int width;
+        };
+        static std::vector<Measured> widths;
+        const QFont& shown = font();
+        for (const Measured& m : widths)
+            if (m.caption == caption && m.font == shown) return m.width;
+        widths.push_back({shown, caption, fontMetrics().horizontalAdvance(caption)});
+        return widths.back().width;
+    }
+
     QHBoxLayout* row_;
     std::vector<std::pair<QWidget*, QString>> captions_;
     QString trailing_;
@@ -81,10 +97,9 @@ private:
 // --- a row ---------------------------------------------------------------------------------------
 
 ParamRowWidget::ParamRowWidget(QWidget* parent)
-    : ParamView(parent), highlight_(new ParamViewHighlight(this)), content_(new ParamContentView(this)),
+    : ParamView(parent), content_(new ParamContentView(this)),
       dmxPart_(new ParamDMXView(content_)), header_(new ParamHeader(content_)), dmxStrip_(new CaptionStrip(content_)),
       headerStrip_(new CaptionStrip(content_)), values_(new CaptionStrip(content_)) {
-    highlight_->hide();
 
     dmx_ = rowField("dmxTextField", dmxStrip_, 56);
     dmxStrip_->add(dmx_, tr("DMX"));
@@ -150,11 +165,21 @@ void ParamRowWidget::showItem(ParamItem* next) {
     bindStepper(stepper_, next->sensitivityStepper());
     observeControl(this, next->sensitivitySlider(), [this](ZoKemControlChange) { showTurns(); });
     next->setHighlightObserver([this](bool highlighted) {
-        setHighlight(highlighted);
+        showHighlight(highlighted);
         update();
     });
-    setHighlight(next->isSelected());
+    showHighlight(next->isSelected());
     showTurns();
+}
+
+void ParamRowWidget::showHighlight(bool highlighted) {
+    // Most rows are never selected: the highlight behind the content is made when first needed.
+    if (highlighted && !highlight_) {
+        highlight_ = new ParamViewHighlight(this);
+        highlight_->setGeometry(rect());
+        highlight_->stackUnder(content_);
+    }
+    setHighlight(highlighted);
 }
 
 void ParamRowWidget::showTurns() {
@@ -172,7 +197,7 @@ void ParamRowWidget::mousePressEvent(QMouseEvent* event) {
 void ParamRowWidget::resizeEvent(QResizeEvent* event) {
     ParamView::resizeEvent(event);
     const int w = width(), h = height();
-    highlight_->setGeometry(rect());
+    if (highlight_) highlight_->setGeometry(rect());
     content_->setGeometry(rect());
     dmxPart_->setGeometry(6, 6, 100, h - 12);
     dmxStrip_->setGeometry(6, 6, 100, h - 12);

@@ -44,10 +44,11 @@ protected:
 
 private:
     void showTurns();
+    void showHighlight(bool highlighted);
 
     ParamItem* item_ = nullptr;
     std::weak_ptr<const void> itemLife_;
-    ParamViewHighlight* highlight_;
+    ParamViewHighlight* highlight_ = nullptr;
     ParamContentView* content_;
     ParamDMXView* dmxPart_;
     ParamHeader* header_;

@@ -20,6 +20,7 @@
 #include "app/ParamCollectionView.h"
 #include "app/ParamListView.h"
 #include "app/QtBridge.h"
+#include "editor/InterfaceColors.h"
 #include "editor/ParamItem.h"
 #include "editor/ZoKemParamController.h"
 #include "model/ZoKemControlMacros.h"
@@ -332,4 +333,37 @@ TEST_F(PanesTest, AListOfManyParametersMakesRowViewsOnlyForTheRowsInSight) {
     ASSERT_NE(row(59), nullptr);
     EXPECT_EQ(in<QLineEdit>(row(59), "dmxTextField")->text(), "60");
     EXPECT_EQ(row(0), nullptr) << "scrolled out of sight";
+}
+
+TEST_F(PanesTest, TheClickedRowIsHighlightedAroundItsContent) {
+    ZoKemParamController& params = window->panes().params();
+    for (int i = 1; i <= 2; ++i) params.addParamWithDMXChannel(platform::stringWithInt(i));
+    window->syncPanes();
+    QCoreApplication::processEvents();
+    const QRgb selection = toQColor(ZoKemColorCategory::selectionColor()).rgb();
+    const QRgb content = toQColor(ZoKemColorCategory::paramBackgroundColor()).rgb();
+    // The row's left edge lies outside its content box (the highlight shows there); a point just
+    // above the content's bottom edge lies inside the box, below the controls.
+    const auto edge = [&](int i) {
+        const QImage image = row(i)->grab().toImage();
+        return image.pixel(0, image.height() / 2);
+    };
+    const auto inside = [&](int i) {
+        const QImage image = row(i)->grab().toImage();
+        return image.pixel(image.width() / 2, image.height() - 4);
+    };
+    EXPECT_NE(edge(0), selection);
+    EXPECT_NE(edge(1), selection);
+
+    QTest::mouseClick(row(0), Qt::LeftButton, {}, QPoint(4, 4));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edge(0), selection);
+    EXPECT_EQ(inside(0), content) << "the highlight lies behind the content";
+    EXPECT_NE(edge(1), selection);
+
+    QTest::mouseClick(row(1), Qt::LeftButton, {}, QPoint(4, 4));
+    QCoreApplication::processEvents();
+    EXPECT_NE(edge(0), selection);
+    EXPECT_EQ(edge(1), selection);
+    EXPECT_EQ(inside(1), content);
 }

@@ -1,13 +1,18 @@
 #include "dwg/kit/DxfReader.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dwg/kit/OdDbEntities.h"
 #include "dwg/kit/OdServices.h"
@@ -59,6 +64,50 @@ struct Group {
     throw OdError(eInvalidDxf, OdString("line " + platform::formatUInt(line) + ": " + what));
 }
 
+#if defined(__SSE2__)
+// A quick path for the common short lines, on sixteen bytes at once: a group of a short code
+// line and a short value line takes a fixed series of steps, without a loop turn and a
+// hard-to-predict branch per byte. (SSE2 machines are little-endian: a word's first byte is its
+// lowest.) Whatever it does not take goes the byte-by-byte way.
+
+std::uint64_t loadWord(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+__m128i load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// One bit per byte of the block, the first byte lowest.
+unsigned bytesEqual(__m128i block, char c) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
+}
+unsigned digitBytes(__m128i block) {
+    const __m128i value = _mm_sub_epi8(block, _mm_set1_epi8('0'));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(value, _mm_set1_epi8(9)), value)));
+}
+
+// The number the first `count` (1-4) bytes of the word spell, all of them digits.
+unsigned codeValue(std::uint64_t word, int count) {
+    // Moving the digits to the top of four bytes leaves zero bytes in front of them, read as
+    // leading zeros; then neighbouring digits pair up (tens and units in the even bytes).
+    auto digits = static_cast<std::uint32_t>(word) << (8 * (4 - count)) & 0x0F0F0F0Fu;
+    digits = digits * 10 + (digits >> 8);
+    return (digits & 0xFF) * 100 + (digits >> 16 & 0xFF);
+}
+#endif
+
+// The first line feed in [p, end), or end.
+const char* lineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        if (const unsigned found = bytesEqual(load16(p), '\n')) return p + std::countr_zero(found);
+    }
+#endif
+    const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    return nl ? static_cast<const char*>(nl) : end;
+}
+
 // Splits the bytes into group-code / value pairs.
 class GroupReader {
 public:
@@ -73,20 +122,32 @@ public:
             hasPending_ = false;
             return true;
         }
-        std::string_view codeLine;
-        // Blank lines between groups are tolerated.
-        do {
-            if (!readLine(codeLine)) return false;
-        } while (trim(codeLine).empty());
+#if defined(__SSE2__)
+        if (nextShort(g)) return true;
+#endif
+        // Blanks around the code's digits are allowed; blank lines between groups are skipped.
+        const char* const end = data_.data() + data_.size();
+        const char* p = data_.data() + pos_;
+        for (;;) {
+            if (p >= end) {
+                pos_ = data_.size();
+                return false;
+            }
+            ++line_;
+            while (p < end && *p != '\n' && isBlank(*p)) ++p;
+            if (p < end && *p != '\n') break;
+            if (p < end) ++p;  // a blank line
+        }
         g.line = line_;
-        const std::string_view code = trim(codeLine);
         int value = 0;
-        for (const char c : code) {
-            if (c < '0' || c > '9') fail(line_, "a group code is no number");
-            value = value * 10 + (c - '0');
+        for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+            value = value * 10 + (*p - '0');
             if (value > 1071) fail(line_, "a group code is out of range");
         }
+        while (p < end && *p != '\n' && isBlank(*p)) ++p;
+        if (p < end && *p != '\n') fail(line_, "a group code is no number");
         g.code = value;
+        pos_ = p < end ? static_cast<std::size_t>(p + 1 - data_.data()) : data_.size();
         if (!readLine(g.value)) fail(line_, "the drawing ends after a group code");
         return true;
     }
@@ -97,12 +158,43 @@ public:
     std::uint64_t line() const { return line_; }
 
 private:
+#if defined(__SSE2__)
+    // The common group: a code line of one to four digits (after spaces) and a value line, both
+    // ending within the next sixteen bytes. False (and nothing read) for anything else.
+    bool nextShort(Group& g) {
+        const char* const p = data_.data() + pos_;
+        if (data_.size() - pos_ < 16) return false;
+        const __m128i block = load16(p);
+        unsigned feeds = bytesEqual(block, '\n');
+        const int first = std::countr_zero(feeds);
+        feeds &= feeds - 1;
+        if (feeds == 0) return false;
+        const int second = std::countr_zero(feeds);
+        // The code: right-aligned by leading spaces, as most writers do, or not.
+        const int codeEnd = first > 0 && p[first - 1] == '\r' ? first - 1 : first;
+        const int lead = std::countr_zero(~bytesEqual(block, ' '));
+        const int digits = codeEnd - lead;
+        if (digits < 1 || digits > 4 || lead > 8) return false;
+        const unsigned codeBytes = ((1u << digits) - 1) << lead;
+        if ((digitBytes(block) & codeBytes) != codeBytes) return false;
+        const auto code = static_cast<int>(codeValue(loadWord(p + lead), digits));
+        if (code > 1071) return false;
+        g.code = code;
+        g.line = ++line_;
+        ++line_;
+        const int valueLength = second - first - 1;
+        g.value = std::string_view(p + first + 1, valueLength > 0 && p[second - 1] == '\r' ? valueLength - 1 : valueLength);
+        pos_ += static_cast<std::size_t>(second + 1);
+        return true;
+    }
+#endif
+
     bool readLine(std::string_view& out) {
         if (pos_ >= data_.size()) return false;
         const char* start = data_.data() + pos_;
-        const void* nl = std::memchr(start, '\n', data_.size() - pos_);
-        std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : data_.size() - pos_;
-        pos_ += len + (nl ? 1 : 0);
+        const char* nl = lineEnd(start, data_.data() + data_.size());
+        std::size_t len = static_cast<std::size_t>(nl - start);
+        pos_ += len + (nl < data_.data() + data_.size() ? 1 : 0);
         if (len > 0 && start[len - 1] == '\r') --len;
         out = std::string_view(start, len);
         ++line_;
@@ -116,33 +208,38 @@ private:
     bool hasPending_ = false;
 };
 
-// The value of a plain decimal ("-12.375": sign, at most 15 digits, one point, no exponent),
-// exactly as from_chars gives it: the digits form an integer below 2^53 and the power of ten
-// is exact, so the one division rounds correctly. Anything else is left to from_chars.
-std::optional<double> plainDecimal(std::string_view v) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t i = 0;
-    const bool negative = i < v.size() && v[i] == '-';
-    if (negative || (i < v.size() && v[i] == '+')) ++i;
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Reads a plain decimal ("-12.375": sign, at most 15 digits, one point, no exponent) into
+// `out`, exactly as from_chars reads it: the digits form an integer below 2^53 and the power of
+// ten is exact, so the one division rounds correctly. False for anything else, which is left
+// to from_chars.
+bool plainDecimal(std::string_view v, double& out) {
+    const char* p = v.data();
+    const char* const end = p + v.size();
+    const bool negative = p < end && *p == '-';
+    if (negative || (p < end && *p == '+')) ++p;
+    // Wrapping past 2^64 on long runs of digits does no harm: more than 15 digits are refused.
     std::uint64_t mantissa = 0;
-    int digits = 0, decimals = 0;
-    bool point = false;
-    for (; i < v.size(); ++i) {
-        const char c = v[i];
-        if (c >= '0' && c <= '9') {
-            if (++digits > 15) return std::nullopt;
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            if (point) ++decimals;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return std::nullopt;
+    const auto digitRun = [&] {
+        const char* const start = p;
+        for (; p < end; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 9) break;
+            mantissa = mantissa * 10 + digit;
         }
+        return p - start;
+    };
+    std::ptrdiff_t digits = digitRun(), decimals = 0;
+    if (p < end && *p == '.') {
+        ++p;
+        decimals = digitRun();
+        digits += decimals;
     }
-    if (digits == 0) return std::nullopt;
-    const double value = static_cast<double>(mantissa) / kPowers[decimals];
-    return negative ? -value : value;
+    if (p != end || digits == 0 || digits > 15) return false;
+    const double value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+    out = negative ? -value : value;
+    return true;
 }
 
 // A number that cannot be used: the entity is left out.
@@ -158,18 +255,31 @@ public:
     std::uint64_t line = 0;
     std::vector<Group> groups;
 
-    // Call after the groups are in place: indexes the first group of each small code.
+    bool is(std::string_view name) const { return type == name; }
+
+    // Call after the groups are in place: indexes the first group of each small code, and notes
+    // where the groups of larger codes are (most records have none).
     void index() {
         for (std::uint16_t& f : first_) f = kNone;
-        for (std::size_t i = 0; i < groups.size() && i < kNone; ++i) {
+        high_.clear();
+        for (std::size_t i = 0; i < groups.size(); ++i) {
             const int c = groups[i].code;
-            if (c < kIndexed && first_[c] == kNone) first_[c] = static_cast<std::uint16_t>(i);
+            if (c >= kIndexed) {
+                high_.push_back(i);
+            } else if (first_[c] == kNone && i < kNone) {
+                first_[c] = static_cast<std::uint16_t>(i);
+            }
         }
+        lowComplete_ = groups.size() <= kNone;
     }
     const Group* find(int code) const {
-        if (code < kIndexed && groups.size() < kNone) {
-            return first_[code] == kNone ? nullptr : &groups[first_[code]];
+        if (code >= kIndexed) {
+            for (const std::size_t i : high_)
+                if (groups[i].code == code) return &groups[i];
+            return nullptr;
         }
+        if (first_[code] != kNone) return &groups[first_[code]];
+        if (lowComplete_) return nullptr;
         for (const Group& g : groups)
             if (g.code == code) return &g;
         return nullptr;
@@ -177,9 +287,11 @@ public:
     bool has(int code) const { return find(code) != nullptr; }
 
     static double number(const Group& g) {
-        const std::string_view v = trim(g.value);
-        if (const std::optional<double> quick = plainDecimal(v)) return *quick;
         double d = 0;
+        // A plain decimal has no blanks to trim.
+        if (plainDecimal(g.value, d)) return d;
+        const std::string_view v = trim(g.value);
+        if (plainDecimal(v, d)) return d;
         const char* first = v.data();
         const char* last = v.data() + v.size();
         if (first != last && *first == '+') ++first;
@@ -231,6 +343,8 @@ private:
     static constexpr int kIndexed = 80;  // codes 0-79: names, coordinates, colours, flags
     static constexpr std::uint16_t kNone = 0xFFFF;
     std::uint16_t first_[kIndexed] = {};
+    bool lowComplete_ = true;  // every group is within reach of first_
+    std::vector<std::size_t> high_;  // positions of the groups of codes from kIndexed on
 };
 
 OdCmEntityColor colorOf(const Record& r) {
@@ -260,16 +374,18 @@ private:
     void readTableEntry(const std::string& table, const Record& r);
     void readBlocks();
     // Reads entities into the block until a record of one of the end types; returns it.
-    std::string readEntities(OdDbBlockTableRecord* block, const char* end1, const char* end2);
+    std::string readEntities(OdDbBlockTableRecord* block, std::string_view end1, std::string_view end2);
     void readEntity(OdDbBlockTableRecord* block, Record& r);
     OdDbEntityPtr makeEntity(Record& r);
     OdDbEntityPtr makePolyline(Record& header);
     OdDbEntityPtr makeInsert(const Record& r);
-    void skipFollowers(const char* follower);
+    void skipFollowers(std::string_view follower);
     void pushBack(Record& r) {
         pending_ = std::move(r);
         havePending_ = true;
     }
+    // The layer of an entity's layer name (made when the drawing has none of that name).
+    OdDbStub* layerOf(std::string_view name);
     void warnEntity(const std::string& text);
     void finish();
 
@@ -279,6 +395,9 @@ private:
     bool viewportRead_ = false;
     int entityWarnings_ = 0;
     std::map<std::string, std::uint64_t> notDrawn_;
+    // Layers by the very bytes that name them in the drawing (views into the drawing), so that
+    // each entity finds its layer without making a name.
+    std::unordered_map<std::string_view, OdDbStub*> layerIds_;
     std::vector<Record> vertices_;  // reused
     Record pending_;
     bool havePending_ = false;
@@ -300,12 +419,19 @@ bool DxfReader::nextRecord(Record& r) {
     r.type = upper(trim(g.value));
     r.line = g.line;
     r.groups.clear();
-    while (groups_.next(g)) {
-        if (g.code == 0) {
-            groups_.pushBack(g);
+    // Each group is read straight into its place in the record.
+    for (;;) {
+        Group& slot = r.groups.emplace_back();
+        if (!groups_.next(slot)) {
+            r.groups.pop_back();
             break;
         }
-        if (g.code != 999) r.groups.push_back(g);
+        if (slot.code == 0) {
+            groups_.pushBack(slot);
+            r.groups.pop_back();
+            break;
+        }
+        if (slot.code == 999) r.groups.pop_back();
     }
     r.index();
     return true;
@@ -315,8 +441,8 @@ OdDbDatabasePtr DxfReader::read() {
     Record r;
     bool sawSection = false;
     while (nextRecord(r)) {
-        if (r.type == "EOF") break;
-        if (r.type != "SECTION") fail(r.line, "SECTION expected, found " + r.type);
+        if (r.is("EOF")) break;
+        if (!r.is("SECTION")) fail(r.line, "SECTION expected, found " + r.type);
         sawSection = true;
         const std::string name = upper(trim(r.text(2)));
         if (name == "TABLES") {
@@ -324,7 +450,7 @@ OdDbDatabasePtr DxfReader::read() {
         } else if (name == "BLOCKS") {
             readBlocks();
         } else if (name == "ENTITIES") {
-            const std::string end = readEntities(db_->modelSpace(), "ENDSEC", nullptr);
+            const std::string end = readEntities(db_->modelSpace(), "ENDSEC", {});
             if (end.empty()) fail(groups_.line(), "the drawing ends inside the ENTITIES section");
         } else {
             skipSection();
@@ -338,7 +464,7 @@ OdDbDatabasePtr DxfReader::read() {
 void DxfReader::skipSection() {
     Record r;
     while (nextRecord(r)) {
-        if (r.type == "ENDSEC") return;
+        if (r.is("ENDSEC")) return;
     }
     fail(groups_.line(), "the drawing ends inside a section");
 }
@@ -347,10 +473,10 @@ void DxfReader::readTables() {
     Record r;
     std::string table;
     while (nextRecord(r)) {
-        if (r.type == "ENDSEC") return;
-        if (r.type == "TABLE") {
+        if (r.is("ENDSEC")) return;
+        if (r.is("TABLE")) {
             table = upper(trim(r.text(2)));
-        } else if (r.type == "ENDTAB") {
+        } else if (r.is("ENDTAB")) {
             table.clear();
         } else {
             try {
@@ -364,7 +490,7 @@ void DxfReader::readTables() {
 }
 
 void DxfReader::readTableEntry(const std::string& table, const Record& r) {
-    if (table == "LAYER" && r.type == "LAYER") {
+    if (table == "LAYER" && r.is("LAYER")) {
         const std::string_view name = r.text(2);
         OdSmartPtr<OdDbLayerTableRecord> layer = odrxCast<OdDbLayerTableRecord>(db_->layerNamed(OdString(name)).openObject());
         const std::int64_t index = r.integer(62, kACIforeground);
@@ -377,7 +503,7 @@ void DxfReader::readTableEntry(const std::string& table, const Record& r) {
             layer->setColor(OdCmEntityColor::byRGB(static_cast<std::uint8_t>(rgb >> 16),
                                                    static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)));
         }
-    } else if (table == "VPORT" && r.type == "VPORT" && !viewportRead_ && upper(trim(r.text(2))) == "*ACTIVE") {
+    } else if (table == "VPORT" && r.is("VPORT") && !viewportRead_ && upper(trim(r.text(2))) == "*ACTIVE") {
         OdDbViewportTableRecord* vp = db_->activeViewport();
         const OdGeVector3d direction(r.num(16, 0), r.num(26, 0), r.num(36, 1));
         const OdGePoint3d target = r.point(17);
@@ -397,8 +523,8 @@ void DxfReader::readTableEntry(const std::string& table, const Record& r) {
 void DxfReader::readBlocks() {
     Record r;
     while (nextRecord(r)) {
-        if (r.type == "ENDSEC") return;
-        if (r.type != "BLOCK") {
+        if (r.is("ENDSEC")) return;
+        if (!r.is("BLOCK")) {
             // ENDBLK records and anything between blocks.
             continue;
         }
@@ -416,11 +542,11 @@ void DxfReader::readBlocks() {
     fail(groups_.line(), "the drawing ends inside the BLOCKS section");
 }
 
-std::string DxfReader::readEntities(OdDbBlockTableRecord* block, const char* end1, const char* end2) {
+std::string DxfReader::readEntities(OdDbBlockTableRecord* block, std::string_view end1, std::string_view end2) {
     Record r;
     while (nextRecord(r)) {
-        if (r.type == end1 || (end2 && r.type == end2)) return r.type;
-        if (r.type == "SECTION" || r.type == "EOF" || r.type == "BLOCK") {
+        if (r.is(end1) || (!end2.empty() && r.is(end2))) return r.type;
+        if (r.is("SECTION") || r.is("EOF") || r.is("BLOCK")) {
             fail(r.line, r.type + " inside a list of entities");
         }
         readEntity(block, r);
@@ -438,14 +564,21 @@ void DxfReader::readEntity(OdDbBlockTableRecord* block, Record& r) {
             return;
         }
         entity->setColor(colorOf(r));
-        std::string_view layer = r.text(8);
-        if (layer.empty()) layer = "0";
-        entity->setLayer(db_->layerNamed(OdString(layer)));
+        entity->setLayer(layerOf(r.text(8)));
     } catch (const BadValue& bad) {
         warnEntity("line " + platform::formatUInt(bad.line) + ": " + r.type + " left out: " + bad.what);
         return;
     }
-    block->appendEntity(entity);
+    block->appendEntity(std::move(entity));
+}
+
+OdDbStub* DxfReader::layerOf(std::string_view name) {
+    if (name.empty()) name = "0";
+    const auto known = layerIds_.find(name);
+    if (known != layerIds_.end()) return known->second;
+    OdDbStub* id = db_->layerNamed(OdString(name));
+    layerIds_.emplace(name, id);
+    return id;
 }
 
 void DxfReader::warnEntity(const std::string& text) {
@@ -466,37 +599,30 @@ void DxfReader::finish() {
 
 // Skips records of the follower type and the SEQEND that ends them (a missing SEQEND is
 // tolerated: the next other record is read again as the next entity).
-void DxfReader::skipFollowers(const char* follower) {
+void DxfReader::skipFollowers(std::string_view follower) {
     Record r;
     while (nextRecord(r)) {
-        if (r.type == follower) continue;
-        if (r.type != "SEQEND") pushBack(r);
+        if (r.is(follower)) continue;
+        if (!r.is("SEQEND")) pushBack(r);
         return;
     }
 }
 
-OdDbEntityPtr makeFace(const std::vector<OdGePoint3d>& corners, const std::vector<std::int32_t>& faces) {
-    OdSmartPtr<OdDbShellEntity> shell = odrxCreate<OdDbShellEntity>();
-    shell->points = corners;
-    shell->faces = faces;
-    return shell;
-}
-
 OdDbEntityPtr DxfReader::makeEntity(Record& r) {
-    const std::string& t = r.type;
+    const std::string_view t = r.type;
     OdDbEntityPtr made;
     if (t == "LINE") {
         OdSmartPtr<OdDbPolylineEntity> e = odrxCreate<OdDbPolylineEntity>();
         e->points = {r.point(10), r.point(11)};
         e->setDxfName("LINE");
-        made = e;
+        made = std::move(e);
     } else if (t == "CIRCLE") {
         OdSmartPtr<OdDbCircleEntity> e = odrxCreate<OdDbCircleEntity>();
         e->normal = r.extrusion();
         e->center = OdGeMatrix3d::planeToWorld(e->normal).transform(r.point(10));
         e->radius = r.num(40, 0);
         e->setDxfName("CIRCLE");
-        made = e;
+        made = std::move(e);
     } else if (t == "ARC") {
         OdSmartPtr<OdDbArcEntity> e = odrxCreate<OdDbArcEntity>();
         const OdGeMatrix3d plane = OdGeMatrix3d::planeToWorld(r.extrusion());
@@ -514,7 +640,7 @@ OdDbEntityPtr DxfReader::makeEntity(Record& r) {
                   plane.transform(OdGeVector3d::kYAxis) * radius, from, from + span * kDegree};
         e->circular = true;
         e->setDxfName("ARC");
-        made = e;
+        made = std::move(e);
     } else if (t == "ELLIPSE") {
         OdSmartPtr<OdDbArcEntity> e = odrxCreate<OdDbArcEntity>();
         const OdGeVector3d normal = r.extrusion();
@@ -534,14 +660,17 @@ OdDbEntityPtr DxfReader::makeEntity(Record& r) {
         start = std::fmod(start, kTwoPi);
         e->arc = {r.point(10), major, minor, start, start + span};
         e->setDxfName("ELLIPSE");
-        made = e;
+        made = std::move(e);
     } else if (t == "LWPOLYLINE") {
         OdSmartPtr<OdDbPolylineEntity> e = odrxCreate<OdDbPolylineEntity>();
         e->normal = r.extrusion();
         const OdGeMatrix3d plane = OdGeMatrix3d::planeToWorld(e->normal);
         const double elevation = r.num(38, 0);
-        bool anyBulge = false;
-        std::vector<double> bulges;
+        std::size_t vertices = 0;
+        for (const Group& g : r.groups) vertices += g.code == 10;
+        e->points.reserve(vertices);
+        // Bulges (one per vertex) are kept only once one of them is not 0.
+        std::vector<double>& bulges = e->bulges;
         for (std::size_t i = 0; i < r.groups.size(); ++i) {
             const Group& g = r.groups[i];
             if (g.code == 10) {
@@ -551,35 +680,53 @@ OdDbEntityPtr DxfReader::makeEntity(Record& r) {
                 const OdGePoint3d p(x, y, elevation);
                 Record::checkCoordinates(p, g.line);
                 e->points.push_back(plane.transform(p));
-                bulges.push_back(0);
-            } else if (g.code == 42 && !bulges.empty()) {
-                bulges.back() = Record::number(g);
-                anyBulge = anyBulge || bulges.back() != 0;
+                if (!bulges.empty()) bulges.push_back(0);
+            } else if (g.code == 42 && !e->points.empty()) {
+                const double bulge = Record::number(g);
+                if (bulges.empty() && bulge != 0) {
+                    bulges.reserve(vertices);
+                    bulges.resize(e->points.size(), 0);
+                }
+                if (!bulges.empty()) bulges.back() = bulge;
             }
         }
-        if (anyBulge) e->bulges = std::move(bulges);
         e->closed = (r.integer(70, 0) & 1) != 0;
         e->setDxfName("LWPOLYLINE");
-        made = e;
+        made = std::move(e);
     } else if (t == "POLYLINE") {
         made = makePolyline(r);
         if (made) made->setDxfName("POLYLINE");
     } else if (t == "3DFACE" || t == "SOLID" || t == "TRACE") {
-        std::vector<OdGePoint3d> c = {r.point(10), r.point(11), r.point(12)};
-        const bool triangle = !r.has(13) || r.point(13) == c[2];
+        OdSmartPtr<OdDbShellEntity> shell = odrxCreate<OdDbShellEntity>();
+        OdInlineArray<OdGePoint3d, 4>& c = shell->points;
+        c.push_back(r.point(10));
+        c.push_back(r.point(11));
+        c.push_back(r.point(12));
+        if (r.has(13)) {
+            const OdGePoint3d fourth = r.point(13);
+            if (fourth != c[2]) c.push_back(fourth);
+        }
+        const bool triangle = c.size() == 3;
         if (t == "3DFACE") {
-            if (!triangle) c.push_back(r.point(13));
-            made = makeFace(c, triangle ? std::vector<std::int32_t>{3, 0, 1, 2} : std::vector<std::int32_t>{4, 0, 1, 2, 3});
-            made->setDxfName("3DFACE");
+            if (triangle) {
+                shell->faces = {3, 0, 1, 2};
+            } else {
+                shell->faces = {4, 0, 1, 2, 3};
+            }
+            shell->setDxfName("3DFACE");
         } else {
             const OdGeMatrix3d plane = OdGeMatrix3d::planeToWorld(r.extrusion());
-            if (!triangle) c.push_back(r.point(13));
             for (OdGePoint3d& p : c) p = plane.transform(p);
             // Solids and traces run 1, 2, 4, 3 around their outline.
-            made = makeFace(c, triangle ? std::vector<std::int32_t>{3, 0, 1, 2} : std::vector<std::int32_t>{4, 0, 1, 3, 2});
-            made->setFillType(kOdGiFillAlways);
-            made->setDxfName(t == "SOLID" ? "SOLID" : "TRACE");
+            if (triangle) {
+                shell->faces = {3, 0, 1, 2};
+            } else {
+                shell->faces = {4, 0, 1, 3, 2};
+            }
+            shell->setFillType(kOdGiFillAlways);
+            shell->setDxfName(t == "SOLID" ? "SOLID" : "TRACE");
         }
+        made = std::move(shell);
     } else if (t == "INSERT") {
         bool followers = false;
         try {
@@ -589,10 +736,10 @@ OdDbEntityPtr DxfReader::makeEntity(Record& r) {
         if (followers) skipFollowers("ATTRIB");
         made = makeInsert(r);
     } else if (t == "VERTEX" || t == "SEQEND" || t == "ATTRIB") {
-        warnEntity("line " + platform::formatUInt(r.line) + ": " + t + " outside a polyline or insert is left out");
+        warnEntity("line " + platform::formatUInt(r.line) + ": " + r.type + " outside a polyline or insert is left out");
         return readNothing();
     } else {
-        ++notDrawn_[t];
+        ++notDrawn_[r.type];
         return readNothing();
     }
     return made;
@@ -605,11 +752,11 @@ OdDbEntityPtr DxfReader::makePolyline(Record& header) {
     Record v;
     bool ended = false;
     while (nextRecord(v)) {
-        if (v.type == "VERTEX") {
-            vertices.push_back(v);
+        if (v.is("VERTEX")) {
+            vertices.push_back(std::move(v));
             continue;
         }
-        if (v.type != "SEQEND") pushBack(v);  // a missing SEQEND is tolerated
+        if (!v.is("SEQEND")) pushBack(v);  // a missing SEQEND is tolerated
         ended = true;
         break;
     }
@@ -640,7 +787,7 @@ OdDbEntityPtr DxfReader::makePolyline(Record& header) {
             }
             if (count < 3) continue;
             shell->faces.push_back(count);
-            shell->faces.insert(shell->faces.end(), face, face + count);
+            shell->faces.append(face, face + count);
         }
         return shell;
     }

@@ -159,6 +159,7 @@ public:
     OdGePoint3d origin() const { return origin_; }
     void setOrigin(const OdGePoint3d& p) { origin_ = p; }
     void appendEntity(const OdDbEntityPtr& entity) { entities_.push_back(entity); }
+    void appendEntity(OdDbEntityPtr&& entity) { entities_.push_back(std::move(entity)); }
     const std::vector<OdDbEntityPtr>& entities() const { return entities_; }
 
     // The extents of every entity (inserted blocks included) into `box`, which keeps its

@@ -9,7 +9,8 @@
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
 
-void addPoints(OdGeExtents3d& box, const OdGeMatrix3d& toWorld, const std::vector<OdGePoint3d>& points) {
+template <class Points>
+void addPoints(OdGeExtents3d& box, const OdGeMatrix3d& toWorld, const Points& points) {
     for (const OdGePoint3d& p : points) box.addPoint(toWorld.transform(p));
 }
 } // namespace

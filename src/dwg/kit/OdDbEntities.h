@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dwg/kit/OdDb.h"
+#include "dwg/kit/OdInlineArray.h"
 
 // The entity kinds the drawing readers make. Coordinates are those of the block that holds the
 // entity (world coordinates for the model space); each reader applies an entity's own plane
@@ -14,7 +15,7 @@
 // starts at their vertex.
 class OdDbPolylineEntity : public OdDbEntity {
 public:
-    std::vector<OdGePoint3d> points;
+    OdInlineArray<OdGePoint3d, 4> points;
     std::vector<double> bulges;  // empty, or one per point
     OdGeVector3d normal{0, 0, 1};
     bool closed = false;
@@ -51,8 +52,8 @@ public:
 // list holds, per face, a count and that many indices into the points (checked by the reader).
 class OdDbShellEntity : public OdDbEntity {
 public:
-    std::vector<OdGePoint3d> points;
-    std::vector<std::int32_t> faces;
+    OdInlineArray<OdGePoint3d, 4> points;
+    OdInlineArray<std::int32_t, 5> faces;  // room for one quadrilateral
     std::vector<OdGeVector3d> normals;  // empty, or one per face
 
     void worldDraw(OdGiWorldDraw* worldDraw) const override;

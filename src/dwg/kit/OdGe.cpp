@@ -45,6 +45,11 @@ OdGeMatrix3d OdGeMatrix3d::fromAxes(const OdGeVector3d& xAxis, const OdGeVector3
 }
 
 OdGeMatrix3d OdGeMatrix3d::planeToWorld(const OdGeVector3d& normal) {
+    // The world's own plane, by far the most common, is the identity (exactly what the rule
+    // below gives for it).
+    if (normal.x == 0 && normal.y == 0 && normal.z == 1 && !std::signbit(normal.x) && !std::signbit(normal.y)) {
+        return OdGeMatrix3d();
+    }
     OdGeVector3d n = normal.normal();
     if (n.length() == 0) n = OdGeVector3d::kZAxis;
     const double limit = 1.0 / 64.0;

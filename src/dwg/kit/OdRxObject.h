@@ -88,6 +88,9 @@ public:
     OdSmartPtr(const OdSmartPtr<U>& other) : p_(other.get()) {
         if (p_) p_->addRef();
     }
+    // Takes over the other pointer's reference.
+    template <class U>
+    OdSmartPtr(OdSmartPtr<U>&& other) noexcept : p_(other.detach()) {}
     ~OdSmartPtr() {
         if (p_) p_->release();
     }
@@ -100,6 +103,8 @@ public:
     void release() {
         if (p_) std::exchange(p_, nullptr)->release();
     }
+    // Lets go of the object without giving back the reference, which passes to the caller.
+    T* detach() noexcept { return std::exchange(p_, nullptr); }
     T* get() const { return p_; }
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
