@@ -38,6 +38,7 @@
 
 using platform::Text;
 
+
 namespace {
 
 // Stores one attribute value of an element into the object the element stands for. Each
@@ -159,7 +160,9 @@ void setDraw(ZoKemElementObject* o, std::string_view k, const Text& v) {
 
 enum class Kind { Child, ListEntry, Flag, Macro };
 
-struct ElementRule {
+} // namespace
+
+struct ZoKemLoaderElementRule {
     std::vector<std::string_view> path;        // exact ancestor path, outermost first
     std::vector<std::string_view> attributes;  // attributes read
     Kind kind = Kind::Child;
@@ -167,7 +170,10 @@ struct ElementRule {
     bool skippedInTemplateMode = false;
 };
 
-// The elements the loader accepts, with their ancestor paths and the attributes it reads.
+namespace {
+
+using ElementRule = ZoKemLoaderElementRule;
+
 // Element names differ in their length and their first, middle and last letters; hashing those
 // alone keeps the lookup of every start tag cheap.
 struct ElementNameHash {
@@ -180,6 +186,7 @@ struct ElementNameHash {
 };
 using ElementTable = std::unordered_map<std::string_view, ElementRule, ElementNameHash>;
 
+// The elements the loader accepts, with their ancestor paths and the attributes it reads.
 const ElementTable& supportedElements() {
     using K = Kind;
     static const ElementTable table = {
@@ -426,7 +433,7 @@ void ZoKemProfileLoader::startElement(std::string_view name, const Attributes& a
     }
     if (rule && rule->kind == Kind::Macro) {
         std::size_t before = stack_.size();
-        processMacro(name, attributes);
+        processMacro(name, *rule, attributes);
         pushed_.push_back(stack_.size() > before);
         return;
     }
@@ -450,7 +457,7 @@ void ZoKemProfileLoader::startElement(std::string_view name, const Attributes& a
     }
     auto object = objectFor(name, rule->kind == Kind::ListEntry, attributes);
     stack_.push_back(Open{name, object});
-    processCurrentElement(object.get(), name, attributes);
+    processCurrentElement(object.get(), name, *rule, attributes);
 }
 
 std::shared_ptr<ZoKemElementObject> ZoKemProfileLoader::objectFor(std::string_view name, bool listEntry,
@@ -470,7 +477,7 @@ std::shared_ptr<ZoKemElementObject> ZoKemProfileLoader::objectFor(std::string_vi
     return childNamed(parent, name);
 }
 
-void ZoKemProfileLoader::processMacro(std::string_view name, const Attributes& attributes) {
+void ZoKemProfileLoader::processMacro(std::string_view name, const ElementRule& rule, const Attributes& attributes) {
     std::shared_ptr<ZoKemElementObject> object;
     if (name == "macro_value") {
         auto macro = ZoKemElementObject::create<ZoKemMacroValue>(profile_->control_macros().get());
@@ -490,7 +497,7 @@ void ZoKemProfileLoader::processMacro(std::string_view name, const Attributes& a
         object = entry;
     }
     stack_.push_back(Open{name, object});
-    processCurrentElement(object.get(), name, attributes);
+    processCurrentElement(object.get(), name, rule, attributes);
 }
 
 Text ZoKemProfileLoader::storedValue(std::string_view raw) {
@@ -503,9 +510,8 @@ Text ZoKemProfileLoader::storedValue(std::string_view raw) {
 }
 
 void ZoKemProfileLoader::processCurrentElement(ZoKemElementObject* object, std::string_view name,
-                                               const Attributes& attributes) {
+                                               const ElementRule& rule, const Attributes& attributes) {
     if (!object) return;
-    const ElementRule& rule = ruleFor(name)->second;
     if (name == "encoder" && attributes.has("sensitivity")) as<ZoKemEncoder>(object)->setInvert_sensitivity(false);
     const bool isParamElement = name == "param";
     const bool hasShortLabel = isParamElement && attributes.has("short_label");
