@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchTiming.h"
+#include "ProfileOfParameters.h"
 
 #include <expat.h>
 
@@ -21,25 +22,12 @@
 namespace {
 
 const std::string& profileOf512Parameters() {
-    static const std::string xml = [] {
-        auto profile = ZoKemProfile::create();
-        ZoKemMapping& mapping = *profile->mappings();
-        for (int i = 0; i < 512; ++i) {
-            auto p = ZoKemElementObject::create<ZoKemParam>(&mapping);
-            // Appended rather than prefixed: GCC 12 at -O3 warns falsely about "text" + string.
-            std::string name = "Param_", label = "P";
-            name += platform::formatInt(i);
-            label += platform::formatInt(i);
-            p->setParam_name(platform::Text(name));
-            p->setShort_label(platform::Text(label));
-            p->setDmx_channel(platform::stringWithInt(i + 1));
-            mapping.insertObjectInParamsAtIndex(p, mapping.countOfParams());
-            p->createReferencedEncoder();
-            p->createShortcutAndDefaultWithLabel(platform::Text("top"));
-            p->createShortcutAndDefaultWithLabel(platform::Text("bottom"));
-        }
-        return profile->toXML(0);
-    }();
+    static const std::string xml = profileXmlOfParameters(512, [](int i) {
+        // Appended rather than prefixed: GCC 12 at -O3 warns falsely about "text" + string.
+        std::string name = "Param_";
+        name += platform::formatInt(i);
+        return platform::Text(name);
+    });
     return xml;
 }
 

@@ -12,6 +12,9 @@
 #include "app/AppResources.h"
 #include "app/DocumentController.h"
 #include "app/GradientPanels.h"
+#include "app/HeaderPane.h"
+#include "app/ParamListView.h"
+#include "app/SidePane.h"
 #include "app/ParamCollectionView.h"
 #include "app/QtBridge.h"
 #include "app/QtTextField.h"
@@ -42,7 +45,10 @@ DocumentWindow::DocumentWindow(TindraDocument& document) : document_(document), 
     refreshEditState();
 }
 
-DocumentWindow::~DocumentWindow() = default;
+DocumentWindow::~DocumentWindow() {
+    // The pane widgets show the panes' controllers: they go before the controllers do.
+    delete takeCentralWidget();
+}
 
 // --- content -------------------------------------------------------------------------------------
 
@@ -68,6 +74,10 @@ QWidget* DocumentWindow::buildHeaderPane() {
     headerView_ = new HeaderView(contentView_);
     headerView_->setObjectName("headerView");
     headerView_->setFixedHeight(kHeaderHeight);
+    auto* layout = new QVBoxLayout(headerView_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new HeaderPane(headerView_, panes_.header()));
+    headerController_ = &panes_.header();
     return headerView_;
 }
 
@@ -91,6 +101,8 @@ QWidget* DocumentWindow::buildParamPane() {
     layout->addWidget(paramTop_);
     layout->addWidget(paramCollectionView_, 1);
     layout->addWidget(paramFooter_);
+    new ParamListView(paramCollectionView_, paramFooter_, panes_.params());
+    paramController_ = &panes_.params();
     return pane;
 }
 
@@ -105,6 +117,10 @@ QWidget* DocumentWindow::buildSidePane() {
     sideContentView_->setObjectName("sideContentView");
     sideScrollView_->setDocumentView(sideContentView_);
     sideScrollView_->setWidgetResizable(true);
+    auto* layout = new QVBoxLayout(sideContentView_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SidePane(sideContentView_, panes_.side()));
+    sideController_ = &panes_.side();
     return sideScrollView_;
 }
 
@@ -187,15 +203,13 @@ void DocumentWindow::refreshEditState() {
 
 void DocumentWindow::undo() {
     makeFirstResponder();
-    document_.document().undoManager()->undo();
+    panes_.undo(*document_.document().undoManager());
     refreshEditState();
 }
 
 void DocumentWindow::redo() {
     makeFirstResponder();
-    platform::UndoManager* undo = document_.document().undoManager();
-    undo->endEventGroup();
-    undo->redo();
+    panes_.redo(*document_.document().undoManager());
     refreshEditState();
 }
 
@@ -207,7 +221,11 @@ void DocumentWindow::sendToFocusedWidget(const char* command) {
 // --- the document's window -------------------------------------------------------------------------
 
 void DocumentWindow::beginSheet(const platform::Alert& alert, std::function<void(int code)> onEnd) {
-    alerts_.beginSheet(alert, std::move(onEnd));
+    // What the answer changes in the profile shows in the panes.
+    alerts_.beginSheet(alert, [this, onEnd = std::move(onEnd)](int code) {
+        if (onEnd) onEnd(code);
+        panes_.syncFromModel();
+    });
 }
 
 int DocumentWindow::runModal(const platform::Alert& alert) { return alerts_.runModal(alert); }

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "app/QtAlertPresenter.h"
+#include "editor/ZoKemDocumentPanes.h"
 #include "editor/ZoKemPaneInterfaces.h"
 
 class TindraDocument;
@@ -45,6 +46,10 @@ public:
 
     // Brings the title, the edited mark and the Edit menu up to date with the document.
     void refreshEditState();
+    // The editing panes show what changed in the profile (after the window is loaded, or the
+    // profile was replaced).
+    void syncPanes() { panes_.syncFromModel(); }
+    ZoKemDocumentPanes& panes() { return panes_; }
     // Lets the window close without asking the document (the document is being closed).
     void closeForDocument();
 
@@ -74,6 +79,8 @@ private:
 
     TindraDocument& document_;
     QtAlertPresenter alerts_;
+    // The panes' controllers, which the pane widgets show; the widgets go first (destructor).
+    ZoKemDocumentPanes panes_;
     bool closingForDocument_ = false;
 
     QWidget* contentView_ = nullptr;

@@ -35,6 +35,7 @@ void TindraDocument::makeWindow(ZoKemAppDelegateInterface* delegate) {
     if (window_) return;
     window_ = std::make_unique<DocumentWindow>(*this);
     document_.windowControllerDidLoadNib(window_->outlets(delegate));
+    window_->syncPanes();
     window_->refreshEditState();
 }
 

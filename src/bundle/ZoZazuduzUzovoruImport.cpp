@@ -108,14 +108,15 @@ ZoZazuduzUzovoru::ImportResult ZoZazuduzUzovoru::importBundle(const std::string&
                                                               const std::string& destinationFolder) const {
     const std::string path = expandTilde(bundlePath);
     const std::string destination = expandTilde(destinationFolder);
-    const auto files = fileDictionaryFromArchive(path);
+    std::string why;
+    const auto files = fileDictionaryFromArchive(path, &why);
     if (!files) {
-        platform::systemLog("Bundle skipped: " + path + ": its file dictionary does not read (not a bundle, or damaged)");
+        platform::systemLog("Bundle skipped: " + path + ": its file dictionary does not read (" + why + ")");
         return ImportResult::Skipped;
     }
     // The bill of materials is read only as a sign of a whole bundle.
-    if (!bomDictionaryFromArchive(path)) {
-        platform::systemLog("Bundle skipped: " + path + ": its bill of materials does not read (damaged bundle)");
+    if (!bomDictionaryFromArchive(path, &why)) {
+        platform::systemLog("Bundle skipped: " + path + ": its bill of materials does not read (" + why + ")");
         return ImportResult::Skipped;
     }
     if (destination.empty()) {

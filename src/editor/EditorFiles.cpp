@@ -1,29 +1,11 @@
 #include "editor/EditorFiles.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-
-#include <sys/stat.h>
+#include "platform/ReadFile.h"
 
 std::optional<platform::ArchiveBytes> readWholeFile(const std::string& path, std::string* error) {
-    const auto fail = [&](int err) -> std::optional<platform::ArchiveBytes> {
-        if (error) *error = "cannot read " + path + ": " + std::strerror(err);
-        return std::nullopt;
-    };
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return fail(errno);
-    struct stat info {};
-    if (fstat(fileno(file.get()), &info) != 0) return fail(errno);
-    if (S_ISDIR(info.st_mode)) return fail(EISDIR);
-    platform::ArchiveBytes bytes;
-    if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-    unsigned char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    if (std::ferror(file.get())) return fail(EIO);
-    return bytes;
+    std::optional<std::string> contents = platform::readWholeFile(path, error);
+    if (!contents) return std::nullopt;
+    return platform::ArchiveBytes(contents->begin(), contents->end());
 }
 
 std::string lastPathComponent(const std::string& path) {

@@ -5,9 +5,9 @@
 
 #include "platform/ArchiveValue.h"
 
-// The whole contents of a file that the user opens or that the application reads; none when it
-// cannot be read (a missing file, a folder, no permission), with the reason in *error when given
-// ("cannot read /a/b.ZoCtrl: No such file or directory").
+// The whole contents of a file that the user opens or that the application reads, as bytes
+// (platform::readWholeFile: regular files only); none when it cannot be read, with the reason in
+// *error when given ("cannot open /a/b.ZoCtrl: No such file or directory", "/a/b is not a file").
 std::optional<platform::ArchiveBytes> readWholeFile(const std::string& path, std::string* error = nullptr);
 
 // The last component of a path ("/a/b.ZoCtrl" gives "b.ZoCtrl").

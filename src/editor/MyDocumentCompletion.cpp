@@ -194,6 +194,10 @@ std::shared_ptr<ZoKemValidationError> MyDocument::preSaveValidations() {
 
 std::shared_ptr<ZoKemValidationError> MyDocument::validateProfile() {
     setTextFieldsToColor(EditorColor::whiteColor());
+    // Macro cells painted by an earlier pass are not in that list: they start white as well.
+    if (ZoKemSideControllerInterface* pane = outlets_.sideController)
+        for (ZoKemMacroTableInterface* table : {pane->douseTable(), pane->startTable(), pane->resetTable()})
+            if (table) table->resetPaintedCells();
 
     const ZoKemProfile& profile = *profile_;
     const ZoKemHeaderControllerInterface* header = outlets_.headerController;

@@ -92,17 +92,22 @@ bool MyDocument::readFromPath(const std::string& path, ZoKemProfileChooserInterf
             }
             // A binary profile without its XML has nothing to open: no blank profile stands in.
             if (!parts.profileXML || parts.profileXML->empty())
-                return finish(fail(openError(kZoKemNoProfileError, path, "the binary profile holds no profile XML.")));
+                return finish(fail(openError(kZoKemNoProfileError, path,
+                                             parts.profileXMLError.empty()
+                                                 ? std::string("the binary profile holds no profile XML.")
+                                                 : "its profile XML cannot be read: " + parts.profileXMLError + ".")));
             profileXML = *parts.profileXML;
             inputFileDictionary_ = {};
             inputBinaryProfile_ = std::move(parts);
         } else {
-            std::optional<platform::ArchiveDictionary> files = ZoZazuduzUzovoru::dictionaryFromBundle(path);
+            std::string bundleError;
+            std::optional<platform::ArchiveDictionary> files = ZoZazuduzUzovoru::dictionaryFromBundle(path, &bundleError);
             if (!files) {
                 // Say why: a file that cannot be read at all, or one that is no bundle.
                 if (!readWholeFile(path, &why)) return finish(fail(openError(kZoKemFileReadError, path, why)));
                 return finish(fail(openError(kZoKemBundleReadError, path,
-                                             "it is not a profile bundle, or the bundle is damaged.")));
+                                             bundleError.empty() ? std::string("it is not a profile bundle, or the bundle is damaged.")
+                                                                 : bundleError + ".")));
             }
             inputBinaryProfile_.reset();
             inputFileDictionary_ = std::move(*files);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/ZoNSDataCategory.h"
 #include "core/BlobHeader.h"
 #include "core/TRef.h"
 #include "core/ZoBlob.h"
@@ -44,11 +45,22 @@ Text fileText(const ZoCDesc& d) {
     return Text(platform::isValidUtf8(bytes) ? std::string(bytes) : platform::macRomanToUtf8(bytes));
 }
 
-platform::ArchiveBytes bytesOf(const ZoCDesc& d) { return d.IsTerminator() ? platform::ArchiveBytes() : d.ToData(); }
+// The most that one referenced file or configuration of a binary profile may inflate to: the
+// values come from outside, and a small file must not claim gigabytes.
+constexpr std::size_t kMaxFileLength = std::size_t{256} << 20;
+
+// The bytes of a value, inflated up to `max`; none for no data or data past the limit.
+platform::ArchiveBytes cappedData(const ZoCDesc& d, std::size_t max = kMaxFileLength) {
+    if (d.IsTerminator()) return {};
+    std::optional<std::vector<std::uint8_t>> bytes = d.GetUncompressedData(max, nullptr);
+    return bytes ? std::move(*bytes) : platform::ArchiveBytes();
+}
+
+platform::ArchiveBytes bytesOf(const ZoCDesc& d) { return cappedData(d); }
 
 // The legacy names: a keyed archive of a list of texts; anything else gives none.
 std::optional<std::vector<std::string>> legacyNames(const ZoCDesc& d) {
-    const platform::ArchiveBytes archive = d.ToData();
+    const platform::ArchiveBytes archive = cappedData(d);
     const std::optional<platform::ArchiveValue> root = platform::unarchiveObjectWithData(archive);
     if (!root || !root->array()) return std::nullopt;
     std::vector<std::string> names;
@@ -89,7 +101,7 @@ void readFiles(const ZoCDesc& list, ZoKemBinaryProfileDictionary& out) {
 void readConfiguration(const ZoCDesc& list, ZoKemBinaryProfileDictionary& out) {
     if (!list.IsList()) return;
     for (ZoCDesc item = list.FirstItem(); !item.IsTerminator(); item = item.NextDesc(0))
-        if (item.GetKey() == kConfigurationKey) out.configuration = item.ToData();
+        if (item.GetKey() == kConfigurationKey) out.configuration = cappedData(item);
 }
 
 } // namespace
@@ -123,8 +135,9 @@ ZoKemBinaryProfileDictionary readBinaryProfile(std::span<const std::uint8_t> byt
         case kIdentityKey: readIdentity(d, out); break;
         case kDateKey: out.modDate = binaryProfileDate(d.ToUInt32()); break;
         case kProfileXMLKey: {
-            const std::vector<std::uint8_t> xml = d.ToData();
-            out.profileXML = std::string(xml.begin(), xml.end());
+            std::optional<std::vector<std::uint8_t>> xml =
+                d.GetUncompressedData(ZoNSDataCategory::kMaxProfileXMLLength, &out.profileXMLError);
+            out.profileXML = xml ? std::string(xml->begin(), xml->end()) : std::string();
             break;
         }
         case kFilesKey: readFiles(d, out); break;

@@ -63,6 +63,8 @@ public:
     virtual ~ZoKemMacroTableInterface() = default;
     // The cell at the column and row, prepared for painting; null when there is no such cell.
     virtual ZoKemTextFieldRef preparedCellAtColumn(int column, int row) = 0;
+    // Turns the cells that a validation pass painted white again; each pass starts with it.
+    virtual void resetPaintedCells() {}
 };
 
 // The side pane: shutter, macros and the DMX footprint.

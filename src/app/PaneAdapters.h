@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QComboBox>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "editor/ZoKemControls.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+class QSlider;
+class QSpinBox;
+
+// The adapters between the panes' widgets and the control states of the editing logic. An
+// adapter is a child of its widget: it shows every change of its control in the widget (without
+// the widget's signals, so a change made by the logic never comes back as an edit) and passes on
+// only what the user does. An adapter that outlives its control (a row's control that is gone)
+// leaves it alone; rebinding a widget to another control replaces its adapter.
+
+// A control of segments: one checkable button per segment, at most one checked (or none).
+class SegmentedControl : public QWidget {
+    Q_OBJECT
+public:
+    SegmentedControl(const QStringList& labels, QWidget* parent = nullptr);
+    int segmentCount() const;
+    int selectedSegment() const;
+    // Programmatic: checks the segment (none for -1), without signals.
+    void setSelectedSegment(int segment);
+    QAbstractButton* segmentButton(int segment) const;
+
+signals:
+    // The user clicked a segment.
+    void segmentClicked(int segment);
+
+private:
+    QButtonGroup* group_;
+};
+
+// A pop-up button that fills its menu only when it is opened (until then it holds the selected
+// title alone): the rows of a long parameter list do not each build a menu of 65 items.
+class PopUpButton : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    // Called before the menu opens, to fill it.
+    void setPopulate(std::function<void()> populate) { populate_ = std::move(populate); }
+    void showPopup() override;
+
+private:
+    std::function<void()> populate_;
+};
+
+// Each function binds the widget to the control from now on (replacing an earlier binding of the
+// widget) and shows the control's present state.
+void bindTextField(QLineEdit* widget, ZoKemTextField& field);
+void bindSegmentedControl(SegmentedControl* widget, ZoKemSegmentedControl& control);
+void bindSlider(QSlider* widget, ZoKemSliderControl& control);
+void bindStepper(QSpinBox* widget, ZoKemSliderControl& control);
+void bindPopUp(QComboBox* widget, ZoKemPopUpControl& control);
+void bindCheckBox(QCheckBox* widget, ZoKemCheckBox& control);
+// Calls `changed` whenever the control changes, for as long as `owner` lives.
+void observeControl(QObject* owner, ZoKemControl& control, std::function<void(ZoKemControlChange)> changed);
+// Ends the binding of the widget (it then shows what it last showed and passes nothing on).
+void unbindWidget(QWidget* widget);
+// Ends every observation that observeControl started for the owner.
+void stopObserving(QObject* owner);

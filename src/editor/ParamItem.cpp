@@ -1,0 +1,537 @@
+#include "editor/ParamItem.h"
+
+#include <map>
+#include <string>
+
+#include "editor/MyDocument.h"
+#include "editor/ValueTransformers.h"
+#include "model/ZoKemEncoder.h"
+#include "model/ZoKemError.h"
+#include "model/ZoKemIntensityParam.h"
+#include "model/ZoKemLinearRange.h"
+#include "model/ZoKemMapping.h"
+#include "model/ZoKemParam.h"
+#include "model/ZoKemProfile.h"
+#include "model/ZoKemSensitivityTables.h"
+#include "model/ZoKemShortcut.h"
+
+using platform::Text;
+using Tables = ZoKemSensitivityTables;
+
+namespace {
+
+// The value under a key of a table row, or absent.
+Text rowValue(const ZoKemParamDefaultsRow* row, const char* key) {
+    if (!row) return Text();
+    const auto it = row->find(key);
+    return it == row->end() ? Text() : it->second;
+}
+
+// The menu shared by all rows.
+const std::shared_ptr<const ZoKemMenu>& paramsMenu() {
+    static const auto menu = std::make_shared<const ZoKemMenu>(ParamItem::createParamsMenu());
+    return menu;
+}
+
+// Parameter name -> the index of its entry in the rows' menu.
+int menuIndexForParamName(std::string_view name) {
+    static const auto indexes = [] {
+        std::map<std::string, int, std::less<>> out;
+        for (const auto& [title, row] : ZoKemCommon::paramDefaultsDictionary()) {
+            const auto it = row.find(kemParamNameKey);
+            if (it != row.end() && it->second.present()) out.emplace(it->second.str(), paramsMenu()->indexOfItemWithTitle(title));
+        }
+        return out;
+    }();
+    const auto it = indexes.find(name);
+    return it == indexes.end() ? -1 : it->second;
+}
+
+// Parameter name -> menu title, over the parameter-defaults table.
+const std::map<std::string, std::string, std::less<>>& titlesByName() {
+    static const auto titles = [] {
+        std::map<std::string, std::string, std::less<>> out;
+        for (const auto& [title, row] : ZoKemCommon::paramDefaultsDictionary()) {
+            const Text name = rowValue(&row, kemParamNameKey);
+            if (name.present()) out.emplace(name.str(), title);
+        }
+        return out;
+    }();
+    return titles;
+}
+
+int bitsOf(const ZoKemParam& param) { return param.bits().intValue(); }
+
+} // namespace
+
+int segmentForBits(const Text& bits) { return BitTransformer().transformedValue(TransformerValue::text(bits)).intValue(); }
+
+ParamItem::ParamItem()
+    : dmx_(std::make_shared<ZoKemTextField>("dmxTextField")), home_(std::make_shared<ZoKemTextField>("homeTextField")),
+      top_(std::make_shared<ZoKemTextField>("topShortcutValueTextField")),
+      bottom_(std::make_shared<ZoKemTextField>("bottomShortcutValueTextField")),
+      label_(std::make_shared<ZoKemTextField>("labelTextField")) {
+    stepper_.setMaxValue(6);
+    slider_.setMaxValue(6);
+    wireControls();
+}
+
+ParamItem::~ParamItem() {
+    if (observation_) platform::NotificationCenter::defaultCenter().removeObserver(observation_);
+}
+
+MyDocument* ParamItem::myDoc() {
+    if (doc_ || !param_) return doc_;
+    try {
+        doc_ = dynamic_cast<MyDocument*>(param_->profile()->myDoc());
+    } catch (const NoProfileFound&) {
+        return nullptr;  // a parameter under no profile has no document
+    }
+    return doc_;
+}
+
+platform::UndoManager* ParamItem::undoManager() {
+    MyDocument* doc = myDoc();
+    return doc ? doc->undoManager() : nullptr;
+}
+
+// --- controls and bindings -------------------------------------------------------------------
+
+void ParamItem::wireControls() {
+    const auto delegate = [this](ZoKemTextField& field) {
+        if (MyDocument* doc = myDoc()) doc->controlTextDidChange(field);
+    };
+    for (ZoKemTextField* field : {dmx_.get(), home_.get(), top_.get(), bottom_.get(), label_.get()})
+        field->setDelegate(delegate);
+    home_->setPartialCheck([this](const std::string& s) { return homeFormatter_.isPartialStringValid(s); });
+    label_->setPartialCheck([this](const std::string& s) { return labelFormatter_.isPartialStringValid(s); });
+
+    // The fields follow their keys of the parameter (order: dmx, home, top, bottom, label, bits,
+    // sensitivity).
+    const auto shortcutSelect = [this](bool top) {
+        if (!param_ || !param_->linear_range()) return Text();
+        const std::shared_ptr<ZoKemShortcut> s =
+            top ? param_->linear_range()->topShortcut() : param_->linear_range()->bottomShortcut();
+        return s ? s->select() : Text();
+    };
+    bindings_.emplace_back([this] { return param_ ? param_->dmx_channel() : Text(); },
+                           [this](const Text& v) { dmx_->setStringValue(v); });
+    bindings_.emplace_back([this] { return param_ ? param_->home_value() : Text(); },
+                           [this](const Text& v) { home_->setStringValue(v); });
+    bindings_.emplace_back([shortcutSelect] { return shortcutSelect(true); },
+                           [this](const Text& v) { top_->setStringValue(v); });
+    bindings_.emplace_back([shortcutSelect] { return shortcutSelect(false); },
+                           [this](const Text& v) { bottom_->setStringValue(v); });
+    bindings_.emplace_back([this] { return param_ ? param_->short_label() : Text(); },
+                           [this](const Text& v) { label_->setStringValue(v); });
+    // The selector shows the bit depth; a reference entry ("None") has none.
+    bindings_.emplace_back(
+        [this] { return !param_ ? Text() : param_->isParam() ? param_->bits() : Text("None"); },
+        [this](const Text& v) { bits_.setSelectedSegment(segmentForBits(v)); });
+    bindings_.emplace_back(
+        [this] { return param_ ? Text(param_->sensitivity().str() + "|" + param_->bits().str()) : Text(); },
+        [this](const Text&) { showSensitivity(); });
+    // The home field takes values up to the bit depth's highest.
+    bindings_.emplace_back([this] { return param_ ? param_->bits() : Text(); },
+                           [this](const Text& bits) { homeFormatter_.setMaxValue(bits == "16" ? 65535 : 255); });
+
+    struct FieldCommit {
+        ZoKemTextField* field;
+        std::size_t binding;
+        bool (*commit)(ZoKemParam&, Text&);  // validates the text, stores it; true when stored
+    };
+    // Each commit validates the typed text and stores it through the undoable setter, unless it
+    // is what the parameter holds already (ending an edit without a change is no edit).
+    const FieldCommit commits[] = {
+        {dmx_.get(), 0,
+         [](ZoKemParam& p, Text& v) {
+             p.validateDmx_channel(v);
+             if (v == p.dmx_channel()) return false;
+             p.setDmx_channel(v);
+             return true;
+         }},
+        {home_.get(), 1,
+         [](ZoKemParam& p, Text& v) {
+             p.validateHome_value(v);
+             if (v == p.home_value()) return false;
+             p.setHome_value(v);
+             return true;
+         }},
+        {top_.get(), 2,
+         [](ZoKemParam& p, Text& v) {
+             const auto s = p.linear_range() ? p.linear_range()->topShortcut() : nullptr;
+             if (!s) return false;
+             s->validateSelect(v);
+             if (v == s->select()) return false;
+             s->setSelect(v);
+             return true;
+         }},
+        {bottom_.get(), 3,
+         [](ZoKemParam& p, Text& v) {
+             const auto s = p.linear_range() ? p.linear_range()->bottomShortcut() : nullptr;
+             if (!s) return false;
+             s->validateSelect(v);
+             if (v == s->select()) return false;
+             s->setSelect(v);
+             return true;
+         }},
+        {label_.get(), 4,
+         [](ZoKemParam& p, Text& v) {
+             p.validateShort_label(v);
+             if (v == p.short_label()) return false;
+             p.setShort_label(v);
+             return true;
+         }},
+    };
+    for (const FieldCommit& c : commits) {
+        const bool isLabel = c.field == label_.get();
+        c.field->setAction([this, c, isLabel](const Text& typed) {
+            if (!param_) return;
+            ZoKemUserEdit edit(undoManager());
+            Text value = typed;
+            const bool stored = c.commit(*param_, value);
+            if (stored && isLabel) shortLabelManuallyEdited();
+            bindings_[c.binding].show();  // a refused text gives way to the value held
+            afterUserEdit(nullptr);
+        });
+    }
+
+    popUp_.setAction([this](int index) { userChoseName(index); });
+    bits_.setAction([this](int segment) { userChoseBits(segment); });
+    slider_.setAction([this](int index) { userMovedSensitivity(index); });
+    stepper_.setAction([this](int index) { userMovedSensitivity(index); });
+}
+
+void ParamItem::syncFromModel() {
+    for (ZoKemBinding& b : bindings_) b.sync();
+}
+
+void ParamItem::afterUserEdit(const char* actionName) {
+    zoKemNameOpenUndoGroup(undoManager(), actionName);
+    if (edited_)
+        edited_();
+    else
+        syncFromModel();
+}
+
+// --- the parameter ---------------------------------------------------------------------------
+
+void ParamItem::setRepresentedObject(std::shared_ptr<ZoKemParam> param, bool post) {
+    if (observation_) {
+        platform::NotificationCenter::defaultCenter().removeObserver(observation_);
+        observation_ = 0;
+    }
+    param_ = std::move(param);
+    if (!param_) return;
+    MyDocument* doc = myDoc();
+
+    {
+        // Snapping the sensitivity to the table writes it, but showing a parameter is no edit.
+        platform::UndoRegistrationDisabler quiet(undoManager());
+        if (bitsOf(*param_) == 8) {
+            if (sensitivityIndex_ >= 7) setSensitivityIndex(6);
+            setSliderRangeForBits(false);
+        } else {
+            setSliderRangeForBits(true);
+        }
+        setSensitivityIndex(Tables::sensitivityXmlValueToSliderIndex(param_->sensitivity().intValue(), bitsOf(*param_)));
+    }
+
+    if (doc)
+        observation_ = platform::NotificationCenter::defaultCenter().addObserver(
+            kemParamSelectionChangeNotification, doc,
+            [this](const platform::Notification& n) { handleSelectionChange(n); });
+
+    // One menu for all rows; each row enables its own entries.
+    popUp_.setMenu(paramsMenu());
+    const Text name = param_->param_name();
+    if (name.present()) popUp_.selectItemAtIndex(menuIndexForParamName(name.view()));
+    if (popUp_.indexOfSelectedItem() >= 0 && doc) doc->assignedParams();
+
+    for (ZoKemBinding& b : bindings_) b.show();
+    if (post) postSelectionChange(Text());
+}
+
+// --- menu ------------------------------------------------------------------------------------
+
+ZoKemMenuItem ParamItem::createMenuItemWithTitle(const std::string& title, bool isSelectable) {
+    ZoKemMenuItem item;
+    item.title = title;
+    item.kind = isSelectable ? ZoKemMenuItem::Kind::Entry : ZoKemMenuItem::Kind::Header;
+    item.enabled = isSelectable;
+    item.indentationLevel = isSelectable ? 1 : 0;
+    return item;
+}
+
+std::vector<ZoKemMenuItem> ParamItem::createParamsMenu() {
+    // "#" starts a header, "-" is a separator, anything else an entry. The header "Beam " keeps
+    // its trailing space, so that finding the entry "Beam" by title never finds the header.
+    static const char* const layout[] = {
+        "#Parameter", "None",
+        "#Focus", "Pan", "Tilt", "-", "Z Position", "-", "Z Index", "Y Index", "X Index",
+        "#Color", "Color_1 [Cyan/Blue]", "Color_2 [Yellow/Green]", "Color_3 [Magenta/Red]", "Color_4", "Color_5", "-",
+        "Color_6", "Color_7", "Color_8",
+        "#Beam ", "Beam", "Edge", "Zoom", "Strobe", "Frost", "Beam 2", "-", "Play Speed", "Play Mode", "In Frame",
+        "Out Frame", "Prism", "Prism Index",
+        "#Image", "Gobo Wheel", "Rotating Gobo", "Gobo Index", "Effects Wheel", "Effects Index", "-", "Gobo 2",
+        "R Gobo 2", "R Gobo 2 Index", "R Gobo 3", "R Gobo 3 Index", "Edge 2",
+        "#Misc", "Misc 1", "Misc 2", "Misc 3", "Speed 1", "Speed 2", "Speed 3",
+        "#Framing", "Shutter 1a", "Shutter 1b", "Shutter 2a", "Shutter 2b", "Shutter 3a", "Shutter 3b", "Shutter 4a",
+        "Shutter 4b", "Rotate",
+    };
+    std::vector<ZoKemMenuItem> menu;
+    for (const char* entry : layout) {
+        if (entry[0] == '-' && entry[1] == '\0') {
+            ZoKemMenuItem separator;
+            separator.kind = ZoKemMenuItem::Kind::Separator;
+            separator.enabled = false;
+            menu.push_back(separator);
+        } else if (entry[0] == '#') {
+            menu.push_back(createMenuItemWithTitle(entry + 1, false));
+        } else {
+            menu.push_back(createMenuItemWithTitle(entry, true));
+        }
+    }
+    return menu;
+}
+
+ZoKemParamDefaultsTable ParamItem::defaultsDictionary() { return ZoKemCommon::paramDefaultsDictionary(); }
+
+Text ParamItem::menuItemTitleForParamName(const Text& name) {
+    if (name.isNull()) return Text();
+    const auto& titles = titlesByName();
+    const auto it = titles.find(name.view());
+    return it == titles.end() ? Text() : Text(it->second);
+}
+
+const ZoKemParamDefaultsRow* ParamItem::dictionaryForItemTitle(const Text& title) const {
+    const ZoKemParamDefaultsTable& table = ZoKemCommon::paramDefaultsDictionary();
+    if (title.present()) {
+        const auto it = table.find(title.view());
+        if (it != table.end()) return &it->second;
+    }
+    const Text selected = popUp_.titleOfSelectedItem();
+    if (selected.isNull()) return nullptr;
+    for (const auto& [t, row] : table)
+        if (rowValue(&row, kemParamAltLabelKey) == selected.view()) return &row;
+    return nullptr;
+}
+
+void ParamItem::setMenuToParamName(const Text& name) {
+    const int index = name.present() ? menuIndexForParamName(name.view()) : -1;
+    popUp_.selectItemAtIndex(index);
+    unlistedName_ = index < 0 ? name : Text();
+}
+
+void ParamItem::userChoseName(int) {
+    ZoKemUserEdit edit(undoManager());
+    unlistedName_ = Text();
+    changeMenuSelection();
+    afterUserEdit("Select Parameter");
+}
+
+void ParamItem::changeMenuSelection() {
+    if (!param_) return;
+    const bool replaying = zoKemIsReplaying(undoManager());
+    const Text title = popUp_.titleOfSelectedItem();
+    const ZoKemParamDefaultsRow* row = title.present() ? dictionaryForItemTitle(title) : nullptr;
+    const Text oldName = param_->param_name();
+
+    // No entry selected: the name that undo restores, which no entry carries.
+    param_->setParam_name(row ? rowValue(row, kemParamNameKey) : title.isNull() ? unlistedName_ : Text());
+    bits_.setSelectedSegment(title == "None" ? -1 : param_->bits() == "8" ? 0 : 1);
+
+    if (oldName == "None" && !(title == "None")) {
+        // A reference entry becomes a parameter: its own encoder, and a top and a bottom shortcut
+        // when its range has none yet (so that its defaults have somewhere to go).
+        param_->createReferencedEncoder();
+        static const char* const buttons[] = {"top", "bottom"};
+        if (const std::shared_ptr<ZoKemLinearRange> range = param_->linear_range())
+            for (std::size_t i = range->countOfShortcuts(); i < 2; ++i)
+                param_->createShortcutAndDefaultWithLabel(Text(buttons[i]));
+    }
+
+    if (MyDocument* doc = myDoc()) {
+        if (oldName.present()) doc->removeAssignedParamsObject(oldName);
+        const Text newName = param_->param_name();
+        if (newName.present() && !(newName == "None")) doc->addAssignedParamsObject(newName);
+    }
+    postSelectionChange(oldName);
+
+    if (replaying) {
+        // Undo and redo restore the label, shortcuts and sensitivity themselves.
+        shortLabelManuallyEdited();
+        syncFromModel();
+        return;
+    }
+    setDefaultValues(row);
+    if (!shortLabelEdited_) label_->selectText();
+}
+
+void ParamItem::postSelectionChange(const Text& oldName) {
+    MyDocument* doc = myDoc();
+    if (!doc) return;
+    std::map<std::string, std::any> info;
+    if (oldName.present()) info[kemOldParamNameKey] = oldName.str();
+    platform::NotificationCenter::defaultCenter().post(kemParamSelectionChangeNotification, doc, std::move(info));
+}
+
+void ParamItem::handleSelectionChange(const platform::Notification& n) {
+    MyDocument* doc = myDoc();
+    if (!doc || n.object != doc) return;
+    if (const auto it = n.userInfo.find(kemOldParamNameKey); it != n.userInfo.end()) {
+        if (const std::string* name = std::any_cast<std::string>(&it->second))
+            popUp_.setItemEnabled(menuIndexForParamName(*name), true);
+    }
+    const int selected = popUp_.indexOfSelectedItem();
+    for (const std::string& name : doc->assignedParams()) {
+        const int index = menuIndexForParamName(name);
+        if (index >= 0 && index != selected) popUp_.setItemEnabled(index, false);
+    }
+}
+
+// --- label -----------------------------------------------------------------------------------
+
+void ParamItem::shortLabelManuallyEdited() {
+    const ZoKemParamDefaultsRow* row = dictionaryForItemTitle(popUp_.titleOfSelectedItem());
+    const Text defaultLabel = rowValue(row, kemParamLabelKey);
+    shortLabelEdited_ = !(defaultLabel.present() && param_ && defaultLabel == param_->short_label());
+}
+
+// --- defaults --------------------------------------------------------------------------------
+
+void ParamItem::setDefaultValues(const ZoKemParamDefaultsRow* row) {
+    if (!param_) return;
+    const Text label = rowValue(row, kemParamLabelKey);
+    const Text name = rowValue(row, kemParamNameKey);
+    setDefaultSensitivityIndex();
+
+    if (!shortLabelEdited_) {
+        if (label.present()) {
+            Text chosen = label;
+            // A colour mixing fixture whose intensity comes from its colours names its first
+            // three colours by the light they give.
+            const auto* mapping = dynamic_cast<const ZoKemMapping*>(param_->parent());
+            const auto& intensity = mapping ? mapping->intensityParam() : nullptr;
+            if (intensity && intensity->intensity_mode().intValue() == 2) {
+                if (name == "Color_1") chosen = Text("Blue");
+                else if (name == "Color_2") chosen = Text("Green");
+                else if (name == "Color_3") chosen = Text("Red");
+            }
+            param_->setShort_label(chosen);
+        } else {
+            param_->setShort_label(Text(""));
+        }
+    }
+    if (label_->backgroundColor() == EditorColor::errorColor()) label_->setBackgroundColor(EditorColor::whiteColor());
+
+    const std::shared_ptr<ZoKemLinearRange>& range = param_->linear_range();
+    if (!range) return;
+    const auto apply = [](const std::shared_ptr<ZoKemShortcut>& shortcut, const Text& label, const Text& value) {
+        if (!shortcut) return;
+        shortcut->setLabel(label.present() ? label : Text("--"));
+        shortcut->setSelect(value.present() ? value : Text("0"));
+    };
+    apply(range->topShortcut(), rowValue(row, kemTopShortcutLabelKey), rowValue(row, kemTopShortcutValueKey));
+    apply(range->bottomShortcut(), rowValue(row, kemBottomShortcutLabelKey), rowValue(row, kemBottomShortcutValueKey));
+}
+
+// --- bits and sensitivity --------------------------------------------------------------------
+
+int ParamItem::selectedBitsFromSelector() const { return bits_.selectedSegment() == 1 ? 16 : 8; }
+
+void ParamItem::setSliderRangeForBits(bool sixteen) {
+    slider_.setNumberOfTickMarks(sixteen ? 11 : 7);
+    slider_.setMaxValue(sixteen ? 10 : 6);
+    stepper_.setMaxValue(sixteen ? 10 : 6);
+}
+
+void ParamItem::setSliderProperties() {
+    if (!param_) return;
+    const bool replaying = zoKemIsReplaying(undoManager());
+    // Undo has just restored the bits: let the selector show them before reading it.
+    syncFromModel();
+    const bool sixteen = selectedBitsFromSelector() == 16;
+    setSliderRangeForBits(sixteen);
+    if (!replaying) setDefaultSensitivityIndex();
+    if (const std::shared_ptr<ZoKemEncoder>& encoder = param_->encoder()) encoder->setInvert_sensitivity(!sixteen);
+    if (replaying) showSensitivity();
+}
+
+void ParamItem::setDefaultSensitivityIndex() {
+    if (!param_) return;
+    const int index = selectedBitsFromSelector() == 16
+                          ? Tables::sensitivityXmlValueToSliderIndex(param_->param_name() == "Pan" ? 55 : 71, 16)
+                          : Tables::sensitivityXmlValueToSliderIndex(1, 8);
+    setSensitivityIndex(index);
+}
+
+void ParamItem::setSensitivityIndex(int index) {
+    sensitivityIndex_ = index;
+    slider_.setValue(index);
+    stepper_.setValue(index);
+    if (!param_) return;
+    setSensitivityTurns(Tables::sensitivitySliderIndexToTurns(index, bitsOf(*param_)));
+}
+
+void ParamItem::setSensitivityTurns(double turns) {
+    sensitivityTurns_ = turns;
+    // While undoing or redoing the sensitivity is being restored: only show it.
+    if (!param_ || zoKemIsReplaying(undoManager())) return;
+    const int bits = bitsOf(*param_);
+    const int index = Tables::sensitivityTurnsToSliderIndex(turns, bits);
+    param_->setSensitivity(platform::stringWithInt(Tables::sensitivitySliderIndexToXmlSensitivity(index, bits)));
+}
+
+void ParamItem::showSensitivity() {
+    if (!param_) return;
+    const int bits = bitsOf(*param_);
+    sensitivityIndex_ = Tables::sensitivityXmlValueToSliderIndex(param_->sensitivity().intValue(), bits);
+    sensitivityTurns_ = Tables::sensitivitySliderIndexToTurns(sensitivityIndex_, bits);
+    slider_.setValue(sensitivityIndex_);
+    stepper_.setValue(sensitivityIndex_);
+}
+
+void ParamItem::userMovedSensitivity(int index) {
+    if (!param_ || index == sensitivityIndex_) return;
+    ZoKemUserEdit edit(undoManager());
+    setSensitivityIndex(index);
+    afterUserEdit("Change Sensitivity");
+}
+
+void ParamItem::setBitValue(const Text& bits) {
+    if (bits.sameObject(bitValue_)) return;
+    if (param_) {
+        Text checked = bits;
+        ZoKemError error;
+        if (!param_->validateBits(checked, &error)) {
+            if (MyDocument* doc = myDoc()) {
+                EditorError::UserInfo info;
+                info.localizedDescription = error.localizedDescription;
+                info.recoverySuggestion = error.recoverySuggestion;
+                doc->presentError(std::make_shared<EditorError>(error.domain, error.code, std::move(info)));
+            }
+        }
+        param_->setBits(bits);
+    }
+    bitValue_ = bits;
+}
+
+void ParamItem::userChoseBits(int segment) {
+    if (!param_) return;
+    const Text bits = BitTransformer().reverseTransformedValue(TransformerValue::number(segment)).textValue();
+    // Clicking the segment that already shows the parameter's depth changes nothing.
+    if (param_->isParam() && bits == param_->bits()) return;
+    ZoKemUserEdit edit(undoManager());
+    setBitValue(bits);
+    changeBitSelection();
+    afterUserEdit("Change Bit Depth");
+}
+
+// --- selection -------------------------------------------------------------------------------
+
+void ParamItem::setSelected(bool selected) {
+    if (selected == selected_) return;
+    selected_ = selected;
+    if (highlightObserver_) highlightObserver_(selected);
+}

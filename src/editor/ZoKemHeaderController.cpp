@@ -1,0 +1,275 @@
+#include "editor/ZoKemHeaderController.h"
+
+#include "editor/MyDocument.h"
+#include "editor/ParamItem.h"
+#include "model/ZoKemError.h"
+#include "model/ZoKemIntensityParam.h"
+#include "model/ZoKemMapping.h"
+#include "model/ZoKemOptions.h"
+#include "model/ZoKemPatch.h"
+#include "model/ZoKemProfile.h"
+#include "model/ZoKemSettings.h"
+
+using platform::Text;
+
+namespace {
+
+// The segment of a mode text: its integer value when it names a segment, else none.
+int segmentOf(const Text& mode, int count) {
+    if (mode.isNull()) return -1;
+    const int v = mode.intValue();
+    return v >= 0 && v < count ? v : -1;
+}
+
+enum Binding { kName, kOption, kShortName, kDmx, kBits, kType, kControl };
+
+} // namespace
+
+ZoKemHeaderController::ZoKemHeaderController()
+    : name_(std::make_shared<ZoKemTextField>("nameTextField")),
+      option_(std::make_shared<ZoKemTextField>("optionTextField")),
+      shortName_(std::make_shared<ZoKemTextField>("shortNameTextField")),
+      dmx_(std::make_shared<ZoKemTextField>("dmxTextField")) {
+    led_.setHidden(true);
+    dmx_->setEnabled(false);
+    bits_.setEnabled(false);
+    all_.setEnabled(false);
+    led_.setEnabled(false);
+
+    const auto delegate = [this](ZoKemTextField& field) {
+        if (doc_) doc_->controlTextDidChange(field);
+    };
+    for (ZoKemTextField* f : {name_.get(), option_.get(), shortName_.get(), dmx_.get()}) f->setDelegate(delegate);
+
+    // Bindings, in the order of the enumeration above.
+    bindings_.emplace_back([this] { return profile_ ? profile_->name() : Text(); },
+                           [this](const Text& v) { name_->setStringValue(v); });
+    bindings_.emplace_back([this] { return profile_ ? profile_->option() : Text(); },
+                           [this](const Text& v) { option_->setStringValue(v); });
+    bindings_.emplace_back([this] { return profile_ ? profile_->short_name() : Text(); },
+                           [this](const Text& v) { shortName_->setStringValue(v); });
+    bindings_.emplace_back([this] { return intensity() ? intensity()->dmx_channel() : Text(); },
+                           [this](const Text& v) { dmx_->setStringValue(v); });
+    bindings_.emplace_back([this] { return intensity() ? intensity()->bits() : Text(); },
+                           [this](const Text& v) { bits_.setSelectedSegment(segmentForBits(v)); });
+    bindings_.emplace_back([this] { return intensity() ? intensity()->intensity_mode() : Text(); },
+                           [this](const Text& v) { type_.setSelectedSegment(segmentOf(v, 5)); });
+    bindings_.emplace_back([this] { return intensity() ? intensity()->control_mode() : Text(); },
+                           [this](const Text& v) {
+                               all_.setSelectedSegment(segmentOf(v, 2));
+                               led_.setSelectedSegment(segmentOf(v, 2));
+                           });
+
+    // Profile texts: stored through the undoable setters, unless unchanged.
+    for (const Binding key : {kName, kOption, kShortName})
+        fieldFor(key).setAction([this, key](const Text& typed) { commitProfileText(key, typed); });
+    dmx_->setAction([this](const Text& typed) {
+        ZoKemUserEdit edit(undoManager());
+        if (ZoKemIntensityParam* p = intensity()) {
+            Text value = typed;
+            p->validateDmx_channel(value);
+            if (!(value == p->dmx_channel())) p->setDmx_channel(value);
+        }
+        bindings_[kDmx].show();
+        afterUserEdit(nullptr);
+    });
+
+    // Choosing a segment stores the mode before the control's action runs.
+    type_.setAction([this](int segment) {
+        ZoKemUserEdit edit(undoManager());
+        if (ZoKemIntensityParam* p = intensity()) p->setIntensity_mode(platform::stringWithInt(segment));
+        selectIntensityType();
+        afterUserEdit("Change Intensity Type");
+    });
+    for (ZoKemSegmentedControl* control : {&all_, &led_})
+        control->setAction([this](int segment) {
+            ZoKemUserEdit edit(undoManager());
+            if (ZoKemIntensityParam* p = intensity()) p->setControl_mode(platform::stringWithInt(segment));
+            selectControlType();
+            afterUserEdit("Change Intensity Control");
+        });
+    bits_.setAction([this](int segment) { userChoseBits(segment); });
+}
+
+ZoKemTextField& ZoKemHeaderController::fieldFor(int key) {
+    return key == kName ? *name_ : key == kOption ? *option_ : *shortName_;
+}
+
+void ZoKemHeaderController::commitProfileText(int key, const Text& typed) {
+    if (!profile_) return;
+    ZoKemUserEdit edit(undoManager());
+    ZoKemProfile& p = *profile_;
+    const Text& held = key == kName ? p.name() : key == kOption ? p.option() : p.short_name();
+    if (!(typed == held)) {
+        if (key == kName)
+            p.setName(typed);
+        else if (key == kOption)
+            p.setOption(typed);
+        else
+            p.setShort_name(typed);
+    }
+    bindings_[static_cast<std::size_t>(key)].show();
+    afterUserEdit(nullptr);
+}
+
+ZoKemIntensityParam* ZoKemHeaderController::intensity() const {
+    return profile_ && profile_->mappings() ? profile_->mappings()->intensityParam().get() : nullptr;
+}
+
+platform::UndoManager* ZoKemHeaderController::undoManager() const { return doc_ ? doc_->undoManager() : nullptr; }
+
+void ZoKemHeaderController::setProfile(ZoKemProfile* profile) {
+    profile_ = profile;
+    oldDMXValue_ = Text();
+    for (ZoKemBinding& b : bindings_) b.show();
+}
+
+void ZoKemHeaderController::syncFromModel() {
+    for (ZoKemBinding& b : bindings_) b.sync();
+}
+
+void ZoKemHeaderController::afterUserEdit(const char* actionName) {
+    zoKemNameOpenUndoGroup(undoManager(), actionName);
+    if (edited_)
+        edited_();
+    else
+        syncFromModel();
+}
+
+void ZoKemHeaderController::setDmxControlEnabled(bool enabled) {
+    dmxControlEnabled_ = enabled;
+    dmx_->setEnabled(enabled);
+    bits_.setEnabled(enabled);
+}
+
+void ZoKemHeaderController::setControlEnabled(bool enabled) {
+    controlEnabled_ = enabled;
+    all_.setEnabled(enabled);
+    led_.setEnabled(enabled);
+}
+
+void ZoKemHeaderController::showModesForReplay() {
+    if (zoKemIsReplaying(undoManager())) {
+        bindings_[kType].show();
+        bindings_[kControl].show();
+    }
+    syncFromModel();
+}
+
+// --- intensity type and control --------------------------------------------------------------
+
+void ZoKemHeaderController::selectIntensityType() {
+    showModesForReplay();
+    const int type = type_.selectedSegment();
+    if (type == 2) {
+        all_.setHidden(true);
+        led_.setHidden(false);
+    } else {
+        all_.setHidden(false);
+        led_.setHidden(true);
+        if (type == 4 && controlEnabled_) {
+            setControlEnabled(false);
+            all_.setSelectedSegment(-1);
+        }
+        if (type != 4 && type != 2 && !controlEnabled_) setControlEnabled(true);
+    }
+    setIntensity();
+}
+
+void ZoKemHeaderController::setIntensity() {
+    showModesForReplay();
+    ZoKemIntensityParam* param = intensity();
+    if (!param) return;
+    ZoKemPatch* patch = profile_->patch().get();
+    ZoKemSettings* settings = patch ? patch->settings().get() : nullptr;
+    ZoKemOptions* options = patch ? patch->options().get() : nullptr;
+    if (settings) {
+        settings->setSeparate_intensity(false);
+        settings->setColor_as_intensity(false);
+    }
+    if (options) options->setPreheat(false);
+    setDmxControlEnabled(true);
+    bits_.setSelectedSegment(param->is16Bit() ? 1 : 0);
+
+    // Remember the channel while the intensity has one; a channel that a parameter has taken
+    // meanwhile gives way to the first free one.
+    if (!(param->dmx_channel() == "0")) oldDMXValue_ = param->dmx_channel();
+    if (oldDMXValue_.present() && !isOldIntensityDMXStillValid())
+        oldDMXValue_ = doc_ ? doc_->nextAvailableDmxAddressAfter(Text()) : Text("1");
+
+    const auto noChannel = [&] {
+        param->setDmx_channel(Text("0"));
+        bits_.setSelectedSegment(-1);
+        setDmxControlEnabled(false);
+    };
+    switch (const int type = type_.selectedSegment()) {
+    case 0:
+    case 1:
+    case 3:
+        if (type == 1 && options) options->setPreheat(true);
+        if (all_.selectedSegment() == 0) {
+            param->setDmx_channel(oldDMXValue_);
+        } else {
+            if (settings) settings->setSeparate_intensity(true);
+            noChannel();
+        }
+        break;
+    case 2:
+        setControlEnabled(true);
+        if (led_.selectedSegment() == 0) {
+            param->setDmx_channel(oldDMXValue_);
+        } else {
+            if (settings) settings->setColor_as_intensity(true);
+            noChannel();
+        }
+        break;
+    case 4: noChannel(); break;
+    default: break;
+    }
+}
+
+void ZoKemHeaderController::deselectSegments() {
+    type_.setSelectedSegment(-1);
+    all_.setSelectedSegment(-1);
+    led_.setSelectedSegment(-1);
+    if (ZoKemIntensityParam* param = intensity()) {
+        param->setIntensity_mode(Text("-1"));
+        param->setControl_mode(Text("-1"));
+    }
+}
+
+bool ZoKemHeaderController::isOldIntensityDMXStillValid() const {
+    if (!profile_ || !profile_->mappings()) return true;
+    for (const auto& p : profile_->mappings()->params())
+        if (p && p->dmx_channel().isEqualTo(oldDMXValue_)) return false;
+    return true;
+}
+
+void ZoKemHeaderController::testSave() {
+    if (!doc_) return;
+    doc_->preSaveValidations();
+    doc_->preSaveProfileCompletion();
+}
+
+// --- bit depth -------------------------------------------------------------------------------
+
+void ZoKemHeaderController::userChoseBits(int segment) {
+    ZoKemIntensityParam* param = intensity();
+    if (!param) return;
+    ZoKemUserEdit edit(undoManager());
+    Text bits(segment == 1 ? "16" : "8");
+    if (!(bits == param->bits())) {
+        // The 16-bit rule: a refusal is presented and the depth stays as it was.
+        ZoKemError error;
+        if (param->validateBits(bits, &error)) {
+            param->setBits(bits);
+        } else if (doc_) {
+            EditorError::UserInfo info;
+            info.localizedDescription = error.localizedDescription;
+            info.recoverySuggestion = error.recoverySuggestion;
+            doc_->presentError(std::make_shared<EditorError>(error.domain, error.code, std::move(info)));
+        }
+    }
+    bindings_[kBits].show();
+    afterUserEdit("Change Bit Depth");
+}

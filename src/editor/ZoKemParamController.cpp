@@ -1,0 +1,215 @@
+#include "editor/ZoKemParamController.h"
+
+#include <algorithm>
+#include <map>
+
+#include "editor/MyDocument.h"
+#include "model/ZoKemCommon.h"
+#include "model/ZoKemMapping.h"
+#include "model/ZoKemParam.h"
+#include "model/ZoKemProfile.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SystemLog.h"
+
+using platform::Text;
+
+ZoKemParamController::ZoKemParamController() : self_(std::make_shared<ZoKemParamController*>(this)) {}
+
+ZoKemParamController::~ZoKemParamController() = default;
+
+platform::UndoManager* ZoKemParamController::undoManager() const { return doc_ ? doc_->undoManager() : nullptr; }
+
+void ZoKemParamController::setProfile(ZoKemProfile* profile) {
+    profile_ = profile;
+    items_.clear();
+    arrangeRows();
+}
+
+void ZoKemParamController::setEditedHandler(std::function<void()> handler) {
+    edited_ = std::move(handler);
+}
+
+void ZoKemParamController::edited() {
+    if (edited_)
+        edited_();
+    else
+        syncFromModel();
+}
+
+// --- rows ------------------------------------------------------------------------------------
+
+ZoKemParamController::ParamList ZoKemParamController::arrangedParams() const {
+    ParamList out;
+    if (!profile_ || !profile_->mappings()) return out;
+    for (const auto& p : profile_->mappings()->params())
+        if (p) out.push_back(p);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return a->dmxChannelInt() < b->dmxChannelInt(); });
+    return out;
+}
+
+std::vector<ZoKemParamItemInterface*> ZoKemParamController::paramItems() const {
+    std::vector<ZoKemParamItemInterface*> out;
+    out.reserve(items_.size());
+    for (const auto& item : items_) out.push_back(item.get());
+    return out;
+}
+
+ParamItem* ZoKemParamController::itemForParam(const ZoKemParam& param) const {
+    for (const auto& item : items_)
+        if (item->representedObject().get() == &param) return item.get();
+    return nullptr;
+}
+
+void ZoKemParamController::arrangeRows() {
+    const ParamList arranged = arrangedParams();
+    std::vector<const ParamItem*> oldOrder;
+    std::map<const ZoKemParam*, std::unique_ptr<ParamItem>> existing;
+    for (auto& item : items_) {
+        oldOrder.push_back(item.get());
+        existing.emplace(item->representedObject().get(), std::move(item));
+    }
+
+    // The rows' document: the one given, else the profile's (the document gives the pane its
+    // profile before itself).
+    MyDocument* doc = doc_ ? doc_ : profile_ ? dynamic_cast<MyDocument*>(profile_->myDoc()) : nullptr;
+    std::vector<std::unique_ptr<ParamItem>> rows;
+    rows.reserve(arranged.size());
+    bool made = false;
+    for (const auto& param : arranged) {
+        if (auto it = existing.find(param.get()); it != existing.end()) {
+            rows.push_back(std::move(it->second));
+            existing.erase(it);
+            continue;
+        }
+        auto row = std::make_unique<ParamItem>();
+        if (doc) row->setMyDoc(doc);
+        row->setEditedHandler([this] { edited(); });
+        // One notification for all the new rows, below, rather than one per row: each brings
+        // every row of the document up to date.
+        row->setRepresentedObject(param, false);
+        rows.push_back(std::move(row));
+        made = true;
+    }
+    items_ = std::move(rows);
+    existing.clear();  // the rows of parameters that left the mapping
+
+    bool changed = oldOrder.size() != items_.size();
+    for (std::size_t i = 0; !changed && i < items_.size(); ++i) changed = oldOrder[i] != items_[i].get();
+
+    if (made && doc) platform::NotificationCenter::defaultCenter().post(kemParamSelectionChangeNotification, doc);
+    if (changed && rowsObserver_) rowsObserver_();
+}
+
+void ZoKemParamController::syncFromModel() {
+    arrangeRows();
+    for (const auto& item : items_) item->syncFromModel();
+}
+
+// --- adding and removing ---------------------------------------------------------------------
+
+void ZoKemParamController::addParam() {
+    if (!doc_) return;
+    ZoKemUserEdit edit(undoManager());
+    if (ZoKemWindowInterface* window = doc_->mainWindow(); window && !window->makeFirstResponder())
+        platform::systemLog("Unable to end editing");
+    addParamWithDMXChannel(platform::stringWithInt(static_cast<long long>(doc_->maxDmxChannel()) + 1));
+    edited();
+}
+
+void ZoKemParamController::removeParam() {
+    ZoKemUserEdit edit(undoManager());
+    removeParamObjects(selectedObjects());
+    edited();
+}
+
+std::shared_ptr<ZoKemParam> ZoKemParamController::addParamWithDMXChannel(const Text& channel) {
+    if (!profile_ || !profile_->mappings()) return nullptr;
+    auto param = ZoKemElementObject::create<ZoKemParam>(profile_->mappings().get());
+    if (channel.present()) param->setDmx_channel(channel);
+    param->createReferencedEncoder();
+    param->createShortcutAndDefaultWithLabel(Text("top"));
+    param->createShortcutAndDefaultWithLabel(Text("bottom"));
+    addParamObjects({param});
+    return param;
+}
+
+void ZoKemParamController::addParamObjects(const ParamList& params) {
+    if (!profile_ || !profile_->mappings() || params.empty()) return;
+    if (platform::UndoManager* um = undoManager()) {
+        std::weak_ptr<ZoKemParamController*> pane = self_;
+        um->registerUndo([pane, params] {
+            if (auto p = pane.lock()) (*p)->removeParamObjects(params);
+        });
+        zoKemNameOpenUndoGroup(um, params.size() >= 2 ? "Add Params" : "Add Param");
+    }
+    ZoKemMapping& mapping = *profile_->mappings();
+    for (const auto& p : params)
+        if (p) mapping.insertObjectInParamsAtIndex(p, mapping.countOfParams());
+    arrangeRows();
+    if (doc_) doc_->updateMaxDmxChannel();
+}
+
+void ZoKemParamController::removeParamObjects(const ParamList& params) {
+    if (!profile_ || !profile_->mappings() || params.empty()) return;
+    platform::UndoManager* um = undoManager();
+    platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+    {
+        platform::UndoGroup group(um);
+        ZoKemMapping& mapping = *profile_->mappings();
+        for (const auto& p : params) {
+            auto& list = mapping.params();
+            const auto it = std::find(list.begin(), list.end(), p);
+            if (it != list.end()) mapping.removeObjectFromParamsAtIndex(static_cast<std::size_t>(it - list.begin()));
+        }
+        std::weak_ptr<ZoKemParamController*> pane = self_;
+        if (um)
+            um->registerUndo([pane, params] {
+                if (auto p = pane.lock()) (*p)->addParamObjects(params);
+            });
+        arrangeRows();
+
+        for (const auto& p : params) {
+            const Text name = p ? p->param_name() : Text();
+            if (!name.present() || !doc_) continue;
+            doc_->removeAssignedParamsObject(name);
+            MyDocument* doc = doc_;
+            if (um) um->registerUndo([doc, name] { doc->addAssignedParamsObject(name); });
+            center.post(kemParamSelectionChangeNotification, doc_, {{kemOldParamNameKey, name.str()}});
+        }
+        if (doc_) {
+            doc_->updateMaxDmxChannel();
+            // Undoing the removal lets the rows refresh their offered names once the names are
+            // assigned again.
+            MyDocument* doc = doc_;
+            if (um)
+                um->registerUndo([doc] {
+                    platform::NotificationCenter::defaultCenter().post(kemParamSelectionChangeNotification, doc);
+                });
+        }
+    }
+    if (um && um->isUndoRegistrationEnabled()) um->setActionName(params.size() >= 2 ? "Remove Params" : "Remove Param");
+}
+
+// --- selection -------------------------------------------------------------------------------
+
+void ZoKemParamController::userClickedRow(std::size_t index, bool extend) {
+    if (index >= items_.size()) return;
+    if (extend) {
+        items_[index]->setSelected(!items_[index]->isSelected());
+        return;
+    }
+    for (std::size_t i = 0; i < items_.size(); ++i) items_[i]->setSelected(i == index);
+}
+
+void ZoKemParamController::setSelectedParams(const ParamList& params) {
+    for (const auto& item : items_)
+        item->setSelected(std::find(params.begin(), params.end(), item->representedObject()) != params.end());
+}
+
+ZoKemParamController::ParamList ZoKemParamController::selectedObjects() const {
+    ParamList out;
+    for (const auto& item : items_)
+        if (item->isSelected()) out.push_back(item->representedObject());
+    return out;
+}

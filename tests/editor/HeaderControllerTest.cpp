@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "PaneTestWindow.h"
+#include "model/ZoKemIntensityParam.h"
+#include "model/ZoKemOptions.h"
+#include "model/ZoKemPatch.h"
+#include "model/ZoKemSettings.h"
+
+using platform::Text;
+
+namespace {
+
+struct HeaderWindow : PaneTestWindow {
+    ZoKemIntensityParam& intensity() { return *mapping().intensityParam(); }
+    void show() {
+        undoManager().removeAllActions();
+        load();
+    }
+    // The patch flags as "separate color preheat" letters: s, c, p or "-".
+    std::string flags() {
+        const auto& patch = *doc.profile()->patch();
+        std::string out;
+        if (patch.settings()->separate_intensity()) out += 's';
+        if (patch.settings()->color_as_intensity()) out += 'c';
+        if (patch.options()->preheat()) out += 'p';
+        return out.empty() ? "-" : out;
+    }
+};
+
+} // namespace
+
+TEST(HeaderController, ANewBasicProfileShowsItsEmptyChannelWithoutFlagsOrEdits) {
+    HeaderWindow w;
+    w.show();
+    ZoKemHeaderController& h = w.header();
+    EXPECT_EQ(w.intensity().dmx_channel(), "");
+    EXPECT_EQ(h.intensityTypeControl().selectedSegment(), 0);
+    EXPECT_EQ(h.intensityAllControl().selectedSegment(), 0);
+    EXPECT_FALSE(h.intensityAllControl().isHidden());
+    EXPECT_TRUE(h.intensityLEDControl().isHidden());
+    EXPECT_TRUE(h.controlEnabled());
+    EXPECT_TRUE(h.dmxControlEnabled());
+    EXPECT_TRUE(h.dmxField().isEnabled());
+    EXPECT_EQ(h.intensityBitsControl().selectedSegment(), 0);
+    EXPECT_EQ(w.flags(), "-");
+    EXPECT_FALSE(w.undoManager().canUndo());
+    EXPECT_FALSE(w.doc.isDocumentEdited());
+}
+
+TEST(HeaderController, TypesAndControlsSetChannelAndFlags) {
+    struct Case {
+        int type, control;
+        const char* channel;  // the intensity channel afterwards (it was "5")
+        const char* flags;
+        bool ledShown, dmxEnabled;
+    };
+    const Case cases[] = {
+        {0, 0, "5", "-", false, true},   {0, 1, "0", "s", false, false}, {1, 0, "5", "p", false, true},
+        {1, 1, "0", "sp", false, false}, {2, 0, "5", "-", true, true},   {2, 1, "0", "c", true, false},
+        {3, 1, "0", "s", false, false},  {4, 0, "0", "-", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + " control " + std::to_string(c.control));
+        HeaderWindow w;
+        w.intensity().setDmx_channel(Text("5"));
+        w.show();
+        ZoKemHeaderController& h = w.header();
+        w.click(h.intensityTypeControl(), c.type);
+        if (c.type != 4) w.click(c.ledShown ? h.intensityLEDControl() : h.intensityAllControl(), c.control);
+        EXPECT_EQ(w.intensity().dmx_channel(), c.channel);
+        EXPECT_EQ(w.intensity().intensity_mode().str(), std::to_string(c.type));
+        EXPECT_EQ(w.flags(), c.flags);
+        EXPECT_EQ(h.intensityLEDControl().isHidden(), !c.ledShown);
+        EXPECT_EQ(h.intensityAllControl().isHidden(), c.ledShown);
+        EXPECT_EQ(h.dmxField().isEnabled(), c.dmxEnabled);
+        EXPECT_EQ(h.dmxField().stringValue(), c.channel);
+        EXPECT_EQ(h.intensityBitsControl().selectedSegment(), c.dmxEnabled ? 0 : -1);
+    }
+}
+
+TEST(HeaderController, TheRememberedChannelComesBackOrGivesWayToAFreeOne) {
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "channel 5 taken meanwhile" : "channel 5 free");
+        HeaderWindow w;
+        w.intensity().setDmx_channel(Text("5"));
+        addEditorParam(*w.doc.profile(), "1", "8", "Pan", "Pan");
+        w.show();
+        ZoKemHeaderController& h = w.header();
+        w.click(h.intensityTypeControl(), 4);
+        EXPECT_EQ(w.intensity().dmx_channel(), "0");
+        EXPECT_FALSE(h.controlEnabled());
+        EXPECT_FALSE(h.intensityAllControl().isEnabled());
+        EXPECT_EQ(h.intensityAllControl().selectedSegment(), -1);
+        EXPECT_EQ(w.intensity().control_mode(), "0") << "deselecting the control is no edit of the mode";
+
+        if (taken) w.type(w.row(0).dmxField(), "5");
+        w.click(h.intensityTypeControl(), 0);
+        EXPECT_EQ(w.intensity().dmx_channel(), "0") << "no All segment selected";
+        EXPECT_EQ(w.flags(), "s");
+        EXPECT_TRUE(h.controlEnabled());
+        w.click(h.intensityAllControl(), 0);
+        EXPECT_EQ(w.intensity().dmx_channel(), taken ? "1" : "5") << "the first free channel, counted from 1";
+        EXPECT_EQ(w.flags(), "-");
+        EXPECT_EQ(w.undoTitle(), "Undo Change Intensity Control");
+    }
+}
+
+TEST(HeaderController, UndoingATypeRestoresTheChannelAndFlagsTheUserHad) {
+    HeaderWindow w;
+    w.intensity().setDmx_channel(Text("5"));
+    w.show();
+    ZoKemHeaderController& h = w.header();
+    w.click(h.intensityTypeControl(), 1);
+    ASSERT_EQ(w.flags(), "p");
+    w.click(h.intensityTypeControl(), 4);
+    EXPECT_EQ(w.undoTitle(), "Undo Change Intensity Type");
+
+    w.undo();
+    EXPECT_EQ(w.intensity().intensity_mode(), "1");
+    EXPECT_EQ(w.intensity().dmx_channel(), "5");
+    EXPECT_EQ(w.flags(), "p");
+    EXPECT_EQ(h.intensityTypeControl().selectedSegment(), 1);
+    EXPECT_EQ(h.intensityAllControl().selectedSegment(), 0);
+    EXPECT_TRUE(h.dmxField().isEnabled());
+
+    w.redo();
+    EXPECT_EQ(w.intensity().intensity_mode(), "4");
+    EXPECT_EQ(w.intensity().dmx_channel(), "0");
+    EXPECT_EQ(w.flags(), "-");
+    EXPECT_FALSE(h.intensityAllControl().isEnabled());
+    w.undo();
+    w.undo();
+    EXPECT_EQ(w.intensity().intensity_mode(), "0");
+    EXPECT_EQ(w.intensity().dmx_channel(), "5");
+    EXPECT_FALSE(w.doc.isDocumentEdited());
+}
+
+TEST(HeaderController, ASanctionedProfileShowsNoSegmentAndNoModes) {
+    HeaderWindow w;
+    w.doc.profile()->setIsBasicProfile(false);
+    w.show();
+    ZoKemHeaderController& h = w.header();
+    EXPECT_EQ(w.intensity().intensity_mode(), "-1");
+    EXPECT_EQ(w.intensity().control_mode(), "-1");
+    for (ZoKemSegmentedControl* c : {&h.intensityTypeControl(), &h.intensityAllControl(), &h.intensityLEDControl()})
+        EXPECT_EQ(c->selectedSegment(), -1);
+    EXPECT_FALSE(w.undoManager().canUndo());
+}
+
+TEST(HeaderController, NameFieldsEditTheProfileUndoably) {
+    struct Case {
+        ZoKemTextField& (ZoKemHeaderController::*field)();
+        const Text& (ZoKemProfile::*held)() const;
+        const char* undoTitle;
+    };
+    const Case cases[] = {
+        {&ZoKemHeaderController::nameField, &ZoKemProfile::name, "Undo Change Name"},
+        {&ZoKemHeaderController::optionField, &ZoKemProfile::option, "Undo Change Option"},
+        {&ZoKemHeaderController::shortNameField, &ZoKemProfile::short_name, "Undo Change Short Name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.undoTitle);
+        HeaderWindow w;
+        w.show();
+        ZoKemTextField& field = (w.header().*c.field)();
+        const Text before = ((*w.doc.profile()).*c.held)();
+        w.type(field, "Spot 1");
+        EXPECT_EQ(((*w.doc.profile()).*c.held)(), "Spot 1");
+        EXPECT_EQ(w.undoTitle(), c.undoTitle);
+        w.undo();
+        EXPECT_EQ(((*w.doc.profile()).*c.held)(), before);
+        EXPECT_EQ(field.stringValue().str(), before.str());
+    }
+}
+
+TEST(HeaderController, IntensityChannelAndBitsFollowTheParametersRules) {
+    HeaderWindow w;
+    w.show();
+    ZoKemHeaderController& h = w.header();
+    w.type(h.dmxField(), "12b");
+    EXPECT_EQ(w.intensity().dmx_channel(), "");
+    EXPECT_FALSE(w.undoManager().canUndo());
+    w.type(h.dmxField(), "512");
+    EXPECT_EQ(w.intensity().dmx_channel(), "512");
+    EXPECT_EQ(w.undoTitle(), "Undo Change Dmx Channel");
+
+    w.click(h.intensityBitsControl(), 1);
+    ASSERT_EQ(w.window.presenter.sheets.size(), 1u);
+    EXPECT_EQ(w.window.presenter.sheets.front().alert.message, "Cannot set DMX channel 512 to 16 bits");
+    EXPECT_EQ(w.intensity().bits(), "8") << "refused";
+    EXPECT_EQ(h.intensityBitsControl().selectedSegment(), 0);
+
+    w.type(h.dmxField(), "7");
+    w.click(h.intensityBitsControl(), 1);
+    EXPECT_EQ(w.intensity().bits(), "16");
+    EXPECT_EQ(w.mapping().number_of_dmx_channels(), "8");
+    EXPECT_EQ(w.undoTitle(), "Undo Change Bit Depth");
+}
