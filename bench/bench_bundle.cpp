@@ -167,16 +167,18 @@ BENCHMARK(BM_ZlibUncompressLarge)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::vector<char*> args = RatioReporter::withRepetitions(argc, argv);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     // Bundling logs every profile XML; keep the benchmark's output to its figures.
     platform::setSystemLogSink([](std::string_view) {});
     std::printf("file dictionary: %zu files, %.1f MB\n", resources().size(), static_cast<double>(allBytes().size()) / 1e6);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    reporter.printRatio("BM_BundlePack", "BM_ZlibCompress");
-    reporter.printRatio("BM_BundleUnpack", "BM_ZlibUncompress");
+    reporter.printRatio("BM_BundlePack", "BM_ZlibCompress", " (goal <= 1.1)");
+    reporter.printRatio("BM_BundleUnpack", "BM_ZlibUncompress", " (goal <= 1.2)");
     reporter.printRatio("BM_DecompressLarge", "BM_ZlibUncompressLarge");
     std::remove(bundlePath().c_str());
     return 0;

@@ -118,20 +118,28 @@ bool ZoZazuduzUzovoru::writeDataBlock(std::uint32_t blockId, std::span<const std
 
 std::optional<ArchiveBytes> ZoZazuduzUzovoru::compressedArchive(const ArchiveValue& value, std::string* error) {
     return contained<std::optional<ArchiveBytes>>(error, "it cannot be packed", [&]() -> std::optional<ArchiveBytes> {
-        std::string why;
-        auto archive = platform::archivedDataWithRootObject(value, &why);
-        if (!archive) {
-            if (error) *error = "it cannot be archived: " + why;
-            return std::nullopt;
-        }
-        try {
-            return ZoNSDataCategory::compress(*archive);
-        } catch (const ZoDataCompressionError& e) {
-            // No bundle results from data that cannot be compressed.
-            if (error) *error = "its archive cannot be compressed: " + e.reason();
-            return std::nullopt;
-        }
+        ArchiveBytes out;
+        if (!appendCompressedArchive(value, out, error)) return std::nullopt;
+        return out;
     });
+}
+
+bool ZoZazuduzUzovoru::appendCompressedArchive(const ArchiveValue& value, ArchiveBytes& out, std::string* error) {
+    std::string why;
+    // Compressed straight from the archiver's buffer: a file dictionary is not copied first.
+    const auto archive = platform::archiveBufferWithRootObject(value, &why);
+    if (!archive) {
+        if (error) *error = "it cannot be archived: " + why;
+        return false;
+    }
+    try {
+        ZoNSDataCategory::appendCompressed(archive->bytes(), out);
+        return true;
+    } catch (const ZoDataCompressionError& e) {
+        // No bundle results from data that cannot be compressed.
+        if (error) *error = "its archive cannot be compressed: " + e.reason();
+        return false;
+    }
 }
 
 ArchiveBytes ZoZazuduzUzovoru::previewPage(const ArchiveDictionary& fileDictionary,
@@ -144,34 +152,46 @@ std::optional<ArchiveBytes> ZoZazuduzUzovoru::dataFromFileDictionary(const Archi
                                                                      const platform::Text& bundleName,
                                                                      std::string* error) const {
     return contained<std::optional<ArchiveBytes>>(error, "the bundle cannot be made", [&]() -> std::optional<ArchiveBytes> {
-        const ArchiveValue* bom = fileDictionary.find(bundle::kBillOfMaterialsKey);
-        std::string why;
-        const auto bomBlock = compressedArchive(bom ? *bom : ArchiveValue(), &why);
-        if (!bomBlock) {
-            if (error) *error = "the bill of materials cannot be packed: " + why;
+        auto out = bundleFront(fileDictionary, bundleName, 8 + compressedData.size() + 4, error);
+        if (!out) return std::nullopt;
+        if (!appendDataBlock(compressedData, kFileDictionaryBlockId, *out)) {
+            if (error) *error = tooLargeBlock(kFileDictionaryBlockId);
             return std::nullopt;
         }
-        const ArchiveBytes page = previewPage(fileDictionary, bundleName);
-
-        ArchiveBytes out;
-        out.reserve(2 * compressedData.size());
-        out.insert(out.end(), std::begin(kMagic), std::end(kMagic));
-        appendWord(out, kBundleVersion);
-        appendWord(out, 0);
-        appendWord(out, 0);
-        const struct {
-            std::span<const std::uint8_t> bytes;
-            std::uint32_t id;
-        } blocks[] = {{page, kPreviewBlockId}, {*bomBlock, kBillOfMaterialsBlockId}, {compressedData, kFileDictionaryBlockId}};
-        for (const auto& b : blocks) {
-            if (!appendDataBlock(b.bytes, b.id, out)) {
-                if (error) *error = tooLargeBlock(b.id);
-                return std::nullopt;
-            }
-        }
-        appendWord(out, 0);
+        appendWord(*out, 0);
         return out;
     });
+}
+
+std::optional<ArchiveBytes> ZoZazuduzUzovoru::bundleFront(const ArchiveDictionary& fileDictionary,
+                                                          const platform::Text& bundleName, std::size_t room,
+                                                          std::string* error) const {
+    const ArchiveValue* bom = fileDictionary.find(bundle::kBillOfMaterialsKey);
+    std::string why;
+    const auto bomBlock = compressedArchive(bom ? *bom : ArchiveValue(), &why);
+    if (!bomBlock) {
+        if (error) *error = "the bill of materials cannot be packed: " + why;
+        return std::nullopt;
+    }
+    const ArchiveBytes page = previewPage(fileDictionary, bundleName);
+
+    ArchiveBytes out;
+    out.reserve(16 + 8 + page.size() + 8 + bomBlock->size() + room);
+    out.insert(out.end(), std::begin(kMagic), std::end(kMagic));
+    appendWord(out, kBundleVersion);
+    appendWord(out, 0);
+    appendWord(out, 0);
+    const struct {
+        std::span<const std::uint8_t> bytes;
+        std::uint32_t id;
+    } blocks[] = {{page, kPreviewBlockId}, {*bomBlock, kBillOfMaterialsBlockId}};
+    for (const auto& b : blocks) {
+        if (!appendDataBlock(b.bytes, b.id, out)) {
+            if (error) *error = tooLargeBlock(b.id);
+            return std::nullopt;
+        }
+    }
+    return out;
 }
 
 bool ZoZazuduzUzovoru::writeBundleWithData(const std::string& path, const platform::Text& bundleName,
@@ -387,13 +407,26 @@ std::optional<ArchiveBytes> ZoZazuduzUzovoru::kemBundleDataFromResourceDictionar
             if (error) *error = "the bundle cannot be made: its file dictionary cannot be built";
             return std::nullopt;
         }
+        // The file dictionary is archived and compressed straight into its block: the bundle
+        // is the only copy of the compressed bytes.
+        auto out = bundleFront(*fileDictionary, bundleName, 0, error);
+        if (!out) return std::nullopt;
+        appendWord(*out, kFileDictionaryBlockId);
+        const std::size_t lengthAt = out->size();
+        appendWord(*out, 0);
         std::string why;
-        const auto compressed = compressedArchive(ArchiveValue(*fileDictionary), &why);
-        if (!compressed) {
+        if (!appendCompressedArchive(ArchiveValue(*fileDictionary), *out, &why)) {
             if (error) *error = "the files cannot be packed: " + why;
             return std::nullopt;
         }
-        return dataFromFileDictionary(*fileDictionary, *compressed, bundleName, error);
+        const std::size_t length = out->size() - lengthAt - 4;
+        if (length > std::numeric_limits<std::uint32_t>::max()) {
+            if (error) *error = tooLargeBlock(kFileDictionaryBlockId);
+            return std::nullopt;
+        }
+        wordBytes(out->data() + lengthAt, static_cast<std::uint32_t>(length));
+        appendWord(*out, 0);
+        return out;
     });
 }
 

@@ -112,6 +112,9 @@ public:
     // and then *error (when given) says why ("it cannot be archived: ...").
     static std::optional<platform::ArchiveBytes> compressedArchive(const platform::ArchiveValue& value,
                                                                    std::string* error = nullptr);
+    // The same bytes appended to `out`; false (and *error says why) when they cannot be made.
+    static bool appendCompressedArchive(const platform::ArchiveValue& value, platform::ArchiveBytes& out,
+                                        std::string* error);
 
 
     // ---------------------------------------------------------------------------------------
@@ -247,6 +250,11 @@ private:
                                                                                std::string* error);
     platform::ArchiveBytes previewPage(const platform::ArchiveDictionary& fileDictionary,
                                        const platform::Text& bundleName) const;
+    // The header and blocks 100 and 102 of a bundle, with `room` more bytes reserved for what
+    // follows them; nothing (and *error says why) when the bill of materials cannot be packed.
+    std::optional<platform::ArchiveBytes> bundleFront(const platform::ArchiveDictionary& fileDictionary,
+                                                      const platform::Text& bundleName, std::size_t room,
+                                                      std::string* error) const;
 
     platform::Text comment_;
     platform::Text user_;

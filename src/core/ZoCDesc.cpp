@@ -22,13 +22,24 @@ const std::uint8_t kZoCDescVecElementSize[33] = {
     4, 8, 8,                        // 30-32
 };
 
+// -1: variable size; else the fixed data size. kZoCDescTypeSize with the keyword apart and
+// every invalid code (above 32) variable.
+const std::int8_t kZoCDescLayout[128] = {
+    0,  -1, 2,  2,  -1, 2,  4,  4,  8,  -1, 4,  -1, -1, -1, -1, -1, // 0-15
+    -1, 2,  2,  4,  -1, -1, -1, 16, 4,  -1, 8,  8,  4,  2,  4,  8,  // 16-31
+    8,  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, // 32-47
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, // 48-63
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, // 64-79
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, // 80-95
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, // 96-111
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, // 112-127
+};
+
 namespace {
 
-const std::uint8_t kNullBytes[2] = {0, 0};
 const char kMagic[4] = {'Z', 'L', 'D', 'S'};
 
-// Table lookups that treat every invalid code (above 32) as variable-size without elements.
-std::uint8_t TypeSize(std::uint8_t type) { return type <= kLastType ? kZoCDescTypeSize[type] : 0; }
+// Element size by type code, 0 for every invalid code (above 32).
 std::uint8_t ElementSize(std::uint8_t type) { return type <= kLastType ? kZoCDescVecElementSize[type] : 0; }
 
 bool HasMagic(const std::uint8_t* at, const std::uint8_t* end) {
@@ -52,12 +63,6 @@ const char* const kLabels[33] = {
 // ---------------------------------------------------------------------------------------------
 // Construction and bounded reads
 
-ZoCDesc::ZoCDesc(const void* descriptor, const void* end)
-    : p_(static_cast<const std::uint8_t*>(descriptor)), end_(static_cast<const std::uint8_t*>(end)) {
-    if (p_ && (!end_ || end_ < p_)) end_ = p_;
-    if (!p_) end_ = nullptr;
-}
-
 ZoCDesc ZoCDesc::CreateZoCDesc(const void* data, std::size_t length) {
     if (!data) return ZoCDesc();
     const auto* p = static_cast<const std::uint8_t*>(data);
@@ -66,151 +71,39 @@ ZoCDesc ZoCDesc::CreateZoCDesc(const void* data, std::size_t length) {
     return ZoCDesc(p, end);
 }
 
-ZoCDesc ZoCDesc::NullDescriptor() { return ZoCDesc(kNullBytes, kNullBytes + 2); }
-
-bool ZoCDesc::IsNullDescriptor() const { return p_ == kNullBytes; }
-
-std::uint64_t ZoCDesc::Available() const { return p_ ? static_cast<std::uint64_t>(end_ - p_) : 0; }
-
-std::uint8_t ZoCDesc::Byte(std::uint64_t offset) const { return offset < Available() ? p_[offset] : 0; }
-
-namespace {
-
-// `n` bytes at `at` as an unsigned value, big- or little-endian.
-template <int n>
-std::uint64_t Load(const std::uint8_t* at, bool bigEndian) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v = v << 8 | at[bigEndian ? i : n - 1 - i];
-    return v;
-}
-
-} // namespace
 
 // Reads inside the buffer load directly; a read that reaches past its end sees zeros there.
-#define ZO_BOUNDED_READ(name, type, n)                                       \
-    type ZoCDesc::name(std::uint64_t offset) const {                       \
-        const std::uint64_t available = Available();                       \
-        if (offset <= available && available - offset >= n) {              \
-            return static_cast<type>(Load<n>(p_ + offset, IsOtherEndian())); \
-        }                                                                  \
-        std::uint8_t bytes[n];                                             \
-        for (int i = 0; i < n; ++i) bytes[i] = Byte(offset + i);           \
-        return static_cast<type>(Load<n>(bytes, IsOtherEndian()));         \
+#define ZO_BOUNDED_READ(name, type, n)                                                         \
+    type ZoCDesc::name(std::uint64_t offset) const {                                         \
+        const std::uint64_t available = Available();                                         \
+        if (offset <= available && available - offset >= n / 8) {                               \
+            return static_cast<type>(ZoCDescBytes::Load##n(p_ + offset, !IsOtherEndian()));  \
+        }                                                                                    \
+        std::uint8_t bytes[n / 8];                                                           \
+        for (int i = 0; i < n / 8; ++i) bytes[i] = Byte(offset + i);                         \
+        return static_cast<type>(ZoCDescBytes::Load##n(bytes, !IsOtherEndian()));           \
     }
 
-ZO_BOUNDED_READ(Read16, std::uint16_t, 2)
-ZO_BOUNDED_READ(Read32, std::uint32_t, 4)
-ZO_BOUNDED_READ(Read64, std::uint64_t, 8)
+ZO_BOUNDED_READ(Read16, std::uint16_t, 16)
+ZO_BOUNDED_READ(Read32, std::uint32_t, 32)
+ZO_BOUNDED_READ(Read64, std::uint64_t, 64)
 
 #undef ZO_BOUNDED_READ
 
-bool ZoCDesc::IsTerminator() const { return Byte(0) == 0 && Byte(1) == 0; }
 
 // ---------------------------------------------------------------------------------------------
 // Header access
 
-ZoCDesc::Header ZoCDesc::Parse() const {
-    // The header is at most 8 bytes: copy what the buffer holds of them, zeros after.
-    std::uint8_t h[8] = {};
-    const std::uint64_t available = Available();
-    if (available) std::memcpy(h, p_, available < 8 ? static_cast<std::size_t>(available) : 8);
-    Header r;
-    r.flags = h[0];
-    const bool bigEndian = (r.flags & kZoCDescLittleEndian) == 0;
-    auto read16 = [&](int at) -> std::uint32_t {
-        return bigEndian ? (h[at] << 8 | h[at + 1]) : (h[at + 1] << 8 | h[at]);
-    };
-    const std::uint32_t keyBytes = (r.flags & kZoCDescLongKey) ? 2 : 0;
-    r.key = static_cast<std::uint16_t>(keyBytes ? read16(2) : (r.flags & kZoCDescShortKeyMask));
-    r.hasData = (r.flags & (kZoCDescShortForm | kZoCDescTypedData)) != 0;
-    if (r.flags & kZoCDescShortForm) {
-        r.shortForm = true;
-        r.type = kByte;
-        r.headerSize = 2 + keyBytes;
-        r.dataLength = 1;
-        r.dataOffset = 1;
-        r.descLength = r.headerSize;
-        return r;
-    }
-    const std::uint8_t typeByte = h[1];
-    r.type = typeByte & 0x7F;
-    const std::uint8_t fixed = TypeSize(r.type);
-    std::uint32_t length = 0;
-    if (r.type == kNull) {
-        r.headerSize = 2 + keyBytes;
-    } else if (fixed != 0) {
-        r.headerSize = 2 + keyBytes;
-        length = fixed;
-    } else if (typeByte & kZoCDescLength16) {
-        r.headerSize = 4 + keyBytes;
-        length = read16(2 + keyBytes);
-    } else {
-        r.headerSize = 6 + keyBytes;
-        const int at = 2 + keyBytes;
-        length = bigEndian ? (static_cast<std::uint32_t>(read16(at)) << 16 | read16(at + 2))
-                           : (static_cast<std::uint32_t>(read16(at + 2)) << 16 | read16(at));
-    }
-    r.dataLength = r.hasData ? length : 0;
-    r.dataOffset = r.headerSize;
-    r.descLength = (static_cast<std::uint64_t>(r.headerSize) + r.dataLength + 1) & ~std::uint64_t{1};
-    return r;
-}
-
-std::uint16_t ZoCDesc::GetKey() const { return Parse().key; }
-
-std::uint8_t ZoCDesc::GetType() const {
-    if (IsShortForm()) return kByte;
-    return Byte(1) & 0x7F;
-}
-
-std::uint16_t ZoCDesc::Int16ToNative(std::uint16_t value) const {
-    return IsOtherEndian() ? static_cast<std::uint16_t>(value << 8 | value >> 8) : value;
-}
-
-std::uint32_t ZoCDesc::GetHeaderSize() const { return Parse().headerSize; }
-
-bool ZoCDesc::HasDataFlag() const { return (Byte(0) & (kZoCDescShortForm | kZoCDescTypedData)) != 0; }
-
-std::uint32_t ZoCDesc::GetDataLength() const { return Parse().dataLength; }
-
-std::uint64_t ZoCDesc::DataOffset() const { return Parse().dataOffset; }
-
-bool ZoCDesc::DataInside(std::uint64_t& offset, std::uint32_t& length) const {
-    if (!p_) return false;
-    const Header h = Parse();
-    if (!h.hasData) return false;
-    offset = h.dataOffset;
-    length = h.dataLength;
-    return offset + length <= Available();
-}
-
-const std::uint8_t* ZoCDesc::GetDataPtr() const {
-    std::uint64_t offset = 0;
-    std::uint32_t length = 0;
-    return DataInside(offset, length) ? p_ + offset : nullptr;
-}
-
-std::uint64_t ZoCDesc::GetDescLength() const { return Parse().descLength; }
-
 std::uint32_t ZoCDesc::GetUncompressedLength() const {
     if (GetType() != kCompressedData || IsShortForm()) return GetDataLength();
     // The compressed layout always stores its length little-endian.
-    std::uint64_t offset = 0;
-    std::uint32_t length = 0;
-    if (!DataInside(offset, length) || length < 4) return 0;
-    return static_cast<std::uint32_t>(p_[offset]) | static_cast<std::uint32_t>(p_[offset + 1]) << 8 |
-           static_cast<std::uint32_t>(p_[offset + 2]) << 16 | static_cast<std::uint32_t>(p_[offset + 3]) << 24;
+    if (!DataFits() || GetDataLength() < 4) return 0;
+    return ZoCDescBytes::Load32(p_ + DataOffset(), true);
 }
 
 std::uint32_t ZoCDesc::VectorSize() const {
     const std::uint8_t element = ElementSize(GetType());
     return element ? GetDataLength() / element : 0;
-}
-
-bool ZoCDesc::IsList() const {
-    if (!p_ || IsShortForm()) return false;
-    const std::uint8_t type = GetType();
-    return type == kList || type == kCountedList;
 }
 
 bool ZoCDesc::IsIntegral() const {
@@ -244,44 +137,16 @@ bool ZoCDesc::IsNumericVector() const {
 // ---------------------------------------------------------------------------------------------
 // Navigation
 
-ZoCDesc ZoCDesc::NextDesc(std::uint16_t key) const {
-    if (!p_ || IsTerminator()) return NullDescriptor();
-    ZoCDesc d = *this;
-    for (;;) {
-        const Header h = d.Parse();
-        if (key != 0 && h.key == key) return d;
-        const std::uint64_t length = h.descLength;
+ZoCDesc ZoCDesc::FindKey(std::uint16_t key) const {
+    if (IsTerminator()) return NullDescriptor();
+    for (ZoCDesc d = *this;;) {
+        if (d.GetKey() == key) return d;
+        const std::uint64_t length = d.GetDescLength();
         if (length > d.Available()) return NullDescriptor();
-        ZoCDesc next(d.p_ + length, d.end_);
-        if (key == 0 || next.IsTerminator()) return next;
+        ZoCDesc next(d.p_ + length, d.end_, Inside{});
+        if (next.IsTerminator()) return next;
         d = next;
     }
-}
-
-bool ZoCDesc::ItemRange(const std::uint8_t*& first, const std::uint8_t*& dataEnd) const {
-    if (!IsList()) return false;
-    std::uint64_t offset = 0;
-    std::uint32_t length = 0;
-    if (!DataInside(offset, length)) return false;
-    first = p_ + offset;
-    dataEnd = first + length;
-    if (GetType() == kCountedList) {
-        if (length < 4) return false;
-        first += 4;
-    }
-    if (HasMagic(first, dataEnd)) first += 4;
-    return true;
-}
-
-ZoCDesc ZoCDesc::FirstItem(std::uint16_t* keyOut) const {
-    if (!IsList()) {
-        if (keyOut) *keyOut = GetKey();
-        return *this;
-    }
-    const std::uint8_t* first = nullptr;
-    const std::uint8_t* dataEnd = nullptr;
-    if (!ItemRange(first, dataEnd)) return NullDescriptor();
-    return ZoCDesc(first, dataEnd);
 }
 
 ZoCDesc ZoCDesc::NthItem(std::uint32_t n, std::uint16_t* keyOut) const {
@@ -318,10 +183,8 @@ std::uint32_t ZoCDesc::KeyIndex(std::uint16_t key) const {
 std::uint32_t ZoCDesc::ListItemCount() const {
     if (!IsList()) return 1;
     if (GetType() == kCountedList) {
-        std::uint64_t offset = 0;
-        std::uint32_t length = 0;
-        if (!DataInside(offset, length) || length < 4) return 0;
-        return Read32(offset);
+        if (!DataFits() || GetDataLength() < 4) return 0;
+        return Read32(DataOffset());
     }
     return FirstItem().NextCount();
 }
@@ -368,7 +231,7 @@ ZoCDesc ZoCDesc::SafeNextDesc(std::uint16_t key, const void* endPointer) const {
             LogBadLength();
             return NullDescriptor();
         }
-        ZoCDesc next(d.p_ + length, d.end_);
+        ZoCDesc next(d.p_ + length, d.end_, Inside{});
         if (key == 0 || next.IsTerminator()) return next;
         d = next;
     }
@@ -376,6 +239,39 @@ ZoCDesc ZoCDesc::SafeNextDesc(std::uint16_t key, const void* endPointer) const {
 
 // ---------------------------------------------------------------------------------------------
 // Sanity check
+
+namespace {
+
+// The vector test divides the data length by the element count (the data length divided by
+// the element size), not by the element size. Fixed-size types and vectors of bytes always
+// pass it; the other vectors have element sizes of 2, 4 and 8, kept here as shifts.
+// By type code (0-127): the shift, and kRefused for the codes the check refuses (above 32,
+// and the signed byte).
+constexpr std::uint8_t kRefused = 0x80;
+constexpr std::uint8_t kTypeCheck[128] = {
+    0, 0, kRefused, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 2, 3, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused,
+    kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused,
+    kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused,
+    kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused,
+    kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused,
+    kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused,
+    kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused,
+    kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused,
+    kRefused, kRefused, kRefused,
+};
+static_assert(sizeof kTypeCheck == 128);
+
+inline bool BadVectorSize(std::uint8_t type, std::uint32_t dataLength) {
+    const std::uint8_t shift = kTypeCheck[type & 0x7F] & 0x7F;
+    if (shift == 0) return false;
+    const std::uint32_t count = dataLength >> shift;
+    // dataLength % count == (dataLength mod element size) % count.
+    const std::uint32_t rest = dataLength & ((1u << shift) - 1);
+    return count != 0 && rest != 0 && rest % count != 0;
+}
+
+} // namespace
 
 // The sanity check, one parse of each header. Lists are walked with an explicit stack, so
 // nesting depth costs heap (bounded by the bytes held, each level taking at least six of
@@ -399,50 +295,71 @@ struct ZoCDescChecker {
         result |= kZoCDescErrBeyondEnd;
     }
 
-    // The checks of one descriptor on its own (not its items).
-    std::uint32_t One(const ZoCDesc& d, const ZoCDesc::Header& h, std::int64_t bytesLeft, std::uint32_t depth) {
-        if (static_cast<std::int64_t>(h.headerSize) > bytesLeft) {
+    // The quick test that lets a sound descriptor pass without the full check: it fits its
+    // room (so its header does too), its type and key are accepted, its vector size is sound.
+    bool Sound(const ZoCDesc& d, std::int64_t bytesLeft) const {
+        const std::uint8_t typeCheck = kTypeCheck[d.GetType()];
+        if (static_cast<std::int64_t>(d.GetDescLength()) > bytesLeft || d.GetKey() > maxKey) return false;
+        if (typeCheck == 0) return true;
+        return !(typeCheck & kRefused) && !BadVectorSize(d.GetType(), d.GetDataLength());
+    }
+
+    // The checks of one descriptor on its own (not its items), with their messages, OR-ed into
+    // `result`; true when the walk must stop. A sound descriptor leaves `result` untouched.
+    // (The slow path makes its own view of the descriptor, so that the walk's view never
+    // leaves registers.)
+    bool Check(const ZoCDesc& d, std::int64_t bytesLeft, std::uint32_t depth, std::uint32_t& result) {
+        if (!dump && Sound(d, bytesLeft)) return false;
+        result |= One(d.GetPtr(), d.GetEnd(), bytesLeft, depth);
+        return result > 0xFFFF;
+    }
+
+    std::uint32_t One(const std::uint8_t* at, const std::uint8_t* end, std::int64_t bytesLeft, std::uint32_t depth) {
+        const ZoCDesc d(at, end);
+        if (static_cast<std::int64_t>(d.HeaderSize()) > bytesLeft) {
             if (dump) {
-                out << "+++++ Fatal Error. Desc Header Size to big for the Data. Header Size: " << h.headerSize
-                    << "  Data Size Left: " << bytesLeft << std::endl;
+                out << "+++++ Fatal Error. Desc Header Size to big for the Data. Header Size: "
+                    << d.HeaderSize() << "  Data Size Left: " << bytesLeft << std::endl;
             }
             return kZoCDescErrHeaderTooLarge;
         }
         std::uint32_t result = 0;
-        if (h.type > kLastType) {
+        const std::uint8_t type = d.GetType();
+        if (type > kLastType) {
             result = kZoCDescErrBadType;
             if (dump) {
                 Indent(depth);
-                out << "++++ Fatal Error - Bad ZoCDesc Type Type: " << static_cast<unsigned>(h.type) << std::endl;
+                out << "++++ Fatal Error - Bad ZoCDesc Type Type: " << static_cast<unsigned>(type) << std::endl;
             }
         }
-        if (h.key > maxKey) {
+        if (d.GetKey() > maxKey) {
             result |= kZoCDescErrKeyTooLarge;
             if (dump) {
                 Indent(depth);
-                out << "++++ Fatal Error - ZoCDesc Keyword larger than the specified Max  keyword: " << h.key
+                out << "++++ Fatal Error - ZoCDesc Keyword larger than the specified Max  keyword: " << d.GetKey()
                     << "  Max Keyword: " << maxKey << std::endl;
             }
         }
-        if (static_cast<std::int64_t>(h.descLength) > bytesLeft) {
+        const std::uint64_t descLength = d.GetDescLength();
+        if (static_cast<std::int64_t>(descLength) > bytesLeft) {
             result |= kZoCDescErrTooLong;
             if (dump) {
                 Indent(depth);
-                out << "++++ Fatal Error - Desc Size to large for the Data.  Size: " << h.descLength
+                out << "++++ Fatal Error - Desc Size to large for the Data.  Size: " << descLength
                     << "  Data Size Left: " << bytesLeft << std::endl;
             }
         }
-        // The test divides by the element count, not by the element size.
-        const std::uint8_t element = ElementSize(h.type);
-        const std::uint32_t n = element ? h.dataLength / element : 0;
-        if (n != 0 && (h.dataLength < n || h.dataLength % n != 0)) {
+        // The element count, which the messages report.
+        const std::uint8_t element = ElementSize(type);
+        const std::uint32_t n = element ? d.GetDataLength() / element : 0;
+        if (BadVectorSize(type, d.GetDataLength())) {
             result |= kZoCDescErrBadVectorSize;
             if (dump) {
                 Indent(depth);
                 out << "++++ Fatal Error - Bad ZoCDesc Vector Size: " << n << std::endl;
             }
         }
-        if (h.type == kSInt8) {
+        if (type == kSInt8) {
             result |= kZoCDescErrBadType;
             Indent(depth);
             out << "++++ Fatal Error - Bad ZoCDesc Vector Size: " << n << std::endl;
@@ -453,29 +370,28 @@ struct ZoCDescChecker {
         return result;
     }
 
-    // Opens a list that passed its own checks (so its data lies inside its room).
-    bool Enter(const ZoCDesc& list, const ZoCDesc::Header& h, std::uint32_t depth, std::uint32_t& result) {
-        if (dump) {
-            Indent(depth);
-            if (h.key) out << "List Key Value: " << h.key << std::endl;
-            else out << "List" << std::endl;
-        }
-        // Items start after the count of a counted list and a "ZLDS" magic; a list without
-        // data, or whose data cannot even hold its count, has no room for its terminator.
-        if (!h.hasData || (h.type == kCountedList && h.dataLength < 4)) {
-            BeyondEnd(result);
-            return false;
-        }
-        const std::uint8_t* first = list.GetPtr() + h.dataOffset;
-        const std::uint8_t* dataEnd = first + h.dataLength;
-        if (h.type == kCountedList) first += 4;
-        if (HasMagic(first, dataEnd)) first += 4;
-        open.push_back({first, dataEnd});
-        return true;
+    // Opens a list that passed its own checks (so its data lies inside its room): where its
+    // items start and where its data ends; a null start for a list without room for them
+    // (its data missing, or too short for its count).
+    OpenList Enter(const ZoCDesc& list, std::uint32_t depth, std::uint32_t& result) {
+        OpenList items{nullptr, nullptr};
+        const bool fits = list.ItemRange(items.next, items.dataEnd);
+        if (!dump && fits) return items;
+        if (!ListLine(list.GetKey(), fits, depth, result)) return {nullptr, nullptr};
+        return items;
     }
 
-    static bool IsList(const ZoCDesc::Header& h) {
-        return !h.shortForm && (h.type == kList || h.type == kCountedList);
+    // The list's line when dumping; the beyond-end failure of a list without room for its
+    // items (false).
+    bool ListLine(std::uint16_t key, bool fits, std::uint32_t depth, std::uint32_t& result) {
+        if (dump) {
+            Indent(depth);
+            if (key) out << "List Key Value: " << key << std::endl;
+            else out << "List" << std::endl;
+        }
+        if (fits) return true;
+        BeyondEnd(result);
+        return false;
     }
 
     // Checks a descriptor and everything below it, OR-ing the error bits into `result`.
@@ -486,35 +402,41 @@ struct ZoCDescChecker {
             return;
         }
         if (root.IsTerminator()) return;
-        const ZoCDesc::Header rootHeader = root.Parse();
-        result |= One(root, rootHeader, bytesLeft, depth);
-        if (result > 0xFFFF || !IsList(rootHeader)) return;
+        if (Check(root, bytesLeft, depth, result) || !root.IsList()) return;
+        // The list being walked is kept in `list`; `open` holds the lists around it.
+        OpenList list = Enter(root, depth, result);
+        if (!list.next) return;
         open.clear();
-        if (!Enter(root, rootHeader, depth, result)) return;
-        while (!open.empty()) {
-            OpenList& top = open.back();
-            const std::uint32_t itemDepth = depth + static_cast<std::uint32_t>(open.size());
-            const std::int64_t room = top.dataEnd - top.next;
+        std::uint32_t itemDepth = depth + 1;  // of the items of `list`
+        for (;;) {
+            const std::int64_t room = list.dataEnd - list.next;
             // Every item, and the two-byte terminator, must lie inside the list's own data.
             if (room < 2) {
                 BeyondEnd(result);
                 return;
             }
-            const ZoCDesc item(top.next, top.dataEnd);
-            if (top.next[0] == 0 && top.next[1] == 0) {
-                open.pop_back();
+            if (list.next[0] == 0 && list.next[1] == 0) {
                 if (dump) {
                     Indent(itemDepth - 1);
                     out << "End List" << std::endl;
                 }
+                if (open.empty()) return;
+                list = open.back();
+                open.pop_back();
+                --itemDepth;
                 continue;
             }
-            const ZoCDesc::Header h = item.Parse();
-            result |= One(item, h, room, itemDepth);
-            if (result > 0xFFFF) return;
+            const ZoCDesc item(list.next, list.dataEnd, ZoCDesc::Inside{});
+            if (Check(item, room, itemDepth, result)) return;
             // The item fits its room (else One would have stopped), so this stays inside.
-            top.next += h.descLength;
-            if (IsList(h) && !Enter(item, h, itemDepth, result)) return;
+            list.next += item.GetDescLength();
+            if (item.IsList()) {
+                const OpenList items = Enter(item, itemDepth, result);
+                if (!items.next) return;
+                open.push_back(list);
+                ++itemDepth;
+                list = items;
+            }
         }
     }
 
@@ -545,7 +467,6 @@ std::uint32_t ZoCDesc::SanityCheck(const void* data, std::uint64_t length, std::
                                    std::ostream& out) {
     if (!data) return kZoCDescErrNullStream;
     const auto* base = static_cast<const std::uint8_t*>(data);
-    const auto* end = base + length;
     ZoCDescChecker checker{maxKey, dump, out, {}};
     ZoCDesc d = CreateZoCDesc(data, length);
     std::uint32_t result = 0;
@@ -563,7 +484,7 @@ std::uint32_t ZoCDesc::SanityCheck(const void* data, std::uint64_t length, std::
             checker.Tree(d, bytes, 0, result);
             if (result > 0xFFFF) return result;
             // The descriptor fits in its bytes, so the next one starts inside the stream.
-            d = ZoCDesc(d.p_ + d.Parse().descLength, end);
+            d = ZoCDesc(d.p_ + d.GetDescLength(), d.end_, Inside{});
         }
         const std::int64_t leftover = static_cast<std::int64_t>(length) - ((d.p_ - base) + 2);
         if (dump && leftover != 0) out << "Total Leftover Bytes: " << leftover << std::endl;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -81,6 +83,10 @@ inline constexpr std::uint8_t kZoCDescLength16 = 0x80;  // in the type byte
 // Fixed data size by type code (0: variable size), and element size by type code.
 extern const std::uint8_t kZoCDescTypeSize[33];
 extern const std::uint8_t kZoCDescVecElementSize[33];
+// The header layout by the 7-bit type code, for the reader: -1 for a variable size (a length
+// field follows the key), else the fixed data size (0 for the keyword). Codes above 32 are
+// invalid and read as variable size.
+extern const std::int8_t kZoCDescLayout[128];
 
 // Error bits of the sanity checks. Results up to 0xFFFF are warnings: a check goes on past
 // them; anything above stops it at once.
@@ -117,6 +123,7 @@ struct ZoCDescInfo {
 // the stream SanityCheck before it is trusted, because unchecked bytes give nonsense values.
 //
 // The view owns nothing and is valid only while the buffer lives. Size arithmetic is 64-bit.
+// It parses its header once, when it is made, so every accessor afterwards is a field read.
 //
 // Reading a stream from outside:
 //     if (ZoCDesc::SanityCheck(data, length, 0xFFFF, false) != 0) -> reject the stream
@@ -128,43 +135,49 @@ public:
     // The null view: no descriptor at all.
     ZoCDesc() = default;
     // A view of the descriptor at `descriptor`, reading no byte at or past `end`.
-    ZoCDesc(const void* descriptor, const void* end);
+    inline ZoCDesc(const void* descriptor, const void* end);
     // A view of the first descriptor of a stream of `length` bytes, skipping a leading "ZLDS".
     static ZoCDesc CreateZoCDesc(const void* data, std::size_t length);
     // The null descriptor: two zero bytes that read as a terminator; returned wherever an
     // operation finds nothing.
-    static ZoCDesc NullDescriptor();
+    static ZoCDesc NullDescriptor() { return ZoCDesc(sNullBytes, sNullBytes + 2, Parsed{}); }
 
     const std::uint8_t* GetPtr() const { return p_; }
     const std::uint8_t* GetEnd() const { return end_; }
     bool IsNullView() const { return p_ == nullptr; }
-    bool IsNullDescriptor() const;
+    bool IsNullDescriptor() const { return p_ == sNullBytes; }
     // Two zero bytes (also the null view and the null descriptor).
-    bool IsTerminator() const;
+    bool IsTerminator() const { return (flags_ | type_) == 0; }
 
     // Header access.
-    std::uint8_t GetFlags() const { return Byte(0); }
-    bool IsShortForm() const { return (Byte(0) & kZoCDescShortForm) != 0; }
+    std::uint8_t GetFlags() const { return flags_; }
+    bool IsShortForm() const { return (flags_ & kZoCDescShortForm) != 0; }
     // The long key (in the descriptor's byte order) with flags bit 7, else flags bits 0-3.
-    std::uint16_t GetKey() const;
+    std::uint16_t GetKey() const { return key_; }
     // 17 in the short form, else type byte bits 0-6.
-    std::uint8_t GetType() const;
+    std::uint8_t GetType() const { return type_ & 0x7F; }
     // True when the descriptor is big-endian (flags bit 4 clear).
-    bool IsOtherEndian() const { return (Byte(0) & kZoCDescLittleEndian) == 0; }
-    std::uint16_t Int16ToNative(std::uint16_t value) const;
-    std::uint32_t GetHeaderSize() const;
+    bool IsOtherEndian() const { return (flags_ & kZoCDescLittleEndian) == 0; }
+    std::uint16_t Int16ToNative(std::uint16_t value) const {
+        return IsOtherEndian() ? static_cast<std::uint16_t>(value << 8 | value >> 8) : value;
+    }
+    std::uint32_t GetHeaderSize() const { return HeaderSize(); }
     // The data length the descriptor declares.
-    std::uint32_t GetDataLength() const;
+    std::uint32_t GetDataLength() const { return dataLength_; }
     // The data address; null without data, and null when the declared data does not lie
     // wholly inside the buffer.
-    const std::uint8_t* GetDataPtr() const;
+    const std::uint8_t* GetDataPtr() const { return DataFits() ? p_ + DataOffset() : nullptr; }
     // Header plus data (0 for the short form's data), rounded up to even.
-    std::uint64_t GetDescLength() const;
+    std::uint64_t GetDescLength() const { return descLength_; }
     // Type 25: the stored uncompressed length (0 without data); any other: the data length.
     std::uint32_t GetUncompressedLength() const;
     // Data length divided by the type's element size; 0 for element size 0.
     std::uint32_t VectorSize() const;
-    bool IsList() const;
+    bool IsList() const {
+        // The short form reads as type 17; lists are codes 1 and 9.
+        const std::uint8_t type = GetType();
+        return type == ZoCDescType::kList || type == ZoCDescType::kCountedList;
+    }
     bool IsIntegral() const;
     bool IsFloatingPoint() const;
     bool IsNumericVector() const;
@@ -173,10 +186,25 @@ public:
     // Key 0: the next descriptor. Key k: the first descriptor with key k from this one on,
     // this one included, or the terminator of the level. A null view, a terminator, and a
     // step that would leave the buffer give the null descriptor.
-    ZoCDesc NextDesc(std::uint16_t key = 0) const;
+    ZoCDesc NextDesc(std::uint16_t key = 0) const {
+        if (key != 0) return FindKey(key);
+        if (IsTerminator()) return NullDescriptor();
+        const std::uint64_t length = GetDescLength();
+        if (length > Available()) return NullDescriptor();
+        return ZoCDesc(p_ + length, end_, Inside{});
+    }
     // A list: its first item (the terminator for an empty list; the null descriptor when it
     // has no data). Any other descriptor: itself, with its key stored through keyOut.
-    ZoCDesc FirstItem(std::uint16_t* keyOut = nullptr) const;
+    ZoCDesc FirstItem(std::uint16_t* keyOut = nullptr) const {
+        if (!IsList()) {
+            if (keyOut) *keyOut = GetKey();
+            return *this;
+        }
+        const std::uint8_t* first = nullptr;
+        const std::uint8_t* dataEnd = nullptr;
+        if (!ItemRange(first, dataEnd)) return NullDescriptor();
+        return ZoCDesc(first, dataEnd, Inside{});
+    }
     // A list: item n counted from 1; the null descriptor for n 0, a list without data, or n
     // beyond the items. Any other descriptor: itself, with its key stored through keyOut.
     ZoCDesc NthItem(std::uint32_t n, std::uint16_t* keyOut = nullptr) const;
@@ -225,7 +253,7 @@ public:
     std::int16_t ToSInt16() const;
     std::uint16_t ToUInt16() const;
     std::uint8_t ToByte() const;
-    std::uint32_t ToUInt32() const;
+    inline std::uint32_t ToUInt32() const;
     std::int64_t ToSInt64() const;
     std::uint64_t ToUInt64() const;
     float ToFloat() const;
@@ -334,7 +362,7 @@ public:
 
 private:
     friend struct ZoCDescChecker;
-    // The header fields, parsed once from at most the first 8 bytes (zeros past the end).
+    // The header fields, as the older form's reading and the information record take them.
     struct Header {
         std::uint8_t flags = 0;
         std::uint8_t type = 0;
@@ -346,29 +374,207 @@ private:
         std::uint32_t dataOffset = 0;
         std::uint64_t descLength = 0;
     };
-    Header Parse() const;
-    // Fills the record from a parsed header and returns the next descriptor (GetInfo).
+    // The parsed header as one record.
+    Header Parse() const {
+        return {flags_, GetType(), IsShortForm(), HasDataFlag(), key_, HeaderSize(), dataLength_, dataOffset_, descLength_};
+    }
+    // Fills the record from a header and returns the next descriptor (GetInfo).
     ZoCDesc InfoOf(const Header& h, ZoCDescInfo* info) const;
+    struct Inside {};  // the address lies in [descriptor, end]
+    struct Parsed {};  // for the null descriptor, whose default fields are a terminator's
+    ZoCDesc(const std::uint8_t* descriptor, const std::uint8_t* end, Inside) : p_(descriptor), end_(end) { Load(); }
+    ZoCDesc(const std::uint8_t* descriptor, const std::uint8_t* end, Parsed) : p_(descriptor), end_(end) {}
+    static constexpr std::uint8_t sNullBytes[2] = {0, 0};
+
+    // Parses the header once, when the view is made: straight from the buffer when it holds
+    // the 8 bytes a header may take, else from a copy of what it holds with zeros after.
+    inline void Load();
+    // Parses the 8 header bytes at h.
+    inline void Decode(const std::uint8_t* h);
+    ZoCDesc FindKey(std::uint16_t key) const;
+
     // Bounded reads: bytes at or past end_ read as zero.
-    std::uint8_t Byte(std::uint64_t offset) const;
-    std::uint64_t Available() const;  // bytes from p_ to end_
+    std::uint64_t Available() const { return static_cast<std::uint64_t>(end_ - p_); }  // bytes from p_ to end_
+    std::uint8_t Byte(std::uint64_t offset) const { return offset < Available() ? p_[offset] : 0; }
     std::uint16_t Read16(std::uint64_t offset) const;  // in the descriptor's byte order
     std::uint32_t Read32(std::uint64_t offset) const;
     std::uint64_t Read64(std::uint64_t offset) const;
-    std::uint64_t DataOffset() const;                  // offset of the data from p_
-    bool HasDataFlag() const;
+    bool HasDataFlag() const { return (flags_ & (kZoCDescShortForm | kZoCDescTypedData)) != 0; }
+    std::uint64_t DataOffset() const { return dataOffset_; }  // offset of the data from p_
+    // The descriptor has data and it lies wholly inside the buffer.
+    bool DataFits() const { return HasDataFlag() && DataOffset() + GetDataLength() <= Available(); }
     // The data when it lies inside the buffer: offset from p_ and length.
-    bool DataInside(std::uint64_t& offset, std::uint32_t& length) const;
-    std::uint8_t DataByte(std::uint32_t index) const;  // zero beyond the data
-    std::uint16_t Data16(std::uint32_t index = 0) const;
-    std::uint32_t Data32(std::uint32_t index = 0) const;
-    std::uint64_t Data64() const;
-    double FloatValue() const;  // types 7 and 8
-    // The items of a list: the first item and the end of the list's data.
-    bool ItemRange(const std::uint8_t*& first, const std::uint8_t*& dataEnd) const;
+    bool DataInside(std::uint64_t& offset, std::uint32_t& length) const {
+        if (!DataFits()) return false;
+        offset = DataOffset();
+        length = GetDataLength();
+        return true;
+    }
+    // Data reads, zero where the data does not hold the value (or lies outside the buffer).
+    std::uint8_t DataByte(std::uint32_t index) const {
+        return DataFits() && index < GetDataLength() ? p_[DataOffset() + index] : 0;
+    }
+    inline std::uint16_t Data16(std::uint32_t index = 0) const;
+    inline std::uint32_t Data32(std::uint32_t index = 0) const;
+    inline std::uint64_t Data64() const;
+    double FloatValue() const {  // types 7 and 8
+        return GetType() == ZoCDescType::kFloat32 ? std::bit_cast<float>(Data32()) : std::bit_cast<double>(Data64());
+    }
+    // The items of a list: the first item (after the count of a counted list and a "ZLDS"
+    // magic) and the end of the list's data.
+    bool ItemRange(const std::uint8_t*& first, const std::uint8_t*& dataEnd) const {
+        if (!IsList() || !DataFits()) return false;
+        first = p_ + DataOffset();
+        dataEnd = first + GetDataLength();
+        if (GetType() == ZoCDescType::kCountedList) {
+            if (GetDataLength() < 4) return false;
+            first += 4;
+        }
+        if (dataEnd - first >= 4 && first[0] == 'Z' && first[1] == 'L' && first[2] == 'D' && first[3] == 'S') first += 4;
+        return true;
+    }
     template <typename Bits>
     std::uint32_t ToBits(Bits& bits) const;
 
+    // The address and the bound of every read; both null for the null view.
     const std::uint8_t* p_ = nullptr;
     const std::uint8_t* end_ = nullptr;
+    // The parsed header (a terminator's for the null view, which reads as one). Scalars only,
+    // so that a view kept in a walk's loop stays in registers.
+    std::uint64_t descLength_ = 2;  // header, data and pad; each step adds it to the address
+    std::uint32_t dataLength_ = 0;  // declared; 0 without the data flags, 1 in the short form
+    std::uint16_t key_ = 0;
+    std::uint8_t flags_ = 0;       // the flags byte
+    std::uint8_t type_ = 0;        // the type byte; 17 in the short form
+    std::uint8_t dataOffset_ = 2;  // the header size, but 1 in the short form
+    // The short form's header is all of it.
+    std::uint32_t HeaderSize() const { return IsShortForm() ? static_cast<std::uint32_t>(descLength_) : dataOffset_; }
 };
+
+namespace ZoCDescBytes {
+// Unsigned values of 2, 4 and 8 bytes at `at`, stored little- or big-endian: one load, and a
+// byte swap when the stored order is not the machine's.
+template <typename T>
+inline T Swap(T v) {
+    T r = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) r = static_cast<T>(r << 8 | ((v >> (8 * i)) & 0xFF));
+    return r;
+}
+template <typename T>
+inline T Load(const std::uint8_t* at, bool little) {
+    T v;
+    std::memcpy(&v, at, sizeof(T));
+    const bool nativeLittle = std::endian::native == std::endian::little;
+    return little == nativeLittle ? v : Swap(v);
+}
+inline std::uint16_t Load16(const std::uint8_t* at, bool little) { return Load<std::uint16_t>(at, little); }
+inline std::uint32_t Load32(const std::uint8_t* at, bool little) { return Load<std::uint32_t>(at, little); }
+inline std::uint64_t Load64(const std::uint8_t* at, bool little) { return Load<std::uint64_t>(at, little); }
+
+// Truncation toward zero; NaN and values outside 64 bits give the most negative value, as
+// the hardware's conversion does.
+inline std::int64_t TruncToSInt64(double v) {
+    if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0)) return INT64_MIN;
+    return static_cast<std::int64_t>(v);
+}
+inline std::uint32_t Low32(std::int64_t v) { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)); }
+
+// Copies n < 8 bytes with at most two overlapping loads and stores of each width.
+inline void CopyShort(std::uint8_t* to, const std::uint8_t* from, std::uint64_t n) {
+    if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+        to[0] = from[0];
+    }
+}
+} // namespace ZoCDescBytes
+
+inline ZoCDesc::ZoCDesc(const void* descriptor, const void* end)
+    : p_(static_cast<const std::uint8_t*>(descriptor)), end_(static_cast<const std::uint8_t*>(end)) {
+    if (!p_) {
+        end_ = nullptr;
+        return;
+    }
+    if (!end_ || end_ < p_) end_ = p_;
+    Load();
+}
+
+inline void ZoCDesc::Decode(const std::uint8_t* h) {
+    const std::uint8_t flags = h[0];
+    std::uint8_t typeByte = h[1];
+    const bool little = (flags & kZoCDescLittleEndian) != 0;
+    std::uint32_t headerSize = (flags & kZoCDescLongKey) ? 4 : 2;
+    std::uint32_t length = 1;  // the short form's one byte of data
+    if (flags & kZoCDescShortForm) {
+        typeByte = ZoCDescType::kByte;
+    } else {
+        const std::int8_t layout = kZoCDescLayout[typeByte & 0x7F];
+        if (layout >= 0) {
+            length = static_cast<std::uint32_t>(layout);
+        } else if (typeByte & kZoCDescLength16) {
+            length = ZoCDescBytes::Load16(h + headerSize, little);
+            headerSize += 2;
+        } else {
+            length = ZoCDescBytes::Load32(h + headerSize, little);
+            headerSize += 4;
+        }
+        if (!(flags & kZoCDescTypedData)) length = 0;
+    }
+    const std::uint64_t key = (flags & kZoCDescLongKey) ? ZoCDescBytes::Load16(h + 2, little)
+                                                        : static_cast<std::uint64_t>(flags & kZoCDescShortKeyMask);
+    flags_ = flags;
+    type_ = typeByte;
+    key_ = static_cast<std::uint16_t>(key);
+    dataLength_ = length;
+    if (flags & kZoCDescShortForm) {
+        dataOffset_ = 1;
+        descLength_ = headerSize;
+    } else {
+        dataOffset_ = static_cast<std::uint8_t>(headerSize);
+        descLength_ = (std::uint64_t{headerSize} + length + 1) & ~std::uint64_t{1};
+    }
+}
+
+inline void ZoCDesc::Load() {
+    const std::uint64_t available = Available();
+    if (available >= 8) {
+        Decode(p_);
+        return;
+    }
+    std::uint8_t padded[8] = {};
+    ZoCDescBytes::CopyShort(padded, p_, available);
+    Decode(padded);
+}
+
+// The conversion walks use most, inline.
+inline std::uint32_t ZoCDesc::ToUInt32() const {
+    using namespace ZoCDescType;
+    switch (GetType()) {
+    case kByte: case kSInt8: return DataByte(0);
+    case kSInt16: case kUInt16: return Data16();
+    case kSInt32: case kUInt32: case k2DecimalFixed: case kCueSpec: case k3DecimalFixed: return Data32();
+    case kFloat32: case kFloat64: return ZoCDescBytes::Low32(ZoCDescBytes::TruncToSInt64(FloatValue()));
+    case kUInt64: case kSInt64: return static_cast<std::uint32_t>(Data64());
+    case kUTCDateTime: return Data32(2);
+    default: return 0;
+    }
+}
+
+inline std::uint16_t ZoCDesc::Data16(std::uint32_t index) const {
+    if (!DataFits() || std::uint64_t{index} + 2 > GetDataLength()) return 0;
+    return ZoCDescBytes::Load16(p_ + DataOffset() + index, !IsOtherEndian());
+}
+
+inline std::uint32_t ZoCDesc::Data32(std::uint32_t index) const {
+    if (!DataFits() || std::uint64_t{index} + 4 > GetDataLength()) return 0;
+    return ZoCDescBytes::Load32(p_ + DataOffset() + index, !IsOtherEndian());
+}
+
+inline std::uint64_t ZoCDesc::Data64() const {
+    if (!DataFits() || GetDataLength() < 8) return 0;
+    return ZoCDescBytes::Load64(p_ + DataOffset(), !IsOtherEndian());
+}

@@ -22,7 +22,6 @@ using namespace ZoCDescType;
 namespace {
 
 constexpr std::int32_t kSInt32Indefinite = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t kSInt64Indefinite = std::numeric_limits<std::int64_t>::min();
 
 // Float-to-integer conversions truncate toward zero; NaN and values outside the target
 // range give its most negative value, as the hardware's conversion does.
@@ -31,60 +30,12 @@ std::int32_t TruncToSInt32(double v) {
     return static_cast<std::int32_t>(v);
 }
 
-std::int64_t TruncToSInt64(double v) {
-    if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0)) return kSInt64Indefinite;
-    return static_cast<std::int64_t>(v);
-}
-
-std::uint32_t Low32(std::int64_t v) { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)); }
+using ZoCDescBytes::Low32;
+using ZoCDescBytes::TruncToSInt64;
 
 constexpr std::uint16_t kSpeedFlag = 0xC000;
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Data access
-
-std::uint8_t ZoCDesc::DataByte(std::uint32_t index) const {
-    std::uint64_t offset = 0;
-    std::uint32_t length = 0;
-    if (!DataInside(offset, length) || index >= length) return 0;
-    return p_[offset + index];
-}
-
-std::uint16_t ZoCDesc::Data16(std::uint32_t index) const {
-    std::uint64_t offset = 0;
-    std::uint32_t length = 0;
-    if (!DataInside(offset, length) || static_cast<std::uint64_t>(index) + 2 > length) return 0;
-    return Read16(offset + index);
-}
-
-std::uint32_t ZoCDesc::Data32(std::uint32_t index) const {
-    std::uint64_t offset = 0;
-    std::uint32_t length = 0;
-    if (!DataInside(offset, length) || static_cast<std::uint64_t>(index) + 4 > length) return 0;
-    return Read32(offset + index);
-}
-
-std::uint64_t ZoCDesc::Data64() const {
-    std::uint64_t offset = 0;
-    std::uint32_t length = 0;
-    if (!DataInside(offset, length) || length < 8) return 0;
-    return Read64(offset);
-}
-
-double ZoCDesc::FloatValue() const {
-    if (GetType() == kFloat32) {
-        const std::uint32_t bits = Data32();
-        float f = 0;
-        std::memcpy(&f, &bits, 4);
-        return f;
-    }
-    const std::uint64_t bits = Data64();
-    double d = 0;
-    std::memcpy(&d, &bits, 8);
-    return d;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Numbers
@@ -133,18 +84,6 @@ std::uint8_t ZoCDesc::ToByte() const {
     case kSInt32: case kUInt32: return static_cast<std::uint8_t>(Data32());
     case kFloat32: case kFloat64: return static_cast<std::uint8_t>(TruncToSInt32(FloatValue()));
     case kUInt64: case kSInt64: return static_cast<std::uint8_t>(Data64());
-    default: return 0;
-    }
-}
-
-std::uint32_t ZoCDesc::ToUInt32() const {
-    switch (GetType()) {
-    case kByte: case kSInt8: return DataByte(0);
-    case kSInt16: case kUInt16: return Data16();
-    case kSInt32: case kUInt32: case k2DecimalFixed: case kCueSpec: case k3DecimalFixed: return Data32();
-    case kFloat32: case kFloat64: return Low32(TruncToSInt64(FloatValue()));
-    case kUInt64: case kSInt64: return static_cast<std::uint32_t>(Data64());
-    case kUTCDateTime: return Data32(2);
     default: return 0;
     }
 }

@@ -18,6 +18,9 @@ namespace {
 constexpr std::size_t kMinimumStep = 64 * 1024;
 constexpr std::size_t kMaximumStep = 8 * 1024 * 1024;
 
+// Compressed output is written in steps of this size, each zeroed just before deflate fills it.
+constexpr std::size_t kCompressStep = 64 * 1024;
+
 std::uint32_t readLittleEndian32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -39,23 +42,47 @@ ZoDataCompressionError::ZoDataCompressionError(const std::string& reason)
     : std::runtime_error(std::string(name()) + ": " + reason), reason_(reason) {}
 
 std::vector<std::uint8_t> ZoNSDataCategory::compress(std::span<const std::uint8_t> data) {
+    std::vector<std::uint8_t> out;
+    appendCompressed(data, out);
+    return out;
+}
+
+void ZoNSDataCategory::appendCompressed(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out) {
     if (data.size() > UINT32_MAX) throw ZoDataCompressionError("Data Too Long");
-    // 1.5 times the input (at least 1024) always exceeds zlib's bound for it.
-    const auto capacity = std::max<std::size_t>(static_cast<std::size_t>(1.5 * static_cast<double>(data.size())), 1024);
-    std::vector<std::uint8_t> work;
+    // zlib's compress() at its default level, as one deflate stream: the same bytes.
+    z_stream zs{};
+    int rc = deflateInit(&zs, Z_DEFAULT_COMPRESSION);
+    if (rc != Z_OK) throw ZoDataCompressionError("Error: " + std::to_string(rc));
+    struct End {
+        z_stream* zs;
+        ~End() { deflateEnd(zs); }
+    } end{&zs};
+    const std::size_t start = out.size();
     try {
-        work.resize(capacity + 4);
+        out.reserve(start + 4 + deflateBound(&zs, static_cast<uLong>(data.size())));
+        const auto length = static_cast<std::uint32_t>(data.size());
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+        zs.next_in = const_cast<Bytef*>(data.data());
+        zs.avail_in = static_cast<uInt>(data.size());
+        do {
+            // The bound leaves room for the whole stream; a step past it would only cost a copy.
+            const std::size_t room = out.capacity() - out.size();
+            const std::size_t step = room ? std::min(room, kCompressStep) : kCompressStep;
+            const std::size_t at = out.size();
+            out.resize(at + step);
+            zs.next_out = out.data() + at;
+            zs.avail_out = static_cast<uInt>(step);
+            rc = deflate(&zs, Z_FINISH);
+            out.resize(at + step - zs.avail_out);
+        } while (rc == Z_OK);
     } catch (const std::bad_alloc&) {
+        out.resize(start);
         throw ZoDataCompressionError("Buffer Allocation Failed");
     }
-    uLongf compressedLength = capacity;
-    const int rc = ::compress(work.data() + 4, &compressedLength, data.data(), data.size());
-    if (rc != Z_OK) throw ZoDataCompressionError("Error: " + std::to_string(rc));
-    const auto length = static_cast<std::uint32_t>(data.size());
-    for (int i = 0; i < 4; ++i) work[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
-    work.resize(4 + compressedLength);
-    work.shrink_to_fit();
-    return work;
+    if (rc != Z_STREAM_END) {
+        out.resize(start);
+        throw ZoDataCompressionError("Error: " + std::to_string(rc));
+    }
 }
 
 std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::decompress(std::span<const std::uint8_t> data) {

@@ -29,6 +29,11 @@ public:
     // then one zlib stream as zlib's compress() writes it at its default level. Throws
     // ZoDataCompressionError on failure.
     static std::vector<std::uint8_t> compress(std::span<const std::uint8_t> data);
+    // The same bytes, appended to `out` (a bundle being built). Room for zlib's bound is
+    // reserved first, and `out` grows through it step by step as the stream is written, so
+    // nothing is zero-filled ahead and nothing is copied afterwards (the unused room stays
+    // reserved). Throws ZoDataCompressionError on failure, leaving `out` as it was.
+    static void appendCompressed(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out);
 
     // The inverse of compress(). None for input of 4 bytes or fewer, a damaged or truncated
     // stream, or a stream that holds more than the stated length. The stated length is never

@@ -57,7 +57,8 @@ class Encoder {
 public:
     Encoder(std::size_t maxDepth, std::string* error) : maxDepth_(maxDepth), error_(error) {}
 
-    std::optional<ArchiveBytes> run(const ArchiveValue& root) {
+    // The archive, in libplist's buffer.
+    std::optional<ArchiveBuffer> run(const ArchiveValue& root) {
         PlistHolder top(plist_new_dict());
         objects_ = plist_new_array();
         plist_dict_set_item(top.node, "$version", plist_new_uint(static_cast<std::uint64_t>(kArchiveVersion)));
@@ -79,8 +80,7 @@ public:
             setError(error_, "the property list could not be written");
             return std::nullopt;
         }
-        const std::unique_ptr<char, void (*)(char*)> held(bin, &plist_to_bin_free);
-        return ArchiveBytes(reinterpret_cast<const std::uint8_t*>(bin), reinterpret_cast<const std::uint8_t*>(bin) + length);
+        return ArchiveBuffer(bin, length, [](void* p) { plist_to_bin_free(static_cast<char*>(p)); });
     }
 
 private:
@@ -668,10 +668,22 @@ private:
 
 } // namespace
 
+std::optional<ArchiveBuffer> archiveBufferWithRootObject(const ArchiveValue& root, std::string* error,
+                                                         std::size_t maxDepth) {
+    try {
+        return Encoder(maxDepth, error).run(root);
+    } catch (const std::bad_alloc&) {
+        setError(error, "out of memory while writing the archive");
+        return std::nullopt;
+    }
+}
+
 std::optional<ArchiveBytes> archivedDataWithRootObject(const ArchiveValue& root, std::string* error,
                                                        std::size_t maxDepth) {
     try {
-        return Encoder(maxDepth, error).run(root);
+        const auto buffer = archiveBufferWithRootObject(root, error, maxDepth);
+        if (!buffer) return std::nullopt;
+        return ArchiveBytes(buffer->bytes().begin(), buffer->bytes().end());
     } catch (const std::bad_alloc&) {
         setError(error, "out of memory while writing the archive");
         return std::nullopt;

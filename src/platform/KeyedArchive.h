@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,22 @@ namespace platform {
 // `maxDepth`.
 std::optional<ArchiveBytes> archivedDataWithRootObject(const ArchiveValue& root, std::string* error = nullptr,
                                                        std::size_t maxDepth = 512);
+
+// The archive's bytes where the writer left them, for a caller that only reads them once (to
+// compress a file dictionary of many megabytes without copying it first).
+class ArchiveBuffer {
+public:
+    ArchiveBuffer(void* data, std::size_t size, void (*release)(void*)) : data_(data, release), size_(size) {}
+    std::span<const std::uint8_t> bytes() const { return {static_cast<const std::uint8_t*>(data_.get()), size_}; }
+
+private:
+    std::unique_ptr<void, void (*)(void*)> data_;
+    std::size_t size_;
+};
+
+// The same archive as archivedDataWithRootObject, in the writer's own buffer.
+std::optional<ArchiveBuffer> archiveBufferWithRootObject(const ArchiveValue& root, std::string* error = nullptr,
+                                                         std::size_t maxDepth = 512);
 
 // Bounds for reading archives that come from outside.
 struct KeyedArchiveLimits {

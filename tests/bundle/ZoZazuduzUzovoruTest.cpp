@@ -221,6 +221,27 @@ TEST_F(Bundle, MemoryAndFileWritersGiveTheSameBytesAndTheReaderGivesTheDictionar
     EXPECT_EQ(st.st_mode & 0777, 0604u);
 }
 
+// Bundling resources compresses the file dictionary straight into the bundle; the bytes are
+// those of the writer that is handed the compressed dictionary.
+TEST_F(Bundle, BundlingResourcesGivesTheBytesOfTheMemoryWriter) {
+    ArchiveDictionary res = resources();
+    ArchiveBytes large(200000);
+    std::uint32_t x = 5;
+    for (auto& b : large) b = static_cast<std::uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
+    res.set("models/Large.dwg", ArchiveValue(std::move(large)));
+    for (const ArchiveDictionary& r : {ArchiveDictionary(), res}) {
+        const auto bundle = ZoZazuduzUzovoru::bundleResourceDictionary(r, "Name");
+        ASSERT_TRUE(bundle);
+        const auto files = ZoZazuduzUzovoru::kemFileDictionaryFromResourceDictionary(r);
+        ASSERT_TRUE(files);
+        const auto compressed = ZoZazuduzUzovoru::compressedArchive(ArchiveValue(*files));
+        ASSERT_TRUE(compressed);
+        const auto inMemory = ZoZazuduzUzovoru().dataFromFileDictionary(*files, *compressed, "Name");
+        ASSERT_TRUE(inMemory);
+        EXPECT_EQ(*bundle, *inMemory) << r.size() << " resources";
+    }
+}
+
 TEST_F(Bundle, BillOfMaterialsFollowsThePeekAndTheLaterFileWins) {
     ArchiveDictionary r;
     r.set("a/Spot.ZoCtrl", bytesValue(profile("Acme", "Spot", "0.6", "<patch icon=\"first.svg\"/>")));

@@ -235,6 +235,35 @@ TEST(DescSanity, ResultBitsOfStreams) {
     EXPECT_EQ(ZoCDesc::SanityCheck(nullptr, 10, 0xFFFF, false), 0x10000000u);
 }
 
+// The vector test divides the data length by the element count (data length over element
+// size): every type and data length up to 40 against that rule, as the message reports it.
+TEST(DescSanity, VectorSizeRuleForEveryTypeAndShortLength) {
+    for (std::uint8_t type = 0; type <= ZoCDescType::kLastType; ++type) {
+        if (type == ZoCDescType::kSInt8 || type == ZoCDescType::kList || type == ZoCDescType::kCountedList) continue;
+        const std::uint8_t fixed = kZoCDescTypeSize[type];
+        for (std::uint32_t length = 0; length <= 40; ++length) {
+            if (fixed != 0 && length != fixed) continue;
+            // Little-endian, key 1, typed data, a 16-bit length field for variable sizes.
+            Bytes b = {0x51, static_cast<std::uint8_t>(type | 0x80)};
+            if (fixed == 0 && type != ZoCDescType::kNull) {
+                b.push_back(static_cast<std::uint8_t>(length));
+                b.push_back(0);
+            }
+            const std::uint32_t data = type == ZoCDescType::kNull ? 0 : length;
+            b.resize(b.size() + data + (b.size() + data) % 2, 0x11);
+            b.insert(b.end(), {0, 0});
+            const std::uint8_t element = kZoCDescVecElementSize[type];
+            const std::uint32_t n = element ? data / element : 0;
+            const bool bad = n != 0 && data % n != 0;
+            std::string out;
+            EXPECT_EQ(Check(b, 0xFFFF, &out, true) & kZoCDescErrBadVectorSize, bad ? kZoCDescErrBadVectorSize : 0u)
+                << "type " << int(type) << ", " << length << " bytes";
+            EXPECT_EQ(out.find("Bad ZoCDesc Vector Size: " + std::to_string(n) + "\n") != std::string::npos, bad)
+                << out;
+        }
+    }
+}
+
 TEST(DescSanity, ListsMustHoldTheirItemsAndTerminator) {
     struct Case {
         const char* bytes;

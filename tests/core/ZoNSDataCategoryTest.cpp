@@ -122,6 +122,27 @@ TEST(ZoNSDataCategory, EmptyDataLayout) {
     EXPECT_TRUE(back->empty());
 }
 
+
+// A bundle appends its compressed blocks after what it already holds: the bytes before stay as
+// they were, and the appended ones are zlib's own, also when the stream outgrows the steps in
+// which the output is written (random bytes barely compress).
+TEST(ZoNSDataCategory, AppendedCompressionKeepsThePrefixAndMatchesZlib) {
+    std::mt19937 rng(11);
+    Bytes random(300000);
+    for (auto& b : random) b = static_cast<std::uint8_t>(rng());
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "<macro name=\"Strobe " + std::to_string(i % 97) + "\"/>\n";
+    const Bytes prefix = bytesOf("PrfB header");
+    for (const Bytes& data : {Bytes{}, random, bytesOf(text)}) {
+        Bytes out = prefix;
+        ZoNSDataCategory::appendCompressed(data, out);
+        ASSERT_GE(out.size(), prefix.size());
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(prefix.size())), prefix);
+        const Bytes appended(out.begin() + static_cast<std::ptrdiff_t>(prefix.size()), out.end());
+        EXPECT_EQ(appended, withLength(static_cast<std::uint32_t>(data.size()), zlibStream(data))) << data.size();
+        EXPECT_EQ(ZoNSDataCategory::decompress(appended), data) << data.size();
+    }
+}
 TEST(ZoNSDataCategory, DecompressRejectsBadInput) {
     const Bytes data = bytesOf("hello hello hello hello");
     const Bytes stream = zlibStream(data);
