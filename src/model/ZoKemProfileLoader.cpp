@@ -1,13 +1,13 @@
 #include "model/ZoKemProfileLoader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
-#include <algorithm>
 #include <set>
-#include <unordered_map>
 #include <sstream>
+#include <unordered_map>
 
 #include "model/ZoKem3DBeam.h"
 #include "model/ZoKem3DDraw.h"
@@ -37,7 +37,6 @@
 #include "platform/ReadFile.h"
 
 using platform::Text;
-
 
 namespace {
 
