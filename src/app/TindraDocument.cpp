@@ -35,7 +35,11 @@ void TindraDocument::makeWindow(ZoKemAppDelegateInterface* delegate) {
     if (window_) return;
     window_ = std::make_unique<DocumentWindow>(*this);
     document_.windowControllerDidLoadNib(window_->outlets(delegate));
-    window_->syncPanes();
+    // Every parameter row has just shown its parameter, after the only write that showing it
+    // makes (the sensitivity snapped to its table); what the document sets up after the rows (the
+    // mapping's channel count) shows in the header and side panes.
+    window_->panes().header().syncFromModel();
+    window_->panes().side().syncFromModel();
     window_->refreshEditState();
 }
 

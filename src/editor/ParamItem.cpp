@@ -2,6 +2,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "editor/MyDocument.h"
 #include "editor/ValueTransformers.h"
@@ -33,10 +35,17 @@ const std::shared_ptr<const ZoKemMenu>& paramsMenu() {
     return menu;
 }
 
-// Parameter name -> the index of its entry in the rows' menu.
+// Hashes strings and string views alike, for look-ups by view without making a string.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+};
+
+// Parameter name -> the index of its entry in the rows' menu. Every row looks up every name in
+// use whenever the names in use change, so this is a hash table.
 int menuIndexForParamName(std::string_view name) {
     static const auto indexes = [] {
-        std::map<std::string, int, std::less<>> out;
+        std::unordered_map<std::string, int, NameHash, std::equal_to<>> out;
         for (const auto& [title, row] : ZoKemCommon::paramDefaultsDictionary()) {
             const auto it = row.find(kemParamNameKey);
             if (it != row.end() && it->second.present()) out.emplace(it->second.str(), paramsMenu()->indexOfItemWithTitle(title));
