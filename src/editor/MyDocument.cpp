@@ -35,10 +35,21 @@ MyDocument::~MyDocument() {
     if (profile_) profile_->setMyDoc(nullptr);
 }
 
+namespace {
+
+// Numbers the sets of assigned names of every document in turn.
+std::uint64_t nextAssignedParamsGeneration() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+} // namespace
+
 void MyDocument::linkProfile() {
     profile_->setMyDoc(this);
     assignedParams_.clear();
     assignedParamsBuilt_ = false;
+    assignedParamsGeneration_ = nextAssignedParamsGeneration();
 }
 
 void MyDocument::setProfile(std::shared_ptr<ZoKemProfile> profile) {
@@ -213,6 +224,7 @@ const std::set<std::string>& MyDocument::assignedParams() {
                     if (name.present() && !(name == "None")) assignedParams_.insert(name.str());
                 }
         });
+        assignedParamsGeneration_ = nextAssignedParamsGeneration();
     }
     return assignedParams_;
 }
@@ -222,11 +234,13 @@ void MyDocument::addAssignedParamsObject(const Text& name) {
     contained("addAssignedParamsObject", [&] {
         if (name.present()) assignedParams_.insert(name.str());
     });
+    assignedParamsGeneration_ = nextAssignedParamsGeneration();
 }
 
 void MyDocument::removeAssignedParamsObject(const Text& name) {
     assignedParams();
     if (name.present()) assignedParams_.erase(name.str());
+    assignedParamsGeneration_ = nextAssignedParamsGeneration();
 }
 
 std::string MyDocument::genRandStringLength(int n) const { return ZoKemIdentifier::genRandStringLength(n); }

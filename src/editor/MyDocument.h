@@ -230,6 +230,10 @@ public:
     std::size_t countOfAssignedParams() { return assignedParams().size(); }
     void addAssignedParamsObject(const platform::Text& name);
     void removeAssignedParamsObject(const platform::Text& name);
+    // A number that changes whenever the names in use may have changed (read it after
+    // assignedParams). No two sets of names, in any document, ever get the same number, so it
+    // can key what is worked out from the names.
+    std::uint64_t assignedParamsGeneration() const { return assignedParamsGeneration_; }
 
     // n letters and digits drawn by the model's identifier generator.
     std::string genRandStringLength(int n) const;
@@ -314,6 +318,7 @@ private:
     MyDocumentOutlets outlets_;
     std::set<std::string> assignedParams_;
     bool assignedParamsBuilt_ = false;
+    std::uint64_t assignedParamsGeneration_ = 0;
     int changeCount_ = 0;
 
     int numOfProfilesInBundle_ = 1;

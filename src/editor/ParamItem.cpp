@@ -1,6 +1,8 @@
 #include "editor/ParamItem.h"
 
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,6 +56,21 @@ int menuIndexForParamName(std::string_view name) {
     }();
     const auto it = indexes.find(name);
     return it == indexes.end() ? -1 : it->second;
+}
+
+// The menu indexes of the names in use in the document. Every row of the document asks for them
+// when the names in use change: they are worked out once for all the rows.
+const std::vector<int>& assignedMenuIndexes(MyDocument& doc) {
+    static std::uint64_t generation = 0;
+    static std::vector<int> indexes;
+    const std::set<std::string>& names = doc.assignedParams();
+    if (doc.assignedParamsGeneration() != generation) {
+        generation = doc.assignedParamsGeneration();
+        indexes.clear();
+        for (const std::string& name : names)
+            if (const int index = menuIndexForParamName(name); index >= 0) indexes.push_back(index);
+    }
+    return indexes;
 }
 
 // Parameter name -> menu title, over the parameter-defaults table.
@@ -393,10 +410,8 @@ void ParamItem::handleSelectionChange(const platform::Notification& n) {
             popUp_.setItemEnabled(menuIndexForParamName(*name), true);
     }
     const int selected = popUp_.indexOfSelectedItem();
-    for (const std::string& name : doc->assignedParams()) {
-        const int index = menuIndexForParamName(name);
-        if (index >= 0 && index != selected) popUp_.setItemEnabled(index, false);
-    }
+    for (const int index : assignedMenuIndexes(*doc))
+        if (index != selected) popUp_.setItemEnabled(index, false);
 }
 
 // --- label -----------------------------------------------------------------------------------

@@ -177,6 +177,28 @@ TEST(ParamItemName, NamesInUseAreDisabledInTheOtherRowsOnly) {
     EXPECT_TRUE(w.mapping().params()[1]->param_name().isNull());
 }
 
+TEST(ParamItemName, EachDocumentDisablesOnlyItsOwnNamesInUse) {
+    RowWindow a, b;
+    a.add("1", "8", "Pan");
+    a.add("2");
+    b.add("1", "8", "Tilt");
+    b.add("2");
+    a.show();
+    b.show();
+    EXPECT_FALSE(a.itemEnabled(1, "Pan"));
+    EXPECT_TRUE(a.itemEnabled(1, "Tilt"));
+    EXPECT_FALSE(b.itemEnabled(1, "Tilt"));
+    EXPECT_TRUE(b.itemEnabled(1, "Pan"));
+    // A change in one document leaves the other's menus as they were.
+    a.choose(a.row(0).paramPopUp(), "Zoom");
+    EXPECT_FALSE(a.itemEnabled(1, "Zoom"));
+    EXPECT_TRUE(a.itemEnabled(1, "Pan"));
+    b.choose(b.row(0).paramPopUp(), "Edge");
+    EXPECT_TRUE(b.itemEnabled(1, "Zoom"));
+    EXPECT_TRUE(b.itemEnabled(1, "Tilt"));
+    EXPECT_FALSE(b.itemEnabled(1, "Edge"));
+}
+
 TEST(ParamItemName, NoneReleasesTheNameAndDeselectsTheBitDepth) {
     RowWindow w;
     auto p = w.add("1", "16", "Pan", "Pan");
