@@ -1,7 +1,11 @@
 // The editor program: `tindra [FILE...]` opens each file in a window of its own, or a new document
 // when no file is given, and runs until the user quits.
 
+#include <QApplication>
 #include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
@@ -19,7 +23,7 @@ struct Options {
     QCommandLineParser parser;
     QCommandLineOption help{QStringList{"h", "help"}, "Show this help and quit."};
     QCommandLineOption version{QStringList{"v", "version"}, "Show the version and quit."};
-    QCommandLineOption screenshot{"screenshot", "Save a picture of the first window to FILE (PNG) once it is shown, then quit.",
+    QCommandLineOption screenshot{"screenshot", "Save a picture of the first window to FILE (PNG) once it is shown, or of the screen while a question waits, then quit.",
                                   "FILE"};
 
     Options() {
@@ -61,27 +65,44 @@ int main(int argc, char** argv) {
     DocumentController controller(&delegate);
     delegate.awakeFromNib();
 
+    // With --screenshot, the picture is taken half a second after start, even while opening waits on
+    // a question (the profile choice of a bundle of several profiles): then the screen is taken, so
+    // the question shows over what lies under it, and the program ends without waiting for an answer.
+    int screenshotStatus = -1;
+    if (parser.isSet(options.screenshot)) {
+        const QString target = parser.value(options.screenshot);
+        QTimer::singleShot(500, &app, [&, target] {
+            QPixmap picture;
+            if (QApplication::activeModalWidget() != nullptr) {
+                if (QScreen* screen = QGuiApplication::primaryScreen()) picture = screen->grabWindow(0);
+            } else if (!controller.documents().empty()) {
+                picture = controller.documents().front()->window()->grab();
+            }
+            const bool saved = !picture.isNull() && picture.save(target, "PNG");
+            if (!saved) std::fprintf(stderr, "tindra: cannot save the screenshot to %s\n", qPrintable(target));
+            screenshotStatus = saved ? 0 : 1;
+            QCoreApplication::exit(screenshotStatus);
+        });
+    }
+
     int opened = 0;
     for (const QString& path : parser.positionalArguments()) {
         QString error;
         if (controller.openDocumentWithContentsOfFile(path, &error)) {
             ++opened;
+        } else if (screenshotStatus >= 0) {
+            break;
         } else if (!error.isEmpty()) {
             std::fprintf(stderr, "tindra: %s: %s\n", qPrintable(path), qPrintable(error));
         }
     }
+    if (screenshotStatus >= 0) {
+        delegate.applicationWillTerminate();
+        return screenshotStatus;
+    }
     if (opened == 0) controller.newDocument();
     delegate.applicationDidFinishLaunching();
 
-    if (parser.isSet(options.screenshot)) {
-        const QString target = parser.value(options.screenshot);
-        QTimer::singleShot(500, &app, [&] {
-            const auto& documents = controller.documents();
-            const bool saved = !documents.empty() && documents.front()->window()->grab().save(target, "PNG");
-            if (!saved) std::fprintf(stderr, "tindra: cannot save the screenshot to %s\n", qPrintable(target));
-            QCoreApplication::exit(saved ? 0 : 1);
-        });
-    }
     const int status = app.exec();
     delegate.applicationWillTerminate();
     return status;
