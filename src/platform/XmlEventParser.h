@@ -8,13 +8,6 @@
 
 namespace platform {
 
-// The event-driven XML parser shared by the profile loader, the merge, the probes and the
-// peeks. Attributes arrive in document order, the character data of an element arrives joined
-// in one call (before the next start or end tag, comment or processing instruction), entities
-// arrive decoded. Entities that the document declares itself are expanded; a document whose
-// entities expand to far more than its own size fails early ("billion laughs"). External
-// entities and DTDs are never loaded: a reference to an entity that only they could define
-// expands to nothing, so a file cannot make the parser read other files.
 // The attributes of a start tag, in document order, as views into the parser's own buffers:
 // valid only during the startElement call that hands them over.
 class XmlAttributeViews {
@@ -64,6 +57,7 @@ public:
     virtual void endCdata() {}
 };
 
+// The same events with names, attributes and text as strings of their own.
 class XmlEventHandler {
 public:
     using Attributes = std::vector<std::pair<std::string, std::string>>;
@@ -97,6 +91,13 @@ struct XmlParseResult {
     std::string describe() const;
 };
 
+// The event-driven XML parser shared by the profile loader, the merge, the probes and the
+// peeks. Attributes arrive in document order, the character data of an element arrives joined
+// in one call (before the next start or end tag, comment or processing instruction), entities
+// arrive decoded. Entities that the document declares itself are expanded; a document whose
+// entities expand to far more than its own size fails early ("billion laughs"). External
+// entities and DTDs are never loaded: a reference to an entity that only they could define
+// expands to nothing, so a file cannot make the parser read other files.
 class XmlEventParser {
 public:
     explicit XmlEventParser(XmlEventHandler& handler);
