@@ -137,16 +137,9 @@ files = {'Spot.ZoCtrl': b'<profile/>', 'models/Head.dwg': bytes(range(256)) * 5,
     // And the other way: python reads the bundle the tool writes from the unpacked folder.
     const Outcome b = run({"bundle", path("out/py"), path("again.ZoProf")});
     ASSERT_EQ(b.status, 0) << b.err;
-    const auto r = oracle::runPython(dir_, std::string(oracle::kKeyedArchivePython) + R"PY(
-data = open(sys.argv[1], 'rb').read()
-assert data[:4] == b'PrfB'
-pos, blocks = 16, {}
-while True:
-    (bid,) = struct.unpack_from('<I', data, pos); pos += 4
-    if bid == 0: break
-    (n,) = struct.unpack_from('<I', data, pos); pos += 4
-    blocks[bid] = data[pos:pos + n]; pos += n
-files = unarchive(zlib.decompress(blocks[101][4:]))
+    const auto r = oracle::runPython(dir_, std::string(oracle::kKeyedArchivePython) + oracle::kBundlePython + R"PY(
+blocks = dict(read_bundle(sys.argv[1])[3])
+files = unarchive(inflate(blocks[101]))
 print(sorted(k for k in files if not k.startswith('com.tovrel.')))
 print(files['models/Head.dwg'] == bytes(range(256)) * 5, files['Spot.ZoCtrl'])
 )PY",

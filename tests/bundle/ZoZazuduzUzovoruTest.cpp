@@ -65,28 +65,8 @@ std::string describe(const ArchiveValue& v) {
     return "?";
 }
 
-// Reads a bundle the way its published layout says, with struct, zlib and plistlib only.
+// Reads a bundle with the shared python reader and prints what it holds.
 const char* kReadBundlePython = R"PY(
-def read_bundle(path):
-    data = open(path, 'rb').read()
-    assert data[:4] == b'PrfB', data[:4]
-    version, r1, r2 = struct.unpack_from('<III', data, 4)
-    pos, blocks = 16, []
-    while True:
-        (bid,) = struct.unpack_from('<I', data, pos); pos += 4
-        if bid == 0: break
-        (n,) = struct.unpack_from('<I', data, pos); pos += 4
-        assert pos + n <= len(data)
-        blocks.append((bid, data[pos:pos + n])); pos += n
-    assert pos == len(data), 'bytes after the end marker'
-    return version, r1, r2, blocks
-
-def inflate(block):
-    (n,) = struct.unpack_from('<I', block, 0)
-    out = zlib.decompress(block[4:])
-    assert len(out) == n, (len(out), n)
-    return out
-
 version, r1, r2, blocks = read_bundle(sys.argv[1])
 print('layout', version, r1, r2, [b[0] for b in blocks])
 blocks = dict(blocks)
@@ -136,7 +116,7 @@ TEST_F(Bundle, PythonFindsTheLayoutTheFilesAndTheBillOfMaterials) {
     const auto bundle = ZoZazuduzUzovoru::bundleResourceDictionary(res, "Spot");
     ASSERT_TRUE(bundle);
     ASSERT_TRUE(oracle::writeFile(dir.file("b.ZoProf"), *bundle));
-    auto r = oracle::runPython(dir, std::string(oracle::kKeyedArchivePython) + kReadBundlePython,
+    auto r = oracle::runPython(dir, std::string(oracle::kKeyedArchivePython) + oracle::kBundlePython + kReadBundlePython,
                                {dir.file("b.ZoProf")});
     ASSERT_EQ(r.status, 0) << r.output;
 

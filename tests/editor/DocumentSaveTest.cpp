@@ -326,19 +326,8 @@ TEST_F(DocumentSave, ASavedBundleReadsBackEverywhere) {
     ASSERT_TRUE(o.doc.saveToPath(dir_.file("Studio Spot.ZoProf"), kZoKemProfileBundleType, &error))
         << describe(error);
 
-    const auto r = oracle::runPython(dir_, std::string(oracle::kKeyedArchivePython) + R"PY(
-data = open(sys.argv[1], 'rb').read()
-assert data[:4] == b'PrfB'
-pos, blocks = 16, {}
-while True:
-    (bid,) = struct.unpack_from('<I', data, pos); pos += 4
-    if bid == 0: break
-    (n,) = struct.unpack_from('<I', data, pos); pos += 4
-    blocks[bid] = data[pos:pos + n]; pos += n
-assert pos == len(data)
-def inflate(b):
-    (n,) = struct.unpack_from('<I', b, 0)
-    out = zlib.decompress(b[4:]); assert len(out) == n; return out
+    const auto r = oracle::runPython(dir_, std::string(oracle::kKeyedArchivePython) + oracle::kBundlePython + R"PY(
+blocks = dict(read_bundle(sys.argv[1])[3])
 files = unarchive(inflate(blocks[101]))
 bom = unarchive(inflate(blocks[102]))
 print(sorted(k for k in files if not k.startswith('com.')))

@@ -180,4 +180,29 @@ def describe(v):
     return '{' + ','.join(k + '=' + describe(x) for k, x in v.items()) + '}'
 )PY";
 
+// A profile bundle read the way its published layout says, with struct and zlib only: the
+// header words, the blocks in file order, and inflate() for a compressed block (its stated
+// length, then one zlib stream). Appended after kKeyedArchivePython, whose imports it uses.
+inline const char* kBundlePython = R"PY(
+def read_bundle(path):
+    data = open(path, 'rb').read()
+    assert data[:4] == b'PrfB', data[:4]
+    version, r1, r2 = struct.unpack_from('<III', data, 4)
+    pos, blocks = 16, []
+    while True:
+        (bid,) = struct.unpack_from('<I', data, pos); pos += 4
+        if bid == 0: break
+        (n,) = struct.unpack_from('<I', data, pos); pos += 4
+        assert pos + n <= len(data)
+        blocks.append((bid, data[pos:pos + n])); pos += n
+    assert pos == len(data), 'bytes after the end marker'
+    return version, r1, r2, blocks
+
+def inflate(block):
+    (n,) = struct.unpack_from('<I', block, 0)
+    out = zlib.decompress(block[4:])
+    assert len(out) == n, (len(out), n)
+    return out
+)PY";
+
 } // namespace oracle
