@@ -32,9 +32,3 @@ platform::UndoManager* ZoKemElementObject::undoManager() const {
     return doc ? doc->undoManager() : nullptr;
 }
 
-void ZoKemElementObject::registerUndoAction(std::function<void()> action, const char* actionName) {
-    platform::UndoManager* um = undoManager();
-    if (!um) return;
-    um->registerUndo(std::move(action));
-    if (actionName) um->setActionName(actionName);
-}

@@ -118,8 +118,15 @@ protected:
         um->setActionName(actionName);
     }
 
-    // Registers any undo action on the document's undo manager; without a document nothing.
-    void registerUndoAction(std::function<void()> action, const char* actionName = nullptr);
+    // Registers any undo action on the document's undo manager; without a document nothing (and
+    // the action is never wrapped into a function object: loading sets many values).
+    template <class Action>
+    void registerUndoAction(Action&& action, const char* actionName = nullptr) {
+        platform::UndoManager* um = undoManager();
+        if (!um) return;
+        um->registerUndo(std::forward<Action>(action));
+        if (actionName) um->setActionName(actionName);
+    }
 
 private:
     std::weak_ptr<ZoKemElementObject> parent_;

@@ -53,9 +53,8 @@ void ZoKemParam::updateMaxDmxChannel() {
 void ZoKemParam::setParam_name(Text value) {
     const Text current = param_name();
     if (value.isEqualTo(current)) return;
-    if (undoManager())
-        registerUndoAction([target = self<ZoKemParam>(), current]() { target->param_nameChangedFrom(current); },
-                           "Select Parameter");
+    registerUndoAction([target = self<ZoKemParam>(), current]() { target->param_nameChangedFrom(current); },
+                       "Select Parameter");
     param_name_ = std::move(value);
     isParam_ = !(param_name_ == "None");
 }
