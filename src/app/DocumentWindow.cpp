@@ -199,9 +199,14 @@ void DocumentWindow::refreshEditState() {
     // Text typed into a field counts as a change to undo: Undo first commits it.
     const auto* field = qobject_cast<const QLineEdit*>(focusWidget());
     const bool typing = field && field->isModified() && !field->isReadOnly();
-    undoAction_->setText(menuTitle("Undo", undo->canUndo() && !typing ? undo->undoActionName() : std::string()));
+    const auto showTitle = [](QAction* action, const char* verb, std::optional<std::string>& shown, std::string name) {
+        if (shown == name) return;
+        action->setText(menuTitle(verb, name));
+        shown = std::move(name);
+    };
+    showTitle(undoAction_, "Undo", undoTitleName_, undo->canUndo() && !typing ? undo->undoActionName() : std::string());
     undoAction_->setEnabled(undo->canUndo() || typing);
-    redoAction_->setText(menuTitle("Redo", undo->canRedo() ? undo->redoActionName() : std::string()));
+    showTitle(redoAction_, "Redo", redoTitleName_, undo->canRedo() ? undo->redoActionName() : std::string());
     redoAction_->setEnabled(undo->canRedo());
 }
 

@@ -104,4 +104,6 @@ private:
 
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
+    // The action names that the Undo and Redo titles show (absent: not set yet).
+    std::optional<std::string> undoTitleName_, redoTitleName_;
 };

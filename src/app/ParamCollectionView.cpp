@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "app/PaintBands.h"
+
 ParamCollectionView::ParamCollectionView(QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -17,7 +19,10 @@ void ParamCollectionView::setBackgroundPattern(const QPixmap& pattern) {
 bool ParamCollectionView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Paint && !pattern_.isNull()) {
         QPainter painter(viewport());
-        painter.drawTiledPixmap(viewport()->rect(), pattern_);
+        const QRect area = viewport()->rect();
+        forEachPaintBand(area, [&](const QRect& band) {
+            painter.drawTiledPixmap(band, pattern_, QPoint(0, (band.top() - area.top()) % pattern_.height()));
+        });
     }
     return QScrollArea::viewportEvent(event);
 }

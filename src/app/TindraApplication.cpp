@@ -1,6 +1,6 @@
 #include "app/TindraApplication.h"
 
-#include <QStyleFactory>
+#include "app/TindraStyle.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TindraApplication::TindraApplication(int& argc, char** argv) : QApplication(with
     applyLook();
 }
 
-void TindraApplication::applyLook() { QApplication::setStyle(QStyleFactory::create("Fusion")); }
+void TindraApplication::applyLook() { QApplication::setStyle(new TindraStyle); }
 
 bool TindraApplication::notify(QObject* receiver, QEvent* event) {
     ++depth_;

@@ -12,7 +12,7 @@ public:
     TindraApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // The editor's look: the Fusion style, the same on every desktop.
+    // The editor's look: the Fusion style, the same on every desktop (TindraStyle).
     static void applyLook();
 
 signals:

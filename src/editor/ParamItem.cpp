@@ -1,6 +1,7 @@
 #include "editor/ParamItem.h"
 
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -133,7 +134,8 @@ void ParamItem::wireControls() {
     label_->setPartialCheck([this](const std::string& s) { return labelFormatter_.isPartialStringValid(s); });
 
     // The fields follow their keys of the parameter (order: dmx, home, top, bottom, label, bits,
-    // sensitivity).
+    // sensitivity, home limit).
+    bindings_.reserve(8);
     const auto shortcutSelect = [this](bool top) {
         if (!param_ || !param_->linear_range()) return Text();
         const std::shared_ptr<ZoKemShortcut> s =
@@ -161,63 +163,56 @@ void ParamItem::wireControls() {
     bindings_.emplace_back([this] { return param_ ? param_->bits() : Text(); },
                            [this](const Text& bits) { homeFormatter_.setMaxValue(bits == "16" ? 65535 : 255); });
 
-    struct FieldCommit {
-        ZoKemTextField* field;
-        std::size_t binding;
-        bool (*commit)(ZoKemParam&, Text&);  // validates the text, stores it; true when stored
-    };
     // Each commit validates the typed text and stores it through the undoable setter, unless it
-    // is what the parameter holds already (ending an edit without a change is no edit).
-    const FieldCommit commits[] = {
-        {dmx_.get(), 0,
-         [](ZoKemParam& p, Text& v) {
+    // is what the parameter holds already (ending an edit without a change is no edit). The
+    // fields in the order of their bindings: dmx, home, top, bottom, label.
+    using Commit = bool (*)(ZoKemParam&, Text&);  // validates the text, stores it; true when stored
+    static constexpr Commit commits[] = {
+        [](ZoKemParam& p, Text& v) {
              p.validateDmx_channel(v);
              if (v == p.dmx_channel()) return false;
              p.setDmx_channel(v);
              return true;
-         }},
-        {home_.get(), 1,
-         [](ZoKemParam& p, Text& v) {
+         },
+        [](ZoKemParam& p, Text& v) {
              p.validateHome_value(v);
              if (v == p.home_value()) return false;
              p.setHome_value(v);
              return true;
-         }},
-        {top_.get(), 2,
-         [](ZoKemParam& p, Text& v) {
+         },
+        [](ZoKemParam& p, Text& v) {
              const auto s = p.linear_range() ? p.linear_range()->topShortcut() : nullptr;
              if (!s) return false;
              s->validateSelect(v);
              if (v == s->select()) return false;
              s->setSelect(v);
              return true;
-         }},
-        {bottom_.get(), 3,
-         [](ZoKemParam& p, Text& v) {
+         },
+        [](ZoKemParam& p, Text& v) {
              const auto s = p.linear_range() ? p.linear_range()->bottomShortcut() : nullptr;
              if (!s) return false;
              s->validateSelect(v);
              if (v == s->select()) return false;
              s->setSelect(v);
              return true;
-         }},
-        {label_.get(), 4,
-         [](ZoKemParam& p, Text& v) {
+         },
+        [](ZoKemParam& p, Text& v) {
              p.validateShort_label(v);
              if (v == p.short_label()) return false;
              p.setShort_label(v);
              return true;
-         }},
+         },
     };
-    for (const FieldCommit& c : commits) {
-        const bool isLabel = c.field == label_.get();
-        c.field->setAction([this, c, isLabel](const Text& typed) {
+    ZoKemTextField* const fields[] = {dmx_.get(), home_.get(), top_.get(), bottom_.get(), label_.get()};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        // Captures no more than a std::function holds without allocating.
+        fields[i]->setAction([this, i](const Text& typed) {
             if (!param_) return;
             ZoKemUserEdit edit(undoManager());
             Text value = typed;
-            const bool stored = c.commit(*param_, value);
-            if (stored && isLabel) shortLabelManuallyEdited();
-            bindings_[c.binding].show();  // a refused text gives way to the value held
+            const bool stored = commits[i](*param_, value);
+            if (stored && i == 4) shortLabelManuallyEdited();
+            bindings_[i].show();  // a refused text gives way to the value held
             afterUserEdit(nullptr);
         });
     }
@@ -504,7 +499,9 @@ void ParamItem::setSensitivityTurns(double turns) {
     if (!param_ || zoKemIsReplaying(undoManager())) return;
     const int bits = bitsOf(*param_);
     const int index = Tables::sensitivityTurnsToSliderIndex(turns, bits);
-    param_->setSensitivity(platform::stringWithInt(Tables::sensitivitySliderIndexToXmlSensitivity(index, bits)));
+    // Showing a parameter snaps its sensitivity to the table: most already hold a table value.
+    Text value = platform::stringWithInt(Tables::sensitivitySliderIndexToXmlSensitivity(index, bits));
+    if (!(param_->sensitivity() == value)) param_->setSensitivity(std::move(value));
 }
 
 void ParamItem::showSensitivity() {

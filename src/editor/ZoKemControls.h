@@ -42,8 +42,12 @@ public:
     // may follow one control).
     Token addObserver(Observer observer);
     void removeObserver(Token token);
-    // Expires when the control goes: an adapter that outlives it leaves it alone.
-    std::weak_ptr<const void> lifetime() const { return life_; }
+    // Expires when the control goes: an adapter that outlives it leaves it alone. (Made when
+    // first asked for: most controls of a long list of rows are never shown.)
+    std::weak_ptr<const void> lifetime() const {
+        if (!life_) life_ = std::make_shared<const int>(0);
+        return life_;
+    }
 
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -56,7 +60,7 @@ protected:
 private:
     std::vector<std::pair<Token, Observer>> observers_;
     Token nextToken_ = 1;
-    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+    mutable std::shared_ptr<const int> life_;
     bool enabled_ = true;
     bool hidden_ = false;
 };

@@ -3,6 +3,9 @@
 #include "AppTestSupport.h"
 
 #include <QLabel>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -205,21 +208,58 @@ TEST_F(CustomViews, TextFieldIsGreyWhileDisabledAndWhiteWhenEnabledAgain) {
 }
 
 TEST_F(CustomViews, CollectionViewRepeatsItsPatternFromTheTopLeft) {
-    ParamCollectionView list;
-    QImage tile(2, 2, QImage::Format_RGB32);
-    tile.setPixelColor(0, 0, Qt::red);
-    tile.setPixelColor(1, 0, Qt::green);
-    tile.setPixelColor(0, 1, Qt::blue);
-    tile.setPixelColor(1, 1, Qt::yellow);
-    list.setBackgroundPattern(QPixmap::fromImage(tile));
-    auto* rows = new QWidget;
-    list.setDocumentView(rows);
-    const QImage image = pictureOf(list, 40, 30);
-    for (int y = 0; y < 30; y += 7)
-        for (int x = 0; x < 40; x += 5) {
-            const QColor expected = tile.pixelColor(x % 2, y % 2);
-            EXPECT_TRUE(near(pixel(image, x, y), expected, 0)) << x << "," << y;
-        }
+    // A tile of three rows, so that a tall view painted in parts shows whether each part carries
+    // on the pattern where the one above stopped.
+    QImage tile(2, 3, QImage::Format_RGB32);
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 2; ++x) tile.setPixelColor(x, y, colours[y * 2 + x]);
+    for (const int height : {30, 64, 65, 301}) {
+        ParamCollectionView list;
+        list.setBackgroundPattern(QPixmap::fromImage(tile));
+        auto* rows = new QWidget;
+        list.setDocumentView(rows);
+        const QImage image = pictureOf(list, 40, height);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (!near(pixel(image, x, y), tile.pixelColor(x % 2, y % 3), 0) && ++wrong < 4)
+                    ADD_FAILURE() << "height " << height << " at " << x << "," << y;
+        EXPECT_EQ(wrong, 0) << "height " << height;
+    }
+}
+
+TEST_F(CustomViews, ScrollBarsLookAsFusionPaintsThem) {
+    // The editor's style paints tall scroll bars in parts; the picture is Fusion's own.
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    struct Case {
+        Qt::Orientation orientation;
+        QSize size;
+        int value;
+    };
+    for (const Case& c : {Case{Qt::Vertical, {16, 500}, 300}, Case{Qt::Vertical, {16, 500}, 1000},
+                          Case{Qt::Vertical, {14, 129}, 0}, Case{Qt::Vertical, {16, 40}, 10},
+                          Case{Qt::Horizontal, {500, 16}, 500}}) {
+        QScrollBar bar(c.orientation);
+        bar.setRange(0, 1000);
+        bar.setPageStep(150);
+        bar.setValue(c.value);
+        const QImage ours = pictureOf(bar, c.size.width(), c.size.height());
+        bar.setStyle(fusion.get());
+        const QImage theirs = pictureOf(bar, c.size.width(), c.size.height());
+        EXPECT_EQ(ours, theirs) << c.size.width() << "x" << c.size.height() << " at " << c.value;
+        bar.setStyle(nullptr);
+    }
+}
+
+TEST_F(CustomViews, StandardIconsAreMadeOnceUntilThePaletteChanges) {
+    QStyle* style = QApplication::style();
+    const QIcon first = style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).cacheKey(), first.cacheKey());
+    QPalette palette = QApplication::palette();
+    style->polish(palette);
+    EXPECT_NE(style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).cacheKey(), first.cacheKey());
 }
 
 TEST_F(CustomViews, SideScrollViewShowsOnlyThePanelColourBehindItsSections) {
