@@ -10,7 +10,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardItemModel>
-#include <QToolButton>
+#include <QAbstractButton>
 #include <QValidator>
 
 #include "app/GreyOnDisableTextField.h"
@@ -101,10 +101,11 @@ bool showCommon(QWidget* widget, const ZoKemControl& control, ZoKemControlChange
     }
 }
 
-// A segment: a framed button whose selection shows as a tint.
-class SegmentButton : public QToolButton {
+// A segment: a framed button whose selection shows as a tint. It paints itself and gives its own
+// size, so it is a plain button (taken by Tab, as tool buttons are).
+class SegmentButton : public QAbstractButton {
 public:
-    using QToolButton::QToolButton;
+    explicit SegmentButton(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::TabFocus); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -117,10 +118,21 @@ protected:
         painter.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(0x9a, 0x9a, 0x9a));
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
+    // Layouts ask for it again and again: it is measured when the text or the font changed.
     QSize sizeHint() const override {
+        if (hint_.isValid() && hintText_ == text() && hintFont_ == font()) return hint_;
         const QFontMetrics metrics(font());
-        return QSize(metrics.horizontalAdvance(text()) + 14, metrics.height() + 8);
+        hintText_ = text();
+        hintFont_ = font();
+        hint_ = QSize(metrics.horizontalAdvance(hintText_) + 14, metrics.height() + 8);
+        return hint_;
     }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    mutable QSize hint_;
+    mutable QString hintText_;
+    mutable QFont hintFont_;
 };
 
 } // namespace
@@ -137,7 +149,6 @@ SegmentedControl::SegmentedControl(const QStringList& labels, QWidget* parent) :
         button->setObjectName(QStringLiteral("segment%1").arg(i));
         button->setText(labels[i]);
         button->setCheckable(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         group_->addButton(button, i);
         layout->addWidget(button);

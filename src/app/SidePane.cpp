@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <map>
+#include <utility>
 
 #include "app/AppResources.h"
 #include "app/GradientButton.h"
@@ -33,9 +35,15 @@ QPushButton* smallButton(const char* name, const QString& title, QWidget* parent
     return button;
 }
 
+// The named image scaled to fit the size; every window shows the same few, scaled once.
 QPixmap scaledImage(const std::string& name, int size) {
+    static std::map<std::pair<std::string, int>, QPixmap, std::less<>> scaled;
+    const auto key = std::make_pair(name, size);
+    if (const auto it = scaled.find(key); it != scaled.end()) return it->second;
     const QPixmap image = name.empty() ? QPixmap() : applicationImage(name);
-    return image.isNull() ? image : image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap fitted = image.isNull() ? image : image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.emplace(key, fitted);
+    return fitted;
 }
 
 } // namespace
