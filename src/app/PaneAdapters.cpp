@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QAbstractButton>
 #include <QValidator>
+#include <vector>
 
 #include "app/GreyOnDisableTextField.h"
 #include "app/QtBridge.h"
@@ -118,24 +120,25 @@ protected:
         painter.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(0x9a, 0x9a, 0x9a));
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
-    // Layouts ask for it again and again: it is measured when the text or the font changed.
-    QSize sizeHint() const override {
-        if (hint_.isValid() && hintText_ == text() && hintFont_ == font()) return hint_;
-        const QFontMetrics metrics(font());
-        hintText_ = text();
-        hintFont_ = font();
-        hint_ = QSize(metrics.horizontalAdvance(hintText_) + 14, metrics.height() + 8);
-        return hint_;
-    }
+    QSize sizeHint() const override { return measuredTextSize(font(), text()) + QSize(14, 8); }
     QSize minimumSizeHint() const override { return sizeHint(); }
-
-private:
-    mutable QSize hint_;
-    mutable QString hintText_;
-    mutable QFont hintFont_;
 };
 
 } // namespace
+
+QSize measuredTextSize(const QFont& font, const QString& text) {
+    struct Measured {
+        QFont font;
+        QString text;
+        QSize size;
+    };
+    static std::vector<Measured> sizes;
+    for (const Measured& m : sizes)
+        if (m.text == text && m.font == font) return m.size;
+    const QFontMetrics metrics(font);
+    sizes.push_back({font, text, QSize(metrics.horizontalAdvance(text), metrics.height())});
+    return sizes.back().size;
+}
 
 // --- segmented control ---------------------------------------------------------------------------
 

@@ -22,6 +22,11 @@ class QSpinBox;
 // only what the user does. An adapter that outlives its control (a row's control that is gone)
 // leaves it alone; rebinding a widget to another control replaces its adapter.
 
+// The size of the text in the font: its advance and the font's line height. Layouts ask the
+// captions and segments of every row for their sizes again and again; each text is measured once
+// per font.
+QSize measuredTextSize(const QFont& font, const QString& text);
+
 // A control of segments: one checkable button per segment, at most one checked (or none).
 class SegmentedControl : public QWidget {
     Q_OBJECT

@@ -43,7 +43,7 @@ public:
     // Adds the control, with its caption painted before it.
     void add(QWidget* control, const QString& caption = QString()) {
         if (!caption.isEmpty()) {
-            row_->addSpacing(captionWidth(caption) + 4);
+            row_->addSpacing(measuredTextSize(font(), caption).width() + 4);
             captions_.push_back({control, caption});
         }
         row_->addWidget(control);
@@ -73,22 +73,6 @@ protected:
     }
 
 private:
-    // The caption's width in the strip's font. Every row view has the same captions: they are
-    // measured once per font.
-    int captionWidth(const QString& caption) const {
-        struct Measured {
-            QFont font;
-            QString caption;
-            int width;
-        };
-        static std::vector<Measured> widths;
-        const QFont& shown = font();
-        for (const Measured& m : widths)
-            if (m.caption == caption && m.font == shown) return m.width;
-        widths.push_back({shown, caption, fontMetrics().horizontalAdvance(caption)});
-        return widths.back().width;
-    }
-
     QHBoxLayout* row_;
     std::vector<std::pair<QWidget*, QString>> captions_;
     QString trailing_;

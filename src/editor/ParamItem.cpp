@@ -204,6 +204,7 @@ void ParamItem::wireControls() {
          },
     };
     ZoKemTextField* const fields[] = {dmx_.get(), home_.get(), top_.get(), bottom_.get(), label_.get()};
+    static constexpr std::size_t kLabelField = 4;
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         // Captures no more than a std::function holds without allocating.
         fields[i]->setAction([this, i](const Text& typed) {
@@ -211,7 +212,7 @@ void ParamItem::wireControls() {
             ZoKemUserEdit edit(undoManager());
             Text value = typed;
             const bool stored = commits[i](*param_, value);
-            if (stored && i == 4) shortLabelManuallyEdited();
+            if (stored && i == kLabelField) shortLabelManuallyEdited();
             bindings_[i].show();  // a refused text gives way to the value held
             afterUserEdit(nullptr);
         });

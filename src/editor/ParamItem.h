@@ -126,10 +126,7 @@ public:
     // Called when the row was highlighted or not (the adapter redraws).
     void setHighlightObserver(std::function<void(bool)> observer) { highlightObserver_ = std::move(observer); }
     // Expires when the row goes (a view that shows the row then leaves it alone).
-    std::weak_ptr<const void> lifetime() const {
-        if (!life_) life_ = std::make_shared<const int>(0);  // made when a view first shows the row
-        return life_;
-    }
+    std::weak_ptr<const void> lifetime() const { return life_.reference(); }
     // Called after a user edit of the row, so that the window shows what the edit changed
     // elsewhere (other rows, other panes).
     void setEditedHandler(std::function<void()> handler) { edited_ = std::move(handler); }
@@ -171,7 +168,7 @@ private:
     platform::Text unlistedName_;
 
     std::vector<ZoKemBinding> bindings_;
-    mutable std::shared_ptr<const int> life_;
+    ZoKemLifetime life_;
     std::function<void(bool)> highlightObserver_;
     std::function<void()> edited_;
 };

@@ -28,6 +28,23 @@ enum class ZoKemControlChange {
     Focus,    // the control asks for the keyboard focus with its text selected
 };
 
+// Weak references that expire when their owner goes: a view that outlives what it shows then
+// leaves it alone. The shared part is made when a reference is first asked for, since most
+// controls and rows of a long list are never shown.
+class ZoKemLifetime {
+public:
+    ZoKemLifetime() = default;
+    ZoKemLifetime(const ZoKemLifetime&) = delete;
+    ZoKemLifetime& operator=(const ZoKemLifetime&) = delete;
+    std::weak_ptr<const void> reference() const {
+        if (!life_) life_ = std::make_shared<const int>(0);
+        return life_;
+    }
+
+private:
+    mutable std::shared_ptr<const int> life_;
+};
+
 class ZoKemControl {
 public:
     using Observer = std::function<void(ZoKemControlChange)>;
@@ -42,12 +59,8 @@ public:
     // may follow one control).
     Token addObserver(Observer observer);
     void removeObserver(Token token);
-    // Expires when the control goes: an adapter that outlives it leaves it alone. (Made when
-    // first asked for: most controls of a long list of rows are never shown.)
-    std::weak_ptr<const void> lifetime() const {
-        if (!life_) life_ = std::make_shared<const int>(0);
-        return life_;
-    }
+    // Expires when the control goes: an adapter that outlives it leaves it alone.
+    std::weak_ptr<const void> lifetime() const { return life_.reference(); }
 
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -60,7 +73,7 @@ protected:
 private:
     std::vector<std::pair<Token, Observer>> observers_;
     Token nextToken_ = 1;
-    mutable std::shared_ptr<const int> life_;
+    ZoKemLifetime life_;
     bool enabled_ = true;
     bool hidden_ = false;
 };
