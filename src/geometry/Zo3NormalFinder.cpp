@@ -270,12 +270,18 @@ std::int16_t Zo3NormalFinder::AddTriangle(const Zo3Point3D& a, const Zo3Point3D&
 
 void Zo3NormalFinder::TraverseNet(Zo3NFTriangle* start, NetFindBehavior& behavior) {
     const std::uint32_t net = behavior.netID;
-    auto done = [net](const Zo3NFTriangle* t) { return t->netID == net && t->id > net; };
+    std::vector<bool> ownMarks;
+    if (!behavior.taken) ownMarks.resize(nextTriangleID);
+    std::vector<bool>& taken = behavior.taken ? *behavior.taken : ownMarks;
+    // The start is offered again by every neighbour that links back, which sets its flag from
+    // that neighbour; it is still taken only once.
+    auto done = [&taken, start](const Zo3NFTriangle* t) { return t != start && taken[t->id]; };
     std::vector<Zo3NFTriangle*> stack{start};
     while (!stack.empty()) {
         Zo3NFTriangle* u = stack.back();
         stack.pop_back();
-        if (done(u)) continue;
+        if (taken[u->id]) continue;
+        taken[u->id] = true;
         u->netID = net;
         for (const auto& list : u->links) {
             for (const Zo3NFLink& l : list) {
@@ -319,9 +325,10 @@ void Zo3NormalFinder::TraverseNet(Zo3NFTriangle* start, IsolatedClosedBehavior& 
 }
 
 void Zo3NormalFinder::FindNetworks() {
+    std::vector<bool> taken(nextTriangleID);
     for (Zo3NFTriangle* t : triangles) {
         if (t->netID != t->id) continue;
-        NetFindBehavior behavior{t->id};
+        NetFindBehavior behavior{t->id, &taken};
         TraverseNet(t, behavior);
         networks.push_back(t);
     }

@@ -170,6 +170,11 @@ struct IsolatedClosedBehavior {
 
 struct NetFindBehavior {
     std::uint32_t netID = 0;
+    // The triangles already taken in this orientation pass, by ID (FindNetworks shares one over
+    // all its traversals; a traversal given none keeps its own). Each triangle is taken at most
+    // once, so the walk ends whatever the links: beside a triangle with a repeated corner they
+    // run one way only.
+    std::vector<bool>* taken = nullptr;
 };
 
 class Zo3NormalFinder {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -271,6 +273,114 @@ TEST(NormalFinder, MeshPassesAndMetrics) {
             for (int k = 0; k < 7; ++k) total.counts[k] += info.metrics.counts[k];
         }
         ExpectMetrics(total, Metrics({14, 0, 0, 0, 0, 0, 7}), "fan of seven");
+    }
+}
+
+// A triangle with a repeated corner links to its neighbours without them linking back; the
+// orientation pass must still take every triangle once and end.
+TEST(NormalFinder, RepeatedCornerDoesNotHoldTheOrientationPass) {
+    const std::vector<Zo3Point3D> c = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}};  // p q r s x
+    Mesh m(c, {{0, 1, 2}, {1, 0, 3}, {0, 0, 4}}, false);
+    ASSERT_EQ(m.finder.triangles.size(), 3u);
+    EXPECT_TRUE(m.tri(2).IsLinked(&m.tri(0)) && m.tri(2).IsLinked(&m.tri(1)));
+    EXPECT_FALSE(m.tri(0).IsLinked(&m.tri(2)) || m.tri(1).IsLinked(&m.tri(2)));
+    m.finder.FindNetworks();
+    // The two real triangles keep their network and their agreeing windings.
+    EXPECT_EQ(m.tri(1).netID, m.tri(0).id);
+    EXPECT_TRUE(m.tri(0).orientation && m.tri(1).orientation);
+    EXPECT_EQ(m.tri(2).netID, m.tri(2).id);
+    EXPECT_EQ(m.finder.networks, (std::vector<Zo3NFTriangle*>{&m.tri(0), &m.tri(2)}));
+    m.finder.FindMeshs();
+    m.finder.FindMeshFactors();
+    for (const auto& t : m.finder.triangles) EXPECT_NE(t->visited, 0u);
+}
+
+// Random soups over a few points: repeated corners, duplicates in any winding, edges shared by up
+// to a dozen triangles. Every pass ends; every triangle lies in one listed network, shared with
+// every triangle it links to both ways, and in one mesh.
+TEST(NormalFinder, RandomSoupsFinish) {
+    std::mt19937 rng(30);
+    for (int soup = 0; soup < 40; ++soup) {
+        const int pool = 4 + soup % 11;
+        std::vector<Zo3Point3D> corners;
+        std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+        for (int i = 0; i < pool; ++i) corners.push_back({coordinate(rng), coordinate(rng), coordinate(rng)});
+        std::uniform_int_distribution<int> corner(0, pool - 1);
+        std::vector<Tri> tris;
+        for (int i = 0; i < 150; ++i) {
+            Tri t{corner(rng), corner(rng), corner(rng)};
+            if (i % 5 == 0) t[1] = t[0];  // a repeated corner at least every fifth time
+            if (i % 7 == 0 && !tris.empty()) t = tris[rng() % tris.size()];  // a duplicate
+            tris.push_back(t);
+        }
+        Mesh m(corners, tris);
+        std::set<std::uint32_t> starts;
+        for (const Zo3NFTriangle* t : m.finder.networks) {
+            EXPECT_EQ(t->netID, t->id) << soup;
+            starts.insert(t->id);
+        }
+        EXPECT_EQ(starts.size(), m.finder.networks.size()) << soup;
+        for (const Zo3NFTriangle* t : m.finder.triangles) {
+            EXPECT_TRUE(starts.count(t->netID)) << soup << " triangle " << t->id;
+            EXPECT_NE(t->meshID, 0u) << soup << " triangle " << t->id;
+            for (const auto& list : t->links) {
+                for (const Zo3NFLink& l : list) {
+                    if (l.triangle->IsLinked(t)) {
+                        EXPECT_EQ(l.triangle->netID, t->netID) << soup << " triangle " << t->id;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A closed cube shuffled, partly turned over and mixed with triangles that repeat a corner of it
+// (linking to it one way) and duplicates of its own triangles: its windings come out consistent
+// and its one closed mesh measures six times its volume, signed by the side its normals face.
+TEST(NormalFinder, ClosedMeshKeepsOrientationAndVolumeAmidJunk) {
+    const std::vector<Tri> cube = CubeTriangles();
+    std::vector<Zo3Point3D> corners = CubeCorners(2);
+    corners.push_back({5, 7, 9});  // index 8: off the cube
+    std::mt19937 rng(31);
+    for (int round = 0; round < 30; ++round) {
+        std::vector<Tri> tris;
+        for (Tri t : cube) {
+            if (rng() % 3 == 0) std::swap(t[1], t[2]);
+            tris.push_back(t);
+        }
+        std::shuffle(tris.begin(), tris.end(), rng);
+        std::vector<Tri> mixed;
+        for (const Tri& t : tris) {
+            if (rng() % 2 == 0) {
+                const int p = t[rng() % 3];
+                const Tri junk[] = {{p, p, 8}, {p, 8, p}, {8, p, p}};
+                mixed.push_back(junk[rng() % 3]);
+            }
+            mixed.push_back(t);
+            if (rng() % 3 == 0) mixed.push_back({t[1], t[2], t[0]});
+        }
+        Mesh m(corners, mixed);
+        std::vector<const Zo3NFTriangle*> faces;
+        for (const Zo3NFTriangle* t : m.finder.triangles) {
+            const bool junk = std::any_of(std::begin(t->points), std::end(t->points),
+                                          [&](const Zo3NFPoint* p) { return p->position == corners[8]; });
+            if (!junk) faces.push_back(t);
+        }
+        ASSERT_EQ(faces.size(), 12u) << round;
+        int inward = 0;
+        for (const Zo3NFTriangle* t : faces) {
+            const Zo3Point3D p = t->points[0]->position, q = t->points[1]->position, r = t->points[2]->position;
+            const Zo3Vector3D toCentre = Zo3Point3D{1, 1, 1} - Zo3Point3D{(p.x + q.x + r.x) / 3, (p.y + q.y + r.y) / 3,
+                                                                          (p.z + q.z + r.z) / 3};
+            inward += t->GetNormal().Dot(toCentre) > 0;
+            EXPECT_EQ(t->meshID, faces[0]->meshID) << round;
+        }
+        EXPECT_TRUE(inward == 0 || inward == 12) << round << ": " << inward << " of 12 face inward";
+        const auto record = std::find_if(m.finder.closedMeshes.begin(), m.finder.closedMeshes.end(),
+                                         [&](const Zo3NFMeshInfo& info) { return info.id == faces[0]->meshID; });
+        ASSERT_NE(record, m.finder.closedMeshes.end()) << round;
+        EXPECT_NEAR(record->factor, inward == 12 ? 48.0f : -48.0f, 1e-4f) << round;
+        ExpectMetrics(record->metrics, Metrics({0, 36}), "cube amid junk");
     }
 }
 
