@@ -1,6 +1,7 @@
 #include "math3d/MQuat.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "math3d/M4x4.h"
@@ -21,6 +22,13 @@ M3d Lift(const M2d& p) {
                                                       : kBallRadius * kBallRadius / 2.0f / d;
     return M3d(p.x(), h, p.y());
 }
+
+// How far from -1 the dot product of two unit quaternions may lie for them to count as
+// opposite. A Float32 unit quaternion's squared length is 1 only within a few units of rounding
+// (FLT_EPSILON), and the dot product's four products and three sums add a few more, so a and -a
+// give c + 1 anywhere within about 4 FLT_EPSILON of 0 (either sign). Interpolating there would
+// blend the two with nearly equal weights into nearly nothing.
+constexpr float kOpposite = 8 * FLT_EPSILON;
 
 // k0 * a + k1 * b.
 MQuat Blend(float k0, const MQuat& a, float k1, const MQuat& b) {
@@ -127,7 +135,7 @@ MQuat& MQuat::lnDif(const MQuat& a, const MQuat& b) {
 MQuat& MQuat::slerp(const MQuat& a, const MQuat& b, float t) {
     float c = a.dot(b);
     if (std::fabs(c) > 1.0f) c /= std::fabs(c);
-    if (c + 1.0f > kEpsilon) {
+    if (c + 1.0f > kOpposite) {
         const float omega = std::acos(c);
         float k0 = 1.0f - t;
         float k1 = t;

@@ -88,6 +88,8 @@ public:
     MQuat& lnDif(const MQuat& a, const MQuat& b);
 
     // Spherical interpolation from a (t = 0) to b (t = 1), without choosing the shorter arc.
+    // Opposite quaternions (a dot product within rounding of -1) interpolate from a towards the
+    // perpendicular (-a.y, a.x, -a.w, a.z) instead.
     MQuat& slerp(const MQuat& a, const MQuat& b, float t);
     // this = slerp(slerp(q1, q2, t), slerp(s1, s2, t), 2t(1 - t)).
     MQuat& squad(const MQuat& q1, const MQuat& s1, const MQuat& s2, const MQuat& q2, float t);

@@ -176,6 +176,53 @@ TEST(Math3dQuaternion, SlerpAndSpline) {
     EXPECT_TRUE(MQuat().tangent(q0, q1, q2).cmp(q1, 1e-5f));
 }
 
+// The interpolation from a towards its perpendicular, as the opposite case defines it.
+MQuat TowardsPerpendicular(const MQuat& a, float t) {
+    const MQuat p(-a.y(), a.x(), -a.w(), a.z());
+    const float k0 = static_cast<float>(std::sin((1.0 - t) * std::numbers::pi / 2));
+    const float k1 = static_cast<float>(std::sin(t * std::numbers::pi / 2));
+    return MQuat(k0 * a.x() + k1 * p.x(), k0 * a.y() + k1 * p.y(), k0 * a.z() + k1 * p.z(), k0 * a.w() + k1 * p.w());
+}
+
+// A unit quaternion and its negation whose Float32 dot product misses -1 by one unit of rounding
+// still count as opposite: the interpolation between them would cancel to nothing.
+TEST(Math3dQuaternion, SlerpOfOppositesTakesThePerpendicular) {
+    const MQuat a(-0.430939525f, -0.900900185f, -0.000218689427f, 0.0516708232f);
+    const MQuat b = MQuat(a).neg();
+    ASSERT_EQ(a.dot(b), -0.99999994f);
+    for (float t : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+        const MQuat s = MQuat().slerp(a, b, t);
+        EXPECT_TRUE(s.cmp(TowardsPerpendicular(a, t), 1e-6f)) << t << ": " << Text(s);
+        EXPECT_NEAR(s.length(), 1.0f, 1e-5f) << t;
+    }
+
+    std::mt19937 rng(114);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < 1500; ++i) {
+        const MQuat q = RandomUnit(rng);
+        const float t = unit(rng);
+        const MQuat s = MQuat().slerp(q, MQuat(q).neg(), t);
+        EXPECT_NEAR(s.length(), 1.0f, 1e-5f) << Text(q) << " at " << t;
+    }
+}
+
+// Away from opposites both definitions agree once b is taken on the shorter arc, as Eigen does.
+TEST(Math3dQuaternion, SlerpAgreesWithEigen) {
+    std::mt19937 rng(3114);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < 1500; ++i) {
+        const MQuat a = RandomUnit(rng);
+        const MQuat b = RandomUnit(rng);
+        const float t = unit(rng);
+        const MQuat near = a.dot(b) < 0 ? MQuat(b).neg() : b;
+        const Eigen::Quaternionf e =
+            Eigen::Quaternionf(a.w(), a.x(), a.y(), a.z()).slerp(t, Eigen::Quaternionf(b.w(), b.x(), b.y(), b.z()));
+        const MQuat s = MQuat().slerp(a, near, t);
+        EXPECT_TRUE(s.cmp(MQuat(e.x(), e.y(), e.z(), e.w()), 1e-5f)) << Text(a) << " " << Text(b) << " at " << t;
+        EXPECT_NEAR(s.length(), 1.0f, 1e-5f);
+    }
+}
+
 TEST(Math3dQuaternion, Trackball) {
     EXPECT_TRUE(MQuat().trackball(M2d(0.3f, 0.2f), M2d(0.3f, 0.2f)) == MQuat());
     const MQuat q = MQuat().trackball(M2d(0, 0), M2d(0.1f, 0));
