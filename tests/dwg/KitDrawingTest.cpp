@@ -11,7 +11,9 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "ConversionTestSupport.h"
 #include "DxfOracle.h"
 #include "KitTestSupport.h"
 #include "PythonOracle.h"
@@ -182,6 +184,17 @@ TEST(DxfReader, BadEntitiesAreLeftOutWithAWarning) {
         {"infinite radius", "0\nCIRCLE\n10\n0\n20\n0\n40\ninf\n", "CIRCLE left out"},
         {"face index out of range", polyfaceBadIndex, "face index is out of range"},
         {"mesh count", meshBadCount, "does not match"},
+        // 2^62 + 2^32 + 1 by 2^63 - 2^33 + 2 wraps round to the two vertices given.
+        {"mesh size wrapping round", "0\nPOLYLINE\n70\n17\n71\n4611686022722355201\n72\n9223372028264841218\n"
+                                     "0\nVERTEX\n10\n0\n0\nVERTEX\n10\n1\n0\nSEQEND\n", "the mesh's size is out of range"},
+        {"mesh size beyond 16 bits", "0\nPOLYLINE\n70\n16\n71\n32768\n72\n1\n0\nVERTEX\n10\n0\n0\nSEQEND\n",
+         "the mesh's size is out of range"},
+        {"mesh size above the vertices", "0\nPOLYLINE\n70\n16\n71\n2\n72\n1\n0\nVERTEX\n10\n0\n0\nSEQEND\n",
+         "does not match"},
+        {"face index of the least 64-bit number",
+         "0\nPOLYLINE\n70\n64\n0\nVERTEX\n70\n192\n10\n0\n0\nVERTEX\n70\n192\n10\n1\n0\nVERTEX\n70\n192\n20\n1\n"
+         "0\nVERTEX\n70\n128\n71\n1\n72\n2\n73\n-9223372036854775808\n0\nSEQEND\n",
+         "face index is out of range"},
         {"array too large", "0\nINSERT\n2\nB\n70\n100000\n71\n100000\n", "array is too large"},
         {"huge scale", "0\nINSERT\n2\nB\n41\n1e200\n", "scale factor"},
         {"degenerate ellipse", "0\nELLIPSE\n10\n0\n20\n0\n11\n0\n21\n0\n40\n0.5\n", "degenerate"},
@@ -194,6 +207,78 @@ TEST(DxfReader, BadEntitiesAreLeftOutWithAWarning) {
         EXPECT_EQ(countKinds(*db)["LINE"], 2) << c.what;
         EXPECT_EQ(db->modelSpace()->entities().size(), 2u) << c.what;
         EXPECT_TRUE(kit.services.warned(c.warning)) << c.what << ": " << ::testing::PrintToString(kit.services.warnings);
+    }
+}
+
+// A layer colour may hold any 64-bit number: its sign is dropped only within the colour numbers.
+TEST(DxfReader, LayerColoursOfAnyNumber) {
+    const std::string tables = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n"
+                               "0\nLAYER\n2\nMin\n62\n-9223372036854775808\n"
+                               "0\nLAYER\n2\nMax\n62\n9223372036854775807\n"
+                               "0\nLAYER\n2\nOffRed\n62\n-1\n"
+                               "0\nENDTAB\n0\nENDSEC\n";
+    KitSession kit;
+    OdDbDatabasePtr db = kit.read(tables + entities(kLine));
+    const struct {
+        const char* name;
+        bool off;
+        const char* colour;
+    } layers[] = {{"Min", true, "aci 7"}, {"Max", false, "aci 7"}, {"OffRed", true, "aci 1"}};
+    for (const auto& l : layers) {
+        OdSmartPtr<OdDbLayerTableRecord> layer = odrxCast<OdDbLayerTableRecord>(db->findLayer(l.name).openObject());
+        ASSERT_TRUE(layer) << l.name;
+        EXPECT_EQ(layer->isOff(), l.off) << l.name;
+        EXPECT_EQ(colourText(layer->color()), l.colour) << l.name;
+    }
+}
+
+// The project's own hostile drawings, which also seed the DXF reader's fuzz target: counts and
+// indices that overflow or wrap round, arrays and nestings beyond their bounds, numbers beyond
+// every range. Each bad entity is left out with a warning; the two marker lines and whatever
+// else is sound are read, drawn and converted.
+TEST(DxfReader, HostileDrawingsKeepTheirSoundEntities) {
+    const struct {
+        const char* file;
+        std::size_t kept;      // entities in model space, the two marker lines among them
+        std::size_t leftOut;   // entities left out as they were read
+        std::vector<const char*> warnings;
+    } cases[] = {
+        {"mesh_size_wraps.dxf", 2, 1, {"POLYLINE left out: the mesh's size is out of range"}},
+        {"mesh_sizes.dxf", 2, 8, {"the mesh's size is out of range", "the mesh's vertex count does not match its size"}},
+        {"polyface_indices.dxf", 2, 4, {"POLYLINE left out: a face index is out of range"}},
+        {"insert_arrays.dxf", 4, 5,
+         {"the insert's array is too large", "a coordinate is out of range", "a scale factor is out of range",
+          "into itself", "does not define (Nowhere)"}},
+        {"huge_numbers.dxf", 6, 4,
+         {"a coordinate is out of range", "a number cannot be read", "a whole number cannot be read",
+          "LAYER table entry"}},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dataFile((std::string("hostile/") + c.file).c_str());
+        KitSession kit;
+        OdDbDatabasePtr db = kit.services.readFile(path.c_str());
+        ASSERT_TRUE(db) << c.file;
+        EXPECT_EQ(db->modelSpace()->entities().size(), c.kept) << c.file;
+        std::size_t leftOut = 0;
+        for (const std::string& w : kit.services.warnings) leftOut += w.find(" left out: ") != std::string::npos;
+        EXPECT_EQ(leftOut, c.leftOut) << c.file << ": " << ::testing::PrintToString(kit.services.warnings);
+
+        db->setVisitBudget(20000);
+        const auto device = kittest::drawDatabase(db.get());
+        for (const char* w : c.warnings) {
+            EXPECT_TRUE(kit.services.warned(w)) << c.file << ": " << w << " in " << ::testing::PrintToString(kit.services.warnings);
+        }
+        int markers = 0;
+        for (const kittest::Piece& p : device->of(kittest::Piece::kPolyline)) {
+            markers += p.points == std::vector<OdGePoint3d>{{0, 0, 0}, {1, 1, 0}} ||
+                       p.points == std::vector<OdGePoint3d>{{2, 0, 0}, {3, 1, 0}};
+        }
+        EXPECT_GE(markers, 2) << c.file;
+
+        const std::vector<std::uint8_t> bytes = oracle::readFile(path);
+        const convtest::Conversion converted = convtest::convert(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        EXPECT_TRUE(converted.blob) << c.file << ": " << converted.output;
     }
 }
 

@@ -29,6 +29,8 @@ constexpr double kDegree = kPi / 180;
 constexpr double kMaxCoordinate = 1e20;
 // The most copies one array insert may make.
 constexpr std::int64_t kMaxInsertCopies = 65536;
+// The largest count a 16-bit group holds (the vertex counts of a polygon mesh).
+constexpr std::int64_t kMax16BitCount = 32767;
 // Warnings about single entities, before they are only counted.
 constexpr int kMaxEntityWarnings = 100;
 
@@ -495,7 +497,9 @@ void DxfReader::readTableEntry(const std::string& table, const Record& r) {
         OdSmartPtr<OdDbLayerTableRecord> layer = odrxCast<OdDbLayerTableRecord>(db_->layerNamed(OdString(name)).openObject());
         const std::int64_t index = r.integer(62, kACIforeground);
         layer->setIsOff(index < 0);
-        const std::int64_t positive = index < 0 ? -index : index;
+        // A negative number is the colour of a layer that is off; the sign is dropped only within
+        // the colour numbers, as the group may hold any 64-bit number.
+        const std::int64_t positive = index >= -255 && index < 0 ? -index : index;
         layer->setColor(positive >= 1 && positive <= 255 ? OdCmEntityColor::byIndex(static_cast<std::uint16_t>(positive))
                                                          : OdCmEntityColor::byIndex(kACIforeground));
         if (const Group* g = r.find(420)) {
@@ -776,14 +780,13 @@ OdDbEntityPtr DxfReader::makePolyline(Record& header) {
             }
             std::int32_t face[4];
             std::int32_t count = 0;
+            const auto points = static_cast<std::int64_t>(shell->points.size());
             for (int code = 71; code <= 74; ++code) {
                 const std::int64_t index = vr.integer(code, 0);
                 if (index == 0) continue;
-                const std::int64_t position = (index < 0 ? -index : index) - 1;
-                if (position >= static_cast<std::int64_t>(shell->points.size())) {
-                    throw BadValue{vr.line, "a face index is out of range"};
-                }
-                face[count++] = static_cast<std::int32_t>(position);
+                // Bounded before its sign is dropped: the group may hold any 64-bit number.
+                if (index < -points || index > points) throw BadValue{vr.line, "a face index is out of range"};
+                face[count++] = static_cast<std::int32_t>((index < 0 ? -index : index) - 1);
             }
             if (count < 3) continue;
             shell->faces.push_back(count);
@@ -795,7 +798,13 @@ OdDbEntityPtr DxfReader::makePolyline(Record& header) {
         // Polygon mesh of M x N vertices; closed in M (flag 1) or N (flag 32) repeats the first
         // row or column at the end.
         const std::int64_t m = header.integer(71, 0), n = header.integer(72, 0);
-        if (m < 1 || n < 1 || m * n != static_cast<std::int64_t>(vertices.size())) {
+        // The groups may hold any 64-bit number: both counts are bounded before their product is
+        // formed, so that it can neither overflow nor wrap round to the vertex count.
+        if (m < 1 || n < 1 || m > kMax16BitCount || n > kMax16BitCount) {
+            throw BadValue{header.line, "the mesh's size is out of range"};
+        }
+        const auto given = static_cast<std::int64_t>(vertices.size());
+        if (m > given || n > given || m * n != given) {
             throw BadValue{header.line, "the mesh's vertex count does not match its size"};
         }
         const bool closedM = flags & 1, closedN = flags & 32;
