@@ -300,13 +300,16 @@ TEST(NormalFinder, RepeatedCornerDoesNotHoldTheOrientationPass) {
 // every triangle it links to both ways, and in one mesh.
 TEST(NormalFinder, RandomSoupsFinish) {
     std::mt19937 rng(30);
+    std::size_t mostLinks = 0;
     for (int soup = 0; soup < 40; ++soup) {
         const int pool = 4 + soup % 11;
         std::vector<Zo3Point3D> corners;
         std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
         for (int i = 0; i < pool; ++i) corners.push_back({coordinate(rng), coordinate(rng), coordinate(rng)});
         std::uniform_int_distribution<int> corner(0, pool - 1);
+        // First a book: every other corner on the edge of corners 0 and 1, in either direction.
         std::vector<Tri> tris;
+        for (int k = 2; k < pool; ++k) tris.push_back(rng() % 2 ? Tri{0, 1, k} : Tri{1, 0, k});
         for (int i = 0; i < 150; ++i) {
             Tri t{corner(rng), corner(rng), corner(rng)};
             if (i % 5 == 0) t[1] = t[0];  // a repeated corner at least every fifth time
@@ -323,7 +326,9 @@ TEST(NormalFinder, RandomSoupsFinish) {
         for (const Zo3NFTriangle* t : m.finder.triangles) {
             EXPECT_TRUE(starts.count(t->netID)) << soup << " triangle " << t->id;
             EXPECT_NE(t->meshID, 0u) << soup << " triangle " << t->id;
+            const bool real = t->points[0] != t->points[1] && t->points[1] != t->points[2] && t->points[2] != t->points[0];
             for (const auto& list : t->links) {
+                if (real) mostLinks = std::max(mostLinks, list.size());
                 for (const Zo3NFLink& l : list) {
                     if (l.triangle->IsLinked(t)) {
                         EXPECT_EQ(l.triangle->netID, t->netID) << soup << " triangle " << t->id;
@@ -332,6 +337,7 @@ TEST(NormalFinder, RandomSoupsFinish) {
             }
         }
     }
+    EXPECT_GE(mostLinks, 11u);  // some edge is shared by twelve triangles
 }
 
 // A closed cube shuffled, partly turned over and mixed with triangles that repeat a corner of it
