@@ -11,8 +11,10 @@ function(tindra_target_settings target)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
   if(TINDRA_BUILD_FUZZ)
-    # Coverage instrumentation for libFuzzer in every library the fuzz targets link.
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    # Coverage instrumentation for libFuzzer in every library the fuzz targets link; undefined
+    # behaviour halts the run like a crash, so that the input is kept and the run fails.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                              -fno-sanitize-recover=undefined)
   endif()
 endfunction()
 
