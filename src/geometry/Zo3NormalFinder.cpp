@@ -100,9 +100,21 @@ bool Zo3NFTriangle::Link(Zo3NFTriangle* other) {
         }
     }
     if (count < 2) return false;
-    if (count > 2) return true;  // the same three corners (a repeated corner can give more pairs)
+    bool oneSided = false;
+    if (count > 2) {
+        // Three or more pairs: the other triangle is a duplicate when each of its corners is one
+        // of ours. Otherwise ours has a repeated corner and merely touches the other: it links to
+        // the other, as a triangle with a repeated corner does, but the other does not link back,
+        // so a triangle without a winding of its own never stands between two real ones in the
+        // orientation pass.
+        // Dropping the other here would lose a real triangle that follows a degenerate one.
+        bool seen[3] = {false, false, false};
+        for (int i = 0; i < count; ++i) seen[pairs[i][1]] = true;
+        if (seen[0] && seen[1] && seen[2]) return true;
+        oneSided = true;
+    }
     const EdgeDirection mine = EdgeOf(pairs[0][0], pairs[1][0]);
-    const EdgeDirection theirs = EdgeOf(pairs[0][1], pairs[1][1]);
+    const EdgeDirection theirs = oneSided ? EdgeDirection{kNoEdge, true} : EdgeOf(pairs[0][1], pairs[1][1]);
     const bool agree = mine.forward != theirs.forward;
     if (mine.edge != kNoEdge) links[mine.edge].push_back({other, theirs.edge, agree});
     if (theirs.edge != kNoEdge) other->links[theirs.edge].push_back({this, mine.edge, agree});

@@ -132,8 +132,8 @@ struct Zo3NFTriangle {
     bool orientation = true;    // false negates the computed normal
     Zo3ColorRGBFloat32 colour;
 
-    // Links this triangle with another that shares an edge with it. True only when the two
-    // have the same three corners (nothing is linked then).
+    // Links this triangle with another that shares an edge with it. True only when each corner
+    // of the other is one of this triangle's (nothing is linked then).
     bool Link(Zo3NFTriangle* other);
     // Removes every link to the other triangle.
     void DeleteLink(const Zo3NFTriangle* other);

@@ -341,7 +341,8 @@ TEST(NormalFinder, RandomSoupsFinish) {
 }
 
 // A closed cube shuffled, partly turned over and mixed with triangles that repeat a corner of it
-// (linking to it one way) and duplicates of its own triangles: its windings come out consistent
+// or lie on one of its edges (linking to it one way; a real face that follows one is kept) and
+// duplicates of its own triangles: its windings come out consistent
 // and its one closed mesh measures six times its volume, signed by the side its normals face.
 TEST(NormalFinder, ClosedMeshKeepsOrientationAndVolumeAmidJunk) {
     const std::vector<Tri> cube = CubeTriangles();
@@ -358,9 +359,10 @@ TEST(NormalFinder, ClosedMeshKeepsOrientationAndVolumeAmidJunk) {
         std::vector<Tri> mixed;
         for (const Tri& t : tris) {
             if (rng() % 2 == 0) {
-                const int p = t[rng() % 3];
-                const Tri junk[] = {{p, p, 8}, {p, 8, p}, {8, p, p}};
-                mixed.push_back(junk[rng() % 3]);
+                const int k = static_cast<int>(rng() % 3);
+                const int p = t[k], q = t[(k + 1) % 3];
+                const Tri junk[] = {{p, p, 8}, {p, 8, p}, {8, p, p}, {p, p, q}, {q, p, q}, {p, q, q}};
+                mixed.push_back(junk[rng() % 6]);
             }
             mixed.push_back(t);
             if (rng() % 3 == 0) mixed.push_back({t[1], t[2], t[0]});
@@ -368,8 +370,8 @@ TEST(NormalFinder, ClosedMeshKeepsOrientationAndVolumeAmidJunk) {
         Mesh m(corners, mixed);
         std::vector<const Zo3NFTriangle*> faces;
         for (const Zo3NFTriangle* t : m.finder.triangles) {
-            const bool junk = std::any_of(std::begin(t->points), std::end(t->points),
-                                          [&](const Zo3NFPoint* p) { return p->position == corners[8]; });
+            const bool junk = t->points[0] == t->points[1] || t->points[1] == t->points[2] ||
+                              t->points[2] == t->points[0];
             if (!junk) faces.push_back(t);
         }
         ASSERT_EQ(faces.size(), 12u) << round;
