@@ -37,6 +37,14 @@ std::string withoutChannel(const ZoKemParam& p) {
     return "parameter " + p.param_name().str() + " without a DMX channel";
 }
 
+// Whether the mapping has a parameter (the intensity included) of that name.
+bool hasParamNamed(const ZoKemMapping* mapping, const Text& name) {
+    if (!mapping) return false;
+    for (const auto& p : mapping->params())
+        if (p && p->param_name().isEqualTo(name)) return true;
+    return mapping->intensityParam() && mapping->intensityParam()->param_name().isEqualTo(name);
+}
+
 // The number of characters of a UTF-8 text (continuation bytes do not count).
 std::size_t characterCount(const std::string& s) {
     return static_cast<std::size_t>(
@@ -289,11 +297,15 @@ std::shared_ptr<ZoKemValidationError> MyDocument::validateProfile() {
                         out.add("Parameter not defined for channel " + channel.str() + " in " + macroName);
                     }
                 } else if (const Text name = step->param_name(); undefinedNames.insert(name.str()).second) {
+                    // The step's channel is looked up by its parameter name: no parameter of that
+                    // name, or one without a channel.
                     out.mark(cell());
-                    // The step's channel is looked up by its parameter name: none was found.
-                    out.add(name.empty() ? "Parameter not defined for a step without channel or parameter name in " +
-                                               macroName
-                                         : "Parameter " + name.str() + " not defined in " + macroName);
+                    if (name.empty())
+                        out.add("Parameter not defined for a step without channel or parameter name in " + macroName);
+                    else if (hasParamNamed(mapping, name))
+                        out.add("Parameter " + name.str() + " in " + macroName + " has no DMX channel");
+                    else
+                        out.add("Parameter " + name.str() + " not defined in " + macroName);
                 }
                 const int value = step->value().intValue();
                 if (p && p->is16Bit() && value > 65535 && !reported16) {

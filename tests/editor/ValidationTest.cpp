@@ -129,12 +129,14 @@ const std::vector<Case>& cases() {
          {"Parameter not defined for channel 9 in Lamp Douse macro"},
          {"douseTable[1]"}},
         // A step that names a parameter instead of a channel takes that parameter's channel; one
-        // naming no parameter is reported by that name, once per name; a step with neither once
-        // per macro.
+        // naming no parameter, or one without a channel, is reported by that name, once per name;
+        // a step with neither once per macro.
         {"MacroStepsNamingParametersInsteadOfChannels",
          [](MyDocument& d) {
              param(d, "2", "8", "Zoom", "Zm");
-             for (const char* name : std::initializer_list<const char*>{"Ctrl", "Ctrl", "Zoom", nullptr, nullptr}) {
+             param(d, "", "8", "Iris", "Ir");
+             for (const char* name :
+                  std::initializer_list<const char*>{"Ctrl", "Ctrl", "Zoom", nullptr, nullptr, "Iris"}) {
                  auto step = addStep(profileOf(d), *macrosOf(d).strikeMacro(), nullptr);
                  if (name) step->setParam_name(Text(name));
              }
@@ -142,8 +144,9 @@ const std::vector<Case>& cases() {
          },
          {"Parameter not defined for a step without channel or parameter name in Lamp Douse macro",
           "Parameter Ctrl not defined in Lamp Start macro",
-          "Parameter not defined for a step without channel or parameter name in Lamp Start macro"},
-         {"douseTable[0]", "startTable[0]", "startTable[3]"}},
+          "Parameter not defined for a step without channel or parameter name in Lamp Start macro",
+          "Parameter Iris in Lamp Start macro has no DMX channel"},
+         {"douseTable[0]", "startTable[0]", "startTable[3]", "startTable[5]"}},
         {"MacroStepOnTheSecondChannelOfA16BitParameter",
          [](MyDocument& d) {
              param(d, "2", "16");
