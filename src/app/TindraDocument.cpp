@@ -83,7 +83,8 @@ SavePanelRequest TindraDocument::savePanelRequest() {
 bool TindraDocument::writeToFile(const QString& path, const QString& type) {
     std::shared_ptr<EditorError> failure;
     const bool saved = document_.saveToPath(toPath(path), type.toStdString(), &failure);
-    if (!saved && failure) document_.presentError(failure);
+    // A failure, or a bundle saved without some of its files: either is told on the window.
+    if (failure) document_.presentError(failure);
     if (window_) window_->refreshEditState();
     return saved;
 }

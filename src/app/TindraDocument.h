@@ -44,7 +44,8 @@ public:
     // bundle) selected, and the proposed name.
     SavePanelRequest savePanelRequest();
     // Writes the document to the file as the type. On failure the error is presented on the
-    // window (a failed validation paints the fields in error) and the answer is false.
+    // window (a failed validation paints the fields in error) and the answer is false. A bundle
+    // saved without some of the files its profile names is told on the window as well.
     bool writeToFile(const QString& path, const QString& type);
 
 private:

@@ -191,7 +191,15 @@ public:
     // a folder named like a bundle is walked like any folder, never read as a bundle. Bundles
     // that do not read are skipped and the walk goes on. False when the destination cannot be
     // made or is not a folder, the source cannot be walked, or a file could not be written.
-    bool importProfileBundles(const std::string& sourceFolder, const std::string& destinationFolder) const;
+    // *counts (when given) says what the walk did, for the command line's summary.
+    struct ImportCounts {
+        std::size_t binaryProfilesWritten = 0;
+        std::size_t bundlesRead = 0;
+        std::size_t bundlesNotRead = 0;   // damaged, cut short or not a bundle
+        std::size_t filesNotWritten = 0;  // binary profiles and quick-patch copies
+    };
+    bool importProfileBundles(const std::string& sourceFolder, const std::string& destinationFolder,
+                              ImportCounts* counts = nullptr) const;
 
     // Imports one bundle file into an existing destination folder ("~" expanded in both): one
     // binary profile (.ZoPBin) per profile XML of the bundle, named after its fixture
@@ -229,7 +237,8 @@ private:
     // What became of a bundle or a profile of an import: done (maybe with parts left out),
     // skipped as bad input, or a file could not be built or written.
     enum class ImportResult { Done, Skipped, Failed };
-    ImportResult importBundle(const std::string& bundlePath, const std::string& destinationFolder) const;
+    ImportResult importBundle(const std::string& bundlePath, const std::string& destinationFolder,
+                              ImportCounts* counts = nullptr) const;
     // The two above with the bundle's path, for the log lines of an import.
     ImportResult writeBinaryProfile(const std::string& destinationFolder, std::string_view key,
                                     const platform::ArchiveDictionary& fileDictionary, std::string_view bundlePath) const;

@@ -51,7 +51,8 @@ std::string expandTilde(const std::string& path) {
 
 } // namespace
 
-bool ZoZazuduzUzovoru::importProfileBundles(const std::string& sourceFolder, const std::string& destinationFolder) const {
+bool ZoZazuduzUzovoru::importProfileBundles(const std::string& sourceFolder, const std::string& destinationFolder,
+                                            ImportCounts* counts) const {
     const std::string source = expandTilde(sourceFolder);
     const std::string destination = expandTilde(destinationFolder);
     std::error_code ec;
@@ -89,7 +90,7 @@ bool ZoZazuduzUzovoru::importProfileBundles(const std::string& sourceFolder, con
         if (!ZoNSStringCategory::isNormalFileOrFolder(relative)) {
             it.disable_recursion_pending();
         } else if (!isFolder && bundle::pathExtension(entry.path().filename().string()) == "ZoProf") {
-            if (importBundle(full, destination) == ImportResult::Failed) allWritten = false;
+            if (importBundle(full, destination, counts) == ImportResult::Failed) allWritten = false;
         }
         it.increment(ec);
         if (ec) {
@@ -105,31 +106,42 @@ bool ZoZazuduzUzovoru::importProfileBundle(const std::string& bundlePath, const 
 }
 
 ZoZazuduzUzovoru::ImportResult ZoZazuduzUzovoru::importBundle(const std::string& bundlePath,
-                                                              const std::string& destinationFolder) const {
+                                                              const std::string& destinationFolder,
+                                                              ImportCounts* counts) const {
+    ImportCounts ignored;
+    ImportCounts& count = counts ? *counts : ignored;
     const std::string path = expandTilde(bundlePath);
     const std::string destination = expandTilde(destinationFolder);
     std::string why;
     const auto files = fileDictionaryFromArchive(path, &why);
     if (!files) {
         platform::systemLog("Bundle skipped: " + path + ": its file dictionary does not read (" + why + ")");
+        ++count.bundlesNotRead;
         return ImportResult::Skipped;
     }
     // The bill of materials is read only as a sign of a whole bundle.
     if (!bomDictionaryFromArchive(path, &why)) {
         platform::systemLog("Bundle skipped: " + path + ": its bill of materials does not read (" + why + ")");
+        ++count.bundlesNotRead;
         return ImportResult::Skipped;
     }
     if (destination.empty()) {
         platform::systemLog("Bundle skipped: " + path + ": no destination folder given");
         return ImportResult::Skipped;
     }
+    ++count.bundlesRead;
 
     bool allWritten = true;
     for (const auto& [key, value] : *files) {
         if (bundle::isReservedKey(key)) continue;
         const std::string_view extension = bundle::pathExtension(key);
         if (extension == "ZoCtrl") {
-            if (writeBinaryProfile(destination, key, *files, path) == ImportResult::Failed) allWritten = false;
+            const ImportResult written = writeBinaryProfile(destination, key, *files, path);
+            if (written == ImportResult::Done) ++count.binaryProfilesWritten;
+            if (written == ImportResult::Failed) {
+                ++count.filesNotWritten;
+                allWritten = false;
+            }
         } else if (extension == ZoBinaryProfile::kQuickPatchExtension) {
             const ArchiveBytes* bytes = value.data();
             if (!bytes) continue;
@@ -140,6 +152,7 @@ ZoZazuduzUzovoru::ImportResult ZoZazuduzUzovoru::importBundle(const std::string&
             std::string error = "not a file name";
             if (!name || !platform::SaveFile::writeWhole((fs::path(destination) / *name).string(), *bytes, &error)) {
                 platform::systemLog("Error writing Quick Patch \"" + key + "\" of " + path + ": " + error);
+                ++count.filesNotWritten;
                 allWritten = false;
             }
         }

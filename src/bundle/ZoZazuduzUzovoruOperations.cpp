@@ -231,11 +231,13 @@ bool applyAttributes(const std::string& path, const ArchiveDictionary* attribute
     return true;
 }
 
-// Why a bundle file gave no file dictionary.
-std::string unreadableBundle(const std::string& path) {
+// Why a bundle file gave no file dictionary: a missing file or a folder in plain words, else the
+// reader's own reason (which names the path and, for a damaged block, its byte offset).
+std::string unreadableBundle(const std::string& path, const std::string& readerReason) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return reasonOf("cannot read", path, errno);
     if (S_ISDIR(st.st_mode)) return "cannot read " + path + ": it is a folder";
+    if (!readerReason.empty()) return readerReason;
     return "cannot read " + path + ": not a bundle, or a damaged one";
 }
 
@@ -251,10 +253,14 @@ std::string listingDate(const ArchiveValue* value) {
     return n ? std::string(text, n) : "(null)";
 }
 
-// The listing's size text: the recorded size in full, right-aligned in six places.
-std::string listingSize(const ArchiveValue* value) {
+// The listing's size text, right-aligned in six places: the recorded size in full, else the
+// length of the file's contents in the bundle (the editor records only a date for its files).
+std::string listingSize(const ArchiveValue* value, const ArchiveValue& contents) {
     std::string size = "0";
-    if (value && value->kind() == ArchiveValue::Kind::Integer) size = platform::formatInt(value->integerValue());
+    if (value && value->kind() == ArchiveValue::Kind::Integer)
+        size = platform::formatInt(value->integerValue());
+    else if (const ArchiveBytes* bytes = contents.data())
+        size = std::to_string(bytes->size());
     if (size.size() < 6) size.insert(0, 6 - size.size(), ' ');
     return size;
 }
@@ -556,9 +562,10 @@ bool ZoZazuduzUzovoru::unbundleDirectory(const std::string& bundlePathIn, const 
         destination ? bundle::appendingPathComponent(bundle::expandTilde(*destination),
                                                      bundle::lastPathComponent(bundle::deletingPathExtension(bundlePath)))
                     : bundle::deletingPathExtension(bundlePath);
-    const auto files = fileDictionaryFromArchive(bundlePath);
+    std::string why;
+    const auto files = fileDictionaryFromArchive(bundlePath, &why);
     if (!files) {
-        failure({}, bundlePath, unreadableBundle(bundlePath));
+        failure({}, bundlePath, unreadableBundle(bundlePath, why));
         return false;
     }
     return writeFileDictionary(*files, folder);
@@ -712,15 +719,16 @@ bool ZoZazuduzUzovoru::writeFileDictionary(const ArchiveDictionary& files, const
 std::string ZoZazuduzUzovoru::listBundleContents(const std::string& bundlePath) {
     std::string out = filled("Contents of bundle at path %@\n\n", bundle::displayPath(bundlePath));
     const std::string path = bundle::expandTilde(bundlePath);
-    const auto files = fileDictionaryFromArchive(path);
+    std::string why;
+    const auto files = fileDictionaryFromArchive(path, &why);
     if (!files) {
-        failure({}, path, unreadableBundle(path));
+        failure({}, path, unreadableBundle(path, why));
         return out;
     }
     for (const auto& [key, value] : *files) {
         if (bundle::isReservedKey(key)) continue;
         const ArchiveDictionary* attributes = recordedAttributes(*files, key);
-        out += listingSize(attributes ? attributes->find(platform::kFileSize) : nullptr);
+        out += listingSize(attributes ? attributes->find(platform::kFileSize) : nullptr, value);
         out += "  ";
         out += listingDate(attributes ? attributes->find(platform::kFileModificationDate) : nullptr);
         out += "  ";

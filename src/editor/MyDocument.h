@@ -184,14 +184,23 @@ public:
     // cleanUpInputFileDictionary); none, with *error set, when it cannot be made.
     std::optional<platform::ArchiveBytes> createProfileBundle(std::shared_ptr<EditorError>* error);
     // The files of a binary profile under their bundle names: every file under its path, the model
-    // kinds with the extension "zo3d", the configuration under the name the opened XML gives.
-    platform::ArchiveDictionary binaryBundleToProfileBundle(const ZoKemBinaryProfileDictionary& d) const;
+    // kinds with the extension "zo3d", the configuration under the name the opened XML gives. A
+    // file that has no place inside a bundle is left out, and said in *leftOut (when given).
+    platform::ArchiveDictionary binaryBundleToProfileBundle(const ZoKemBinaryProfileDictionary& d,
+                                                            std::vector<std::string>* leftOut = nullptr) const;
     // The files of an opened bundle without its profile XMLs ("ZoCtrl", exact case) and reserved keys.
     static platform::ArchiveDictionary cleanUpInputFileDictionary(const platform::ArchiveDictionary& d);
     // Saves to a path: dataOfType, then the bytes are written to a temporary file beside the path
     // and renamed over it, so a failed save leaves the file on disk untouched. On success the
     // document takes the path and type and is no longer edited. False with *error set otherwise.
+    // A bundle that had to leave out a file the profile names (found neither among the resources
+    // nor in the opened files) is still saved: true, with *error set to a kZoKemSavedWithWarnings
+    // error whose recovery suggestion names each such file (a failed save names them the same
+    // way); each is also logged.
     bool saveToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error);
+    // What the last bundle save left out, one phrase per file ("the patch icon "X.svg" is neither
+    // among the application's resources nor in the opened files").
+    const std::vector<std::string>& leftOutFiles() const { return leftOutFiles_; }
 
     // --- DMX bookkeeping ------------------------------------------------------------------------
 
@@ -310,8 +319,8 @@ private:
     // The window load steps that give the panes the profile (undo registration off).
     void showProfileInPanes();
     // Adds a basic profile's icon or model file to a bundle's files: from the resources, else
-    // from the opened bundle or binary profile; a name found nowhere adds nothing.
-    void addBasicProfileFile(platform::ArchiveDictionary& resources, const std::string& fileName) const;
+    // from the opened bundle or binary profile; a name found nowhere adds nothing (false).
+    bool addBasicProfileFile(platform::ArchiveDictionary& resources, const std::string& fileName) const;
 
     std::shared_ptr<ZoKemProfile> profile_;
     platform::UndoManager undoManager_;
@@ -337,4 +346,5 @@ private:
     std::string fileURL_;
     std::string fileType_;
     const ResourceCatalog* resourceCatalog_ = nullptr;
+    std::vector<std::string> leftOutFiles_;
 };

@@ -30,8 +30,20 @@ using platform::Text;
 
 namespace {
 
-// A value inserted into a message in place of "%@": an absent text reads "(null)".
-const std::string& shown(const Text& t) { return t.orNull(); }
+// A parameter without a channel (absent or empty), as a message names it in place of "DMX Channel
+// %@": by its name when it has one, so that no message reads "(null)" or an empty channel.
+std::string withoutChannel(const ZoKemParam& p) {
+    if (p.param_name().empty()) return "a parameter without a DMX channel";
+    return "parameter " + p.param_name().str() + " without a DMX channel";
+}
+
+// Whether the mapping has a parameter (the intensity included) of that name.
+bool hasParamNamed(const ZoKemMapping* mapping, const Text& name) {
+    if (!mapping) return false;
+    for (const auto& p : mapping->params())
+        if (p && p->param_name().isEqualTo(name)) return true;
+    return mapping->intensityParam() && mapping->intensityParam()->param_name().isEqualTo(name);
+}
 
 // The number of characters of a UTF-8 text (continuation bytes do not count).
 std::size_t characterCount(const std::string& s) {
@@ -257,7 +269,9 @@ std::shared_ptr<ZoKemValidationError> MyDocument::validateProfile() {
         for (const MacroCheck& check : checks) {
             if (!check.macro) continue;
             const std::string macroName = check.name;
-            std::set<std::string> undefinedChannels, referenceChannels;
+            // Steps that name a parameter no parameter has, instead of a channel, are reported
+            // once per name.
+            std::set<std::string> undefinedChannels, undefinedNames, referenceChannels;
             bool reported16 = false, reported8 = false;
             const auto objects = check.macro->macroObjects();  // a copy: steps are only renamed below
             for (std::size_t k = 0; k < objects.size(); ++k) {
@@ -277,9 +291,21 @@ std::shared_ptr<ZoKemValidationError> MyDocument::validateProfile() {
                         out.mark(cell());
                         out.add("Macro cannot be reference, channel " + channel.str() + " in " + macroName);
                     }
-                } else if (undefinedChannels.insert(channel.str()).second) {
+                } else if (!channel.empty()) {
+                    if (undefinedChannels.insert(channel.str()).second) {
+                        out.mark(cell());
+                        out.add("Parameter not defined for channel " + channel.str() + " in " + macroName);
+                    }
+                } else if (const Text name = step->param_name(); undefinedNames.insert(name.str()).second) {
+                    // The step's channel is looked up by its parameter name: no parameter of that
+                    // name, or one without a channel.
                     out.mark(cell());
-                    out.add("Parameter not defined for channel " + channel.str() + " in " + macroName);
+                    if (name.empty())
+                        out.add("Parameter not defined for a step without channel or parameter name in " + macroName);
+                    else if (hasParamNamed(mapping, name))
+                        out.add("Parameter " + name.str() + " in " + macroName + " has no DMX channel");
+                    else
+                        out.add("Parameter " + name.str() + " not defined in " + macroName);
                 }
                 const int value = step->value().intValue();
                 if (p && p->is16Bit() && value > 65535 && !reported16) {
@@ -304,13 +330,17 @@ std::shared_ptr<ZoKemValidationError> MyDocument::validateProfile() {
             const ZoKemParamItemInterface* row = getCollectionViewItemRepresentingParam(p);
             const ZoKemTextFieldRef dmxField = fieldOf(row, &ZoKemParamItemInterface::dmxTextField);
             const ZoKemTextFieldRef labelField = fieldOf(row, &ZoKemParamItemInterface::labelTextField);
-            const std::string& channelText = shown(p.dmx_channel());
+            const std::string& channelText = p.dmx_channel().str();
+            const bool hasChannel = !p.dmx_channel().empty();
             const int channel = p.dmxChannelInt();
 
-            if (p.param_name().isNull()) out.add("No parameter specified on DMX Channel " + channelText);
+            if (p.param_name().isNull())
+                out.add(hasChannel ? "No parameter specified on DMX Channel " + channelText
+                                   : "No parameter specified on " + withoutChannel(p));
             if (profile.isBasicProfile() && p.short_label().isNull()) {
                 out.mark(labelField);
-                out.add("No label on parameter with DMX Channel " + channelText);
+                out.add(hasChannel ? "No label on parameter with DMX Channel " + channelText
+                                   : "No label on " + withoutChannel(p));
             }
             if (p.is16Bit() && channel < INT_MAX && getParamWithIntDMXChannel(channel + 1, true)) {
                 out.mark(dmxField);
@@ -358,7 +388,11 @@ std::shared_ptr<ZoKemValidationError> MyDocument::validateProfile() {
             const int home = p.home_value().intValue();
             const bool wide = p.is16Bit();
             const int limit = wide ? 65535 : 255;
-            const std::string prefix = std::string(wide ? "16bit" : "8bit") + " param on chan " + channelText;
+            const std::string bitsText = wide ? "16bit" : "8bit";
+            std::string prefix = bitsText + " param on chan " + channelText;
+            if (!hasChannel)
+                prefix = p.param_name().empty() ? bitsText + " param without a DMX channel"
+                                                : bitsText + " param " + p.param_name().str() + " without a DMX channel";
             const std::string suffix = " value > " + platform::formatInt(limit);
             if (top > limit) {
                 out.add(prefix + ", top shortcut" + suffix);

@@ -1,8 +1,11 @@
 // Saving the document: Save or Save As, the proposed file name, and the bytes of a raw profile
 // XML or of a profile bundle with the profile's files.
 
+#include <cctype>
 #include <exception>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "bundle/BundleStrings.h"
 #include "bundle/ZoBundleKeys.h"
@@ -94,6 +97,20 @@ std::shared_ptr<EditorError> saveError(int code, const std::string& description)
     return documentError(code, description);
 }
 
+// An error of a save whose bundle had to leave files out: they are its detail, one sentence each.
+std::shared_ptr<EditorError> withLeftOutFiles(std::shared_ptr<EditorError> error, const std::vector<std::string>& leftOut) {
+    if (!error || leftOut.empty()) return error;
+    EditorError::UserInfo info = error->userInfo();
+    std::string detail;
+    for (const std::string& phrase : leftOut) {
+        if (!detail.empty()) detail += '\n';
+        detail += static_cast<char>(std::toupper(static_cast<unsigned char>(phrase.front())));
+        detail += phrase.substr(1) + ".";
+    }
+    info.recoverySuggestion = std::move(detail);
+    return std::make_shared<EditorError>(error->domain(), error->code(), std::move(info));
+}
+
 } // namespace
 
 const ResourceCatalog& MyDocument::resourceCatalog() const {
@@ -134,6 +151,7 @@ bool MyDocument::prepareSavePanel(ZoKemSavePanelInterface& panel) {
 std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, std::shared_ptr<EditorError>* error) {
     std::shared_ptr<EditorError> failure;
     std::optional<ArchiveBytes> bytes;
+    leftOutFiles_.clear();
     try {
         preSaveProfileCompletion();
         if (std::shared_ptr<ZoKemValidationError> invalid = preSaveValidations()) {
@@ -158,7 +176,7 @@ std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, 
         bytes.reset();
         failure = saveError(kZoKemFileWriteError, std::string("The profile cannot be saved: ") + e.what() + ".");
     }
-    if (error) *error = bytes ? nullptr : failure;
+    if (error) *error = bytes ? nullptr : withLeftOutFiles(failure, leftOutFiles_);
     return bytes;
 }
 
@@ -175,18 +193,26 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
     };
 
     ArchiveDictionary resources;
+    leftOutFiles_.clear();
     if (profile_->isBasicProfile()) {
         const Text& name = profile_->name();
         resources.set(plainFileName(name.empty() ? std::string(kUntitled) : name.str()) + "." + kZoKemProfileExtension,
                       ArchiveValue(bytesOf(profile_->toXML(0))));
         const ZoKemInfo3D* info = profile_->info_3d().get();
-        const Text files[] = {profile_->patch() ? profile_->patch()->icon() : Text(),
-                              info ? info->model_3d_whole() : Text(), info ? info->model_3d_head() : Text(),
-                              info ? info->model_3d_hook() : Text(), info ? info->model_3d_yoke() : Text()};
-        for (const Text& file : files)
-            if (file.present()) addBasicProfileFile(resources, file.str());
+        const struct {
+            Text file;
+            const char* role;
+        } files[] = {{profile_->patch() ? profile_->patch()->icon() : Text(), "the patch icon"},
+                     {info ? info->model_3d_whole() : Text(), "the 3D model of the whole fixture"},
+                     {info ? info->model_3d_head() : Text(), "the 3D model of the head"},
+                     {info ? info->model_3d_hook() : Text(), "the 3D model of the hook"},
+                     {info ? info->model_3d_yoke() : Text(), "the 3D model of the yoke"}};
+        for (const auto& [file, role] : files)
+            if (!file.empty() && !addBasicProfileFile(resources, file.str()))
+                leftOutFiles_.push_back(std::string(role) + " \"" + file.str() +
+                                        "\" is neither among the application's resources nor in the opened files");
     } else if (loadedFromBinaryFormat_ && inputBinaryProfile_) {
-        resources = binaryBundleToProfileBundle(*inputBinaryProfile_);
+        resources = binaryBundleToProfileBundle(*inputBinaryProfile_, &leftOutFiles_);
         const ProfileMergeResult xml = merged();
         if (!xml) return mergeFailed(xml);
         resources.set(binaryProfileXMLName(*inputBinaryProfile_), ArchiveValue(bytesOf(xml.xml)));
@@ -199,43 +225,60 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
         resources.set(name, ArchiveValue(bytesOf(xml.xml)));
     }
 
-    std::optional<ArchiveBytes> bundle = ZoZazuduzUzovoru::bundleResourceDictionary(resources, profile_->name());
+    // What the bundle leaves out is said in the log, and in the outcome of the save.
+    for (const std::string& phrase : leftOutFiles_)
+        platform::systemLog("Bundle of the profile \"" + profile_->name().str() + "\": " + phrase + "; it is left out");
+
+    std::string why;
+    std::optional<ArchiveBytes> bundle = ZoZazuduzUzovoru::bundleResourceDictionary(resources, profile_->name(), &why);
     if (!bundle || bundle->empty())
-        return fail(saveError(kZoKemBundleWriteError,
-                              "The profile cannot be saved as a bundle: its files could not be packed. The file on "
-                              "disk was not changed."));
+        return fail(saveError(kZoKemBundleWriteError, "The profile cannot be saved as a bundle: " +
+                                                          (why.empty() ? std::string("its files could not be packed") : why) +
+                                                          ". The file on disk was not changed."));
     return bundle;
 }
 
-void MyDocument::addBasicProfileFile(ArchiveDictionary& resources, const std::string& fileName) const {
+bool MyDocument::addBasicProfileFile(ArchiveDictionary& resources, const std::string& fileName) const {
     // One of the application's own icons or models.
     if (std::optional<ArchiveBytes> bytes = resourceCatalog().dataForFileName(fileName)) {
         resources.set(fileName, ArchiveValue(std::move(*bytes)));
-        return;
+        return true;
     }
     // Else the file that came with the profile: the file of that name in the opened bundle, or
     // the record of that path in the opened binary profile.
     if (const ArchiveValue* kept = inputFileDictionary_.find(fileName); kept && kept->data() && !bundle::isReservedKey(fileName)) {
         resources.set(fileName, *kept);
-        return;
+        return true;
     }
     if (inputBinaryProfile_ && inputBinaryProfile_->files && isInsideBundlePath(fileName)) {
         for (const ZoKemBinaryProfileFile& file : *inputBinaryProfile_->files)
             if (file.path == std::string_view(fileName)) {
                 resources.set(bundleNameOfRecord(file), ArchiveValue(file.bytes));
-                return;
+                return true;
             }
     }
+    return false;
 }
 
-ArchiveDictionary MyDocument::binaryBundleToProfileBundle(const ZoKemBinaryProfileDictionary& d) const {
+ArchiveDictionary MyDocument::binaryBundleToProfileBundle(const ZoKemBinaryProfileDictionary& d,
+                                                          std::vector<std::string>* leftOut) const {
     ArchiveDictionary resources;
     if (d.files)
-        for (const ZoKemBinaryProfileFile& file : *d.files)
-            if (isInsideBundlePath(file.path.view())) resources.set(bundleNameOfRecord(file), ArchiveValue(file.bytes));
+        for (const ZoKemBinaryProfileFile& file : *d.files) {
+            if (isInsideBundlePath(file.path.view()))
+                resources.set(bundleNameOfRecord(file), ArchiveValue(file.bytes));
+            else if (leftOut)
+                leftOut->push_back("the " + file.kind.str() + " file \"" + file.path.str() +
+                                   "\" of the binary profile names no place inside a bundle");
+        }
     if (d.configuration && !d.configuration->empty()) {
         const std::optional<std::string> name = FindConfigFileName::findConfigFileName(originalProfileXML_);
-        if (name && isInsideBundlePath(*name)) resources.set(*name, ArchiveValue(*d.configuration));
+        if (name && isInsideBundlePath(*name))
+            resources.set(*name, ArchiveValue(*d.configuration));
+        else if (leftOut)
+            leftOut->push_back(name ? "the configuration \"" + *name +
+                                          "\" of the binary profile names no place inside a bundle"
+                                    : std::string("the configuration of the binary profile has no file name in its profile XML"));
     }
     return resources;
 }
@@ -261,13 +304,22 @@ bool MyDocument::saveToPath(const std::string& path, const std::string& typeName
     }
     if (!written) {
         if (error)
-            *error = saveError(kZoKemFileWriteError, "\"" + lastPathComponent(path) + "\" cannot be saved: " + why +
-                                                         ". The file on disk was not changed.");
+            *error = withLeftOutFiles(saveError(kZoKemFileWriteError, "\"" + lastPathComponent(path) +
+                                                                          "\" cannot be saved: " + why +
+                                                                          ". The file on disk was not changed."),
+                                      leftOutFiles_);
         return false;
     }
     fileURL_ = path;
     fileType_ = typeName;
     openedDamagedProfile_ = false;
     updateChangeCount(platform::UndoManager::Change::Cleared);
+    if (error)
+        *error = leftOutFiles_.empty()
+                     ? nullptr
+                     : withLeftOutFiles(saveError(kZoKemSavedWithWarnings, "\"" + lastPathComponent(path) +
+                                                                               "\" was saved without some of the "
+                                                                               "profile's files."),
+                                        leftOutFiles_);
     return true;
 }

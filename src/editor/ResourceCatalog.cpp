@@ -69,20 +69,24 @@ bool holdsResources(const std::filesystem::path& folder) {
 
 std::string findFolder() {
     if (const char* env = std::getenv("TINDRA_RESOURCES"); env && *env) return env;
-    const std::filesystem::path program = ZoNSStringCategory::applicationPath();
-    if (!program.empty()) {
-        for (const std::filesystem::path& candidate :
-             {program / "resources", program.parent_path() / "share" / "tindra" / "resources"})
-            if (holdsResources(candidate)) return candidate.string();
-    }
-#ifdef TINDRA_SOURCE_RESOURCES_DIR
-    return TINDRA_SOURCE_RESOURCES_DIR;
-#else
-    return std::string();
-#endif
+    return ResourceCatalog::folderForProgramIn(ZoNSStringCategory::applicationPath());
 }
 
 } // namespace
+
+std::string ResourceCatalog::folderForProgramIn(const std::string& programFolder) {
+    if (programFolder.empty()) return std::string();
+    const std::filesystem::path program = programFolder;
+    for (const std::filesystem::path& candidate : {program / "resources", program.parent_path() / "share" / "tindra"})
+        if (holdsResources(candidate)) return candidate.string();
+#ifdef TINDRA_SOURCE_RESOURCES_DIR
+    // A program of the build tree: CMake keeps its CMakeFiles folder beside every program it
+    // builds, never beside an installed one.
+    std::error_code ec;
+    if (std::filesystem::is_directory(program / "CMakeFiles", ec)) return TINDRA_SOURCE_RESOURCES_DIR;
+#endif
+    return std::string();
+}
 
 ResourceCatalog::ResourceCatalog() : folder_(findFolder()) {}
 

@@ -20,9 +20,10 @@
 // model previews "Spot3D" ... "Object3D", "nothing" and "TND Background").
 //
 // The folder is found when the catalog is made: the environment variable TINDRA_RESOURCES when it
-// is set and not empty; else "resources" beside the running program or "../share/tindra/resources"
-// above it (an installed program); else the source tree's resources folder that the build
-// recorded. A catalog whose folder holds no resources answers nothing.
+// is set and not empty; else "resources" beside the running program or "../share/tindra" above it
+// (an installed program: bin/tindra finds share/tindra); else, for a program that runs in the
+// build tree, the source tree's resources folder that the build recorded. An installed program
+// never looks into the source tree. A catalog whose folder holds no resources answers nothing.
 class ResourceCatalog {
 public:
     static constexpr std::string_view kImageKind = "image";
@@ -34,6 +35,9 @@ public:
 
     // The catalog that the documents use, made on first use.
     static const ResourceCatalog& shared();
+    // The resources folder of a program in the given folder, as above without the environment;
+    // empty when there is none.
+    static std::string folderForProgramIn(const std::string& programFolder);
 
     const std::string& folder() const { return folder_; }
 

@@ -77,6 +77,7 @@ enum ZoKemDocumentErrorCode : int {
     kZoKemMergeError = 4,           // the edits cannot be merged onto the XML as opened
     kZoKemBundleWriteError = 5,     // no bundle could be made of the profile's files
     kZoKemFileWriteError = 6,       // the file cannot be written
+    kZoKemSavedWithWarnings = 7,    // saved, but files the profile names were left out of the bundle
     kZoKemBinaryProfileError = 1650,  // the binary profile fails its checks
 };
 

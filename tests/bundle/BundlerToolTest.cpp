@@ -77,6 +77,9 @@ TEST_F(Tool, HelpAndVersion) {
         for (const char* option : {"--exclude", "--comment", "--user", "--name", "--log", "--verbose", "--update",
                                    "--non-recursive", "--command-line", "--touch"})
             EXPECT_NE(r.out.find(option), std::string::npos) << option;
+        // The import's summary and its exit status.
+        EXPECT_NE(r.out.find("ends with one line that counts the\n          binary profiles written"), std::string::npos);
+        EXPECT_NE(r.out.find("Its exit status is 1 when a bundle could not be read"), std::string::npos);
     }
     const Outcome v = run({"--version"});
     EXPECT_EQ(v.status, 0);
@@ -150,7 +153,7 @@ print(files['models/Head.dwg'] == bytes(range(256)) * 5, files['Spot.ZoCtrl'])
 
 TEST_F(Tool, BadInputGivesAClearErrorAndExitsWithOne) {
     makeFile(at("src/Spot/Spot.ZoCtrl"), profileXml("Spot"));
-    makeFile(at("corrupt.ZoProf"), "PrfB\1\0\0\0\0\0\0\0\0\0\0\0\x65\0\0\0\x10\0\0\0garbage garbage!");
+    makeFile(at("corrupt.ZoProf"), std::string("PrfB\1\0\0\0\0\0\0\0\0\0\0\0\x65\0\0\0\x10\0\0\0garbage garbage!", 40));
     makeFile(at("a file"), "x");
     ASSERT_EQ(run({"bundle", path("src/Spot"), path("good.ZoProf")}).status, 0);
     const struct {
@@ -159,8 +162,8 @@ TEST_F(Tool, BadInputGivesAClearErrorAndExitsWithOne) {
     } cases[] = {
         {{"bundle", path("missing"), path("out")}, "cannot read " + path("missing") + ": No such file or directory"},
         {{"unbundle", path("good.ZoProf"), path("a file")}, "cannot create the folder " + path("a file/good")},
-        {{"unbundle", path("corrupt.ZoProf")}, "cannot read " + path("corrupt.ZoProf") + ": not a bundle, or a damaged one"},
-        {{"list", path("corrupt.ZoProf")}, "cannot read " + path("corrupt.ZoProf") + ": not a bundle, or a damaged one"},
+        {{"unbundle", path("corrupt.ZoProf")}, "the file dictionary (block 101) of " + path("corrupt.ZoProf") + " cannot be read: "},
+        {{"list", path("corrupt.ZoProf")}, "the file dictionary (block 101) of " + path("corrupt.ZoProf") + " cannot be read: "},
         {{"list", path("missing.ZoProf")}, "cannot read " + path("missing.ZoProf") + ": No such file or directory"},
         {{"bundle", "--log", path("no.log"), path("src/Spot")}, "cannot open the log file " + path("no.log")},
         {{"import", path("missing"), path("binary")}, "importing " + path("missing") + " into " + path("binary") + " failed"},
@@ -175,13 +178,98 @@ TEST_F(Tool, BadInputGivesAClearErrorAndExitsWithOne) {
     EXPECT_FALSE(fs::exists(at("src/Spot.ZoProf"))) << "the run with a bad log path went ahead";
 }
 
+// A bundle that does not read is named with the reader's own reason, on list and unbundle alike;
+// list prints no listing then, unbundle makes no folder.
+TEST_F(Tool, ABundleThatDoesNotReadIsNamedWithTheReadersReason) {
+    const std::string header = std::string("PrfB\1\0\0\0\0\0\0\0\0\0\0\0", 16);
+    const struct {
+        const char* file;
+        std::string bytes;
+        std::string reason;  // after the path
+    } cases[] = {
+        // A block that states more bytes than the file holds: a bundle cut short.
+        {"cut.ZoProf", header + std::string("\x64\0\0\0\x0a\0\0\0<htm", 12),
+         " is damaged: the block at byte 16 states 10 bytes, but only 4 follow"},
+        {"text.ZoProf", "just some text", " is not a profile bundle: it does not begin with \"PrfB\""},
+        {"empty.ZoProf", header + std::string("\0\0\0\0", 4), " has no file dictionary (block 101)"},
+        {"ends.ZoProf", header + std::string("\x64\0\0\0\x02\0\0\0ab", 10),
+         " is damaged: it ends at byte 26 without its end marker, and has no file dictionary (block 101)"},
+    };
+    for (const auto& c : cases) {
+        makeFile(at(c.file), c.bytes);
+        for (const char* command : {"list", "unbundle"}) {
+            const Outcome r = run({command, path(c.file)});
+            EXPECT_EQ(r.status, 1) << command << " " << c.file;
+            EXPECT_EQ(r.out, "") << command << " " << c.file;
+            EXPECT_EQ(r.err, "tindra-bundler: " + path(c.file) + c.reason + "\n") << command;
+        }
+        const std::string file = c.file;
+        EXPECT_FALSE(fs::exists(at(file.substr(0, file.find('.'))))) << "unbundle made a folder for " << file;
+    }
+}
+
+// Files of a bundle that the editor saved carry only a date: the listing shows their length.
+TEST_F(Tool, TheListingShowsTheLengthOfFilesWithoutARecordedSize) {
+    ASSERT_TRUE(bundlertest::pythonBundle(dir_, path("editor.ZoProf"), R"PY(
+d = Date(1248098700 - 978307200)
+files = {'Spot.ZoCtrl': b'<profile/>', 'PAR.svg': b'x' * 123456, 'sized.bin': b'abc', 'bare.bin': b'12345',
+         'com.tovrel.zazuduzuzovoru.subdirectories': {},
+         'com.tovrel.zazuduzuzovoru.fileattributes': {
+             'Spot.ZoCtrl': {'NSFileModificationDate': d}, 'PAR.svg': {'NSFileModificationDate': d},
+             'sized.bin': {'NSFileSize': 7, 'NSFileModificationDate': d}},
+         'com.tovrel.zazuduzuzovoru.bom': {}}
+)PY"));
+    const Outcome r = run({"list", path("editor.ZoProf")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Contents of bundle at path " + path("editor.ZoProf") +
+                         "\n\n    10  07-20-2009 14:05  Spot.ZoCtrl\n123456  07-20-2009 14:05  PAR.svg\n"
+                         "     7  07-20-2009 14:05  sized.bin\n     5  (null)  bare.bin\n");
+}
+
 TEST_F(Tool, ImportsTheBundlesOfATreeIntoBinaryProfiles) {
     makeFile(at("src/Spot/Spot.ZoCtrl"), profileXml("Spot"));
     makeFile(at("src/more/Wash/Wash.ZoCtrl"), profileXml("Wash"));
     ASSERT_EQ(run({"bundle", path("src"), path("bundles")}).status, 0);
     const Outcome r = run({"import", path("bundles"), path("binary")});
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Binary profiles written: 2, bundles read: 2, bundles that could not be read: 0\n");
     EXPECT_EQ(treeOf(at("binary")), (std::vector<std::string>{"Acme-Spot--.ZoPBin", "Acme-Wash--.ZoPBin"}));
+}
+
+// The import ends with its summary line; it fails when a bundle could not be read or a binary
+// profile could not be written, not when its own rules pass a file over.
+TEST_F(Tool, TheImportSummarisesAndFailsOnlyForUnreadBundlesAndUnwrittenFiles) {
+    makeFile(at("src/Spot/Spot.ZoCtrl"), profileXml("Spot"));
+    makeFile(at("src/Notes/Notes.ZoCtrl"), "<notes>not a profile</notes>");
+    ASSERT_EQ(run({"bundle", path("src"), path("good")}).status, 0);
+    const std::string spot = readText(at("good/Spot.ZoProf"));
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> bundles;  // file below the source, bytes
+        bool blockedDestination;  // a folder where the binary profile goes
+        int status;
+        std::string summary;
+    } cases[] = {
+        {"empty folder", {}, false, 0, "0, bundles read: 0, bundles that could not be read: 0"},
+        {"a good bundle and one of no profile", {{"a/Spot.ZoProf", spot}, {"Notes.ZoProf", readText(at("good/Notes.ZoProf"))}},
+         false, 0, "1, bundles read: 2, bundles that could not be read: 0"},
+        {"only a damaged bundle", {{"Cut.ZoProf", spot.substr(0, spot.size() / 2)}}, false, 1,
+         "0, bundles read: 0, bundles that could not be read: 1"},
+        {"a file that is not a bundle", {{"Spot.ZoProf", spot}, {"x/Text.ZoProf", "text"}}, false, 1,
+         "1, bundles read: 1, bundles that could not be read: 1"},
+        {"a binary profile that cannot be written", {{"Spot.ZoProf", spot}}, true, 1,
+         "0, bundles read: 1, bundles that could not be read: 0, files that could not be written: 1"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string source = "in" + std::to_string(n), destination = "out" + std::to_string(n++);
+        fs::create_directories(at(source));
+        for (const auto& [file, bytes] : c.bundles) makeFile(at(source + "/" + file), bytes);
+        if (c.blockedDestination) fs::create_directories(at(destination + "/Acme-Spot--.ZoPBin"));
+        const Outcome r = run({"import", path(source), path(destination)});
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, "Binary profiles written: " + c.summary + "\n") << c.name;
+    }
 }
 
 TEST_F(Tool, OptionsReachTheBundler) {

@@ -613,7 +613,8 @@ TEST_F(Bundler, UnbundlingFailsForDamagedBundlesAndFileDestinations) {
         std::optional<std::string> destination;
         const char* error;
     } cases[] = {
-        {"damaged.ZoProf", std::nullopt, "not a bundle, or a damaged one"},
+        // The reader's own reason, with the byte offset of the damaged block.
+        {"damaged.ZoProf", std::nullopt, "damaged.ZoProf is damaged: the block at byte 16 states"},
         {"missing.ZoProf", std::nullopt, "No such file or directory"},
         {"Spot.ZoProf", path("file"), "Not a directory"},
     };
@@ -664,7 +665,7 @@ files = {'a.txt': b'', 'big.bin': b'', 'no attributes': b'', 'evil\nname\x1b[2J'
     makeFile(at("damaged.ZoProf"), "not a bundle");
     auto c = bundler({});
     EXPECT_EQ(c.listBundleContents(path("damaged.ZoProf")), "Contents of bundle at path " + path("damaged.ZoProf") + "\n\n");
-    EXPECT_NE(c.lastError().find("not a bundle"), std::string::npos);
+    EXPECT_EQ(c.lastError(), path("damaged.ZoProf") + " is not a profile bundle: it does not begin with \"PrfB\"");
 }
 
 TEST_F(Bundler, MessagesGoToStandardOutputAndTheLogAsTheFlagsSay) {

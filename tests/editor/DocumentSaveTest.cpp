@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -223,8 +225,10 @@ TEST_F(DocumentSave, ABasicProfileFromABundleKeepsTheFilesTheResourcesLack) {
     const ArchiveDictionary files = savedBundleFiles(o.doc);
     EXPECT_EQ(keysOf(files), (std::vector<std::string>{"Spot.ZoCtrl", "Custom.svg", "PAR.dwg"}));
     EXPECT_EQ(textOf(files.find("Custom.svg")), "<svg>mine</svg>");
-    // A name the resources have comes from the resources; "Head.dwg" is nowhere and left out.
+    // A name the resources have comes from the resources; "Head.dwg" is nowhere and left out, with a word.
     EXPECT_EQ(textOf(files.find("PAR.dwg")), readText(resourcePath("models/PAR.dwg")));
+    EXPECT_EQ(o.doc.leftOutFiles(), std::vector<std::string>{"the 3D model of the head \"Head.dwg\" is neither among "
+                                                             "the application's resources nor in the opened files"});
 }
 
 // A profile from a binary profile: its records under their paths (models as "zo3d"), the
@@ -397,6 +401,93 @@ TEST_F(DocumentSave, AFailedSaveLeavesTheFileUntouched) {
         EXPECT_TRUE(doc.fileURL().empty());
     }
     EXPECT_EQ(readText(target), "the old file");
+}
+
+// A bundle save names every file it had to leave out, in the log and in the detail of its
+// outcome: saved with warnings, or the error of a save that failed. A bundler that cannot pack
+// the files says why.
+TEST_F(DocumentSave, TheOutcomeNamesWhatABundleLeftOutAndWhyItCouldNotBePacked) {
+    const std::string nowhere = "\" is neither among the application's resources nor in the opened files";
+    oracle::writeFile(dir_.file("binary.ZoCtrl"), smallProfile("Acme", "Spot", "", false));
+    writeBinary(R"PY(
+xml = open(sys.argv[1] + '/binary.ZoCtrl', 'rb').read()
+write(sys.argv[1] + '/p.ZoPBin', blob([lst(1, [text(27, 'Acme'), text(28, 'Spot'), text(29, '')]), data(4, xml),
+     lst(12, [lst(0, [text(16, 'icon'), text(13, '../../escape.svg'), data(14, b'no')]),
+              lst(0, [text(16, 'icon'), text(13, 'kept.svg'), data(14, b'<svg/>')])]),
+     lst(17, [data(18, b'<configuration/>')])]))
+)PY");
+    const auto missingIcon = [](MyDocument& d) { d.profile()->patch()->setIcon(Text("Custom.svg")); };
+    struct Case {
+        const char* name;
+        std::function<void(MyDocument&)> build;  // on a new document named Spot
+        std::string target;
+        const char* type;
+        bool saved;
+        int code;  // 0: no error
+        std::string description;
+        std::vector<std::string> leftOut;  // as the log names them
+    } cases[] = {
+        {"every file found", [](MyDocument&) {}, "found.ZoProf", kZoKemProfileBundleType, true, 0, "", {}},
+        {"an icon and a model found nowhere",
+         [&](MyDocument& d) {
+             missingIcon(d);
+             d.profile()->info_3d()->setModel_3d_head(Text("Head.dwg"));
+         },
+         "partial.ZoProf", kZoKemProfileBundleType, true, kZoKemSavedWithWarnings,
+         "\"partial.ZoProf\" was saved without some of the profile's files.",
+         {"the patch icon \"Custom.svg" + nowhere, "the 3D model of the head \"Head.dwg" + nowhere}},
+        {"raw XML holds no other file", missingIcon, "raw.ZoCtrl", kZoKemRawProfileType, true, 0, "", {}},
+        {"a write that fails", missingIcon, "no/such/folder.ZoProf", kZoKemProfileBundleType, false,
+         kZoKemFileWriteError,
+         "\"folder.ZoProf\" cannot be saved: ",
+         {"the patch icon \"Custom.svg" + nowhere}},
+        {"files that cannot be packed",
+         [&](MyDocument& d) {
+             missingIcon(d);
+             d.profile()->setName(Text("Spot \xff"));
+         },
+         "unpacked.ZoProf", kZoKemProfileBundleType, false, kZoKemBundleWriteError,
+         "The profile cannot be saved as a bundle: the files cannot be packed: it cannot be archived: a text is not "
+         "valid UTF-8 or holds a NUL character. The file on disk was not changed.",
+         {"the patch icon \"Custom.svg" + nowhere}},
+        {"records of a binary profile that have no place in a bundle",
+         [&](MyDocument& d) {
+             FakeAlertPresenter alerts;
+             alerts.modalAnswer = 0;  // "Edit"
+             ScriptedChooser chooser;
+             std::shared_ptr<EditorError> error;
+             ASSERT_TRUE(d.readFromPath(dir_.file("p.ZoPBin"), chooser, alerts, &error));
+             nameIt(d, "Spot");
+         },
+         "fromBinary.ZoProf", kZoKemProfileBundleType, true, kZoKemSavedWithWarnings,
+         "\"fromBinary.ZoProf\" was saved without some of the profile's files.",
+         {"the icon file \"../../escape.svg\" of the binary profile names no place inside a bundle",
+          "the configuration of the binary profile has no file name in its profile XML"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MyDocument doc;
+        nameIt(doc, "Spot");
+        c.build(doc);
+        log_.clear();
+        std::shared_ptr<EditorError> error;
+        EXPECT_EQ(doc.saveToPath(dir_.file(c.target), c.type, &error), c.saved) << describe(error);
+        EXPECT_EQ(error ? error->code() : 0, c.code) << describe(error);
+        if (!error) continue;
+        EXPECT_EQ(error->localizedDescription().substr(0, c.description.size()), c.description);
+        std::string detail;
+        std::vector<std::string> logged;
+        for (const std::string& phrase : c.leftOut) {
+            detail += (detail.empty() ? "" : "\n") + std::string(1, static_cast<char>(std::toupper(phrase[0]))) +
+                      phrase.substr(1) + ".";
+            logged.push_back("Bundle of the profile \"" + doc.profile()->name().str() + "\": " + phrase + "; it is left out");
+        }
+        EXPECT_EQ(error->localizedRecoverySuggestion(), detail);
+        std::vector<std::string> lines;
+        for (const std::string& line : log_.lines())
+            if (line.rfind("Bundle of the profile", 0) == 0) lines.push_back(line);
+        EXPECT_EQ(lines, logged);
+    }
 }
 
 // Open, change one value, undo, redo, save, reopen: the change is there and nothing else differs,

@@ -197,7 +197,7 @@ TEST(LoadedProfile, EveryFailingRuleGivesItsMessage) {
         {R"( short_label="Zoom")", "(null)", {"No label on parameter with DMX Channel 3"}},
         {R"( short_label="Zoom")", "Zoomlens", {"Param label longer than 7 characters"}},
         {R"( dmx_channel="3")", nullptr,
-         {"Parameter not defined for channel  in Lamp Douse macro",
+         {"Parameter Zoom in Lamp Douse macro has no DMX channel",
           "DMX channel not specified on one or more parameters"}},
         {R"( dmx_channel="3")", "99999999999",
          {"One or more dmx channel greater than 512", "Max dmx channel value invaid, min valid value is 2147483647"}},

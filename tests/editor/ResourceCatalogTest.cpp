@@ -102,6 +102,28 @@ TEST(ResourceCatalog, TheEnvironmentChoosesTheFolder) {
     EXPECT_TRUE(found.pathForResource("PAR", "dwg"));
 }
 
+// Where a program finds its resources: beside it, in ../share/tindra above it (installed), or,
+// only in the build tree, the source tree's folder.
+TEST(ResourceCatalog, AProgramLooksBesideItselfAndOnlyABuiltOneInTheSourceTree) {
+    oracle::TempDir dir;
+    namespace fs = std::filesystem;
+    for (const char* folder : {"prefix/bin", "prefix/share/tindra/icons", "beside/resources/icons", "beside/CMakeFiles",
+                               "build/app/CMakeFiles", "bare/bin", "bare/share/tindra/resources/icons"})
+        fs::create_directories(dir.path() / folder);
+    const struct {
+        const char* program;
+        std::string folder;
+    } cases[] = {
+        {"prefix/bin", (dir.path() / "prefix/share/tindra").string()},
+        {"beside", (dir.path() / "beside/resources").string()},
+        {"build/app", sourceResources()},
+        {"bare/bin", ""},  // installed without its resources: the source tree is out of reach
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResourceCatalog::folderForProgramIn((dir.path() / c.program).string()), c.folder) << c.program;
+    EXPECT_EQ(ResourceCatalog::folderForProgramIn(""), "");
+}
+
 // The committed drawings and previews are what their script makes.
 TEST(ResourceCatalog, TheModelScriptReproducesTheCommittedFiles) {
     oracle::TempDir dir;

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "DocumentFilesSupport.h"
 #include "EditorFakes.h"
 #include "editor/MyDocument.h"
 #include "model/ZoKemControlMacros.h"
@@ -127,6 +128,25 @@ const std::vector<Case>& cases() {
          },
          {"Parameter not defined for channel 9 in Lamp Douse macro"},
          {"douseTable[1]"}},
+        // A step that names a parameter instead of a channel takes that parameter's channel; one
+        // naming no parameter, or one without a channel, is reported by that name, once per name;
+        // a step with neither once per macro.
+        {"MacroStepsNamingParametersInsteadOfChannels",
+         [](MyDocument& d) {
+             param(d, "2", "8", "Zoom", "Zm");
+             param(d, "", "8", "Iris", "Ir");
+             for (const char* name :
+                  std::initializer_list<const char*>{"Ctrl", "Ctrl", "Zoom", nullptr, nullptr, "Iris"}) {
+                 auto step = addStep(profileOf(d), *macrosOf(d).strikeMacro(), nullptr);
+                 if (name) step->setParam_name(Text(name));
+             }
+             addStep(profileOf(d), *macrosOf(d).douseMacro(), "");
+         },
+         {"Parameter not defined for a step without channel or parameter name in Lamp Douse macro",
+          "Parameter Ctrl not defined in Lamp Start macro",
+          "Parameter not defined for a step without channel or parameter name in Lamp Start macro",
+          "Parameter Iris in Lamp Start macro has no DMX channel"},
+         {"douseTable[0]", "startTable[0]", "startTable[3]", "startTable[5]"}},
         {"MacroStepOnTheSecondChannelOfA16BitParameter",
          [](MyDocument& d) {
              param(d, "2", "16");
@@ -159,6 +179,24 @@ const std::vector<Case>& cases() {
         {"ParameterWithoutLabel", [](MyDocument& d) { param(d, "2", "8", "Pan", nullptr); },
          {"No label on parameter with DMX Channel 2"},
          {"row0.labelTextField"}},
+        // Parameters without a channel are named by their parameter name, never "(null)" or "".
+        {"ParameterWithoutChannelOrName", [](MyDocument& d) { param(d, "", "8", nullptr, "L"); },
+         {"No parameter specified on a parameter without a DMX channel"},
+         {}},
+        {"ParameterWithoutChannelOrLabel", [](MyDocument& d) { param(d, nullptr, "8", "Zoom", nullptr); },
+         {"No label on parameter Zoom without a DMX channel", "DMX channel not specified on one or more parameters"},
+         {"row0.labelTextField", "row0.dmxTextField"}},
+        {"RangeOfAParameterWithoutChannel",
+         [](MyDocument& d) {
+             setTop(param(d, "", "8", "Zoom"), "256");
+             param(d, "", "16", nullptr, "Iris")->setHome_value(Text("70000"));
+             // A 16-bit parameter without a channel looks for a conflict on channel 1.
+             intensityOf(d).setDmx_channel(Text("9"));
+         },
+         {"8bit param Zoom without a DMX channel, top shortcut value > 255",
+          "No parameter specified on a parameter without a DMX channel",
+          "16bit param without a DMX channel, home value > 65535"},
+         {"row0.topShortcutValueTextField", "row1.homeTextField"}},
         {"LabelOnlyRequiredInBasicProfiles",
          [](MyDocument& d) {
              profileOf(d).setIsBasicProfile(false);
@@ -339,8 +377,8 @@ TEST(Validation, ManyBrokenRulesAreAllReportedInOrder) {
         "No Intensity mode selected",
         "Parameter not defined for channel 9 in Lamp Douse macro",
         "Lamp Start macro action value > 65535 for 16bit param",
-        "No parameter specified on DMX Channel (null)",
-        "No label on parameter with DMX Channel (null)",
+        "No parameter specified on a parameter without a DMX channel",
+        "No label on a parameter without a DMX channel",
         "DMX channel not specified on one or more parameters",
         "Param label longer than 7 characters",
         "One or more dmx channel greater than 512",
@@ -385,6 +423,18 @@ TEST(Validation, MacroStepsTakeTheNameOfTheirParameter) {
     zoom->setParam_name(Text("Iris"));
     EXPECT_EQ(doc.preSaveValidations(), nullptr);
     EXPECT_EQ(step->param_name(), "Iris");
+}
+
+// A library profile whose strike macro names the parameter "Ctrl" (which it does not have) instead
+// of a channel: the message names it, and no message shows "(null)" or an empty channel. (Its
+// 16-bit pan is followed by a reference on the next channel.)
+TEST(Validation, ALibraryMacroStepIsNamedByItsParameter) {
+    OpenedDocument o(TINDRA_TEST_DATA "/merge/sanctioned_wash.ZoCtrl", /*"Edit"*/ 0);
+    ASSERT_TRUE(o.opened);
+    const auto error = o.doc.preSaveValidations();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->messages(), (std::vector<std::string>{"Parameter Ctrl not defined in Lamp Start macro",
+                                                           "One or more 16 bit dmx conflicts"}));
 }
 
 // --- painting --------------------------------------------------------------------------------

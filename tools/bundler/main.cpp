@@ -44,7 +44,11 @@ constexpr const char* kHelp =
     "          Nothing is written outside that folder.\n"
     "list      prints the size, modification date and path of every file in BUNDLE.\n"
     "import    writes a binary profile (.ZoPBin) for every profile of every bundle below\n"
-    "          SOURCE into the folder DESTINATION.\n"
+    "          SOURCE into the folder DESTINATION, and ends with one line that counts the\n"
+    "          binary profiles written, the bundles read and the bundles that could not be\n"
+    "          read. Its exit status is 1 when a bundle could not be read (damaged, cut\n"
+    "          short, not a bundle) or a binary profile could not be written; a file that\n"
+    "          is not a profile, or a profile the import passes over, is no failure.\n"
     "\n"
     "Options:\n"
     "  -x, --exclude=PATTERN       leave out the paths (relative to the packed folder) that\n"
@@ -108,6 +112,17 @@ int failed(const std::string& error, const char* fallback) {
     return kFailure;
 }
 
+// The import's summary line: "Binary profiles written: 2, bundles read: 2, bundles that could not
+// be read: 1", and the files that could not be written when there are any.
+std::string importSummary(const ZoZazuduzUzovoru::ImportCounts& counts) {
+    std::string line = "Binary profiles written: " + std::to_string(counts.binaryProfilesWritten) +
+                       ", bundles read: " + std::to_string(counts.bundlesRead) +
+                       ", bundles that could not be read: " + std::to_string(counts.bundlesNotRead);
+    if (counts.filesNotWritten > 0)
+        line += ", files that could not be written: " + std::to_string(counts.filesNotWritten);
+    return line;
+}
+
 // The log file must already exist: it is only ever appended to, never created.
 bool checkLogFile(const std::string& path, std::string& error) {
     const std::string expanded = bundle::expandTilde(path);
@@ -144,11 +159,16 @@ int run(const std::string& command, const std::vector<std::string>& operands, co
         std::fwrite(listing.data(), 1, listing.size(), stdout);
         return 0;
     }
-    // import: what it skips or cannot write is said in the system log (also on standard error).
+    // import: what it skips or cannot write is said in the system log (also on standard error),
+    // and the summary line counts it.
     const ZoZazuduzUzovoru bundler(options);
-    if (!bundler.importProfileBundles(operands[0], operands[1]))
+    ZoZazuduzUzovoru::ImportCounts counts;
+    const bool done = bundler.importProfileBundles(operands[0], operands[1], &counts);
+    // Nothing was imported when the destination or the source could not be used.
+    if (!done && counts.filesNotWritten == 0)
         return failed("importing " + operands[0] + " into " + operands[1] + " failed", "importing failed");
-    return 0;
+    std::printf("%s\n", importSummary(counts).c_str());
+    return counts.bundlesNotRead > 0 || counts.filesNotWritten > 0 ? kFailure : 0;
 }
 
 } // namespace
