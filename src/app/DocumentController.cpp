@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QWindow>
 
+#include "app/BusyCursor.h"
 #include "app/DocumentWindow.h"
 #include "app/SavePanel.h"
 #include "app/TindraAppDelegate.h"
@@ -97,6 +98,8 @@ std::shared_ptr<TindraDocument> DocumentController::openDocumentWithContentsOfFi
             document->window()->activateWindow();
             return document;
         }
+    // Reading a large file and making its window take a while: the wait cursor shows meanwhile.
+    const BusyCursor busy;
     auto document = std::make_shared<TindraDocument>(*this, QString());
     QString reason;
     if (!document->readFromFile(path, &reason)) {
