@@ -367,3 +367,44 @@ TEST_F(PanesTest, TheClickedRowIsHighlightedAroundItsContent) {
     EXPECT_EQ(edge(1), selection);
     EXPECT_EQ(inside(1), content);
 }
+
+// A parameter whose name the parameter menu does not offer (the sample's "Gobo_1") shows that name
+// in its pop-up, as a chosen entry shows its title; choosing an entry names it as before, and
+// undoing the choice shows the old name again.
+TEST_F(PanesTest, AParameterNameThatTheMenuDoesNotOfferIsShownInItsPopUp) {
+    auto sample = controller->openDocumentWithContentsOfFile(TINDRA_SOURCE_DIR "/resources/samples/StudioSpot.ZoCtrl");
+    ASSERT_TRUE(sample);
+    DocumentWindow* shown = sample->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    const auto rowOnChannel = [&](const char* channel) -> QWidget* {
+        for (int i = 0;; ++i) {
+            QWidget* r = childNamed(shown, ("paramItem" + std::to_string(i)).c_str());
+            if (!r) return nullptr;
+            if (in<QLineEdit>(r, "dmxTextField")->text() == channel) return r;
+        }
+    };
+    QWidget* gobo = rowOnChannel("7");
+    ASSERT_NE(gobo, nullptr);
+    auto* popUp = in<QComboBox>(gobo, "paramPopUp");
+
+    // What a pop-up that shows the entry "Gobo_1" looks like, beside it in the same row.
+    PopUpButton listed(popUp->parentWidget());
+    listed.addItem("Gobo_1");
+    listed.setCurrentIndex(0);
+    listed.setGeometry(popUp->geometry());
+    listed.setFocusPolicy(popUp->focusPolicy());
+    const auto picture = [](QWidget* w) { return w->grab().toImage(); };
+    EXPECT_EQ(picture(popUp), picture(&listed)) << "the name is shown as a chosen entry's title is";
+
+    choose(popUp, "Gobo Wheel");
+    std::shared_ptr<ZoKemParam> param;
+    for (const auto& p : sample->document().profile()->mappings()->params())
+        if (p->dmx_channel() == "7") param = p;
+    ASSERT_TRUE(param);
+    EXPECT_EQ(param->param_name(), "Gobo_Wheel");
+    EXPECT_EQ(popUp->currentText(), "Gobo Wheel");
+    EXPECT_NE(picture(popUp), picture(&listed));
+    shown->menuAction("undo")->trigger();
+    EXPECT_EQ(param->param_name(), "Gobo_1");
+    EXPECT_EQ(picture(popUp), picture(&listed));
+}
