@@ -126,7 +126,18 @@ bool DocumentController::reviewUnsavedDocument(TindraDocument& document) {
     }
 }
 
+void DocumentController::endEditing(TindraDocument& document) {
+    DocumentWindow* window = document.window();
+    if (!window) return;
+    window->makeFirstResponder();
+    document.document().undoManager()->endEventGroup();
+    window->refreshEditState();
+}
+
 bool DocumentController::closeDocument(TindraDocument& document) {
+    // Text typed into a field and not committed yet is an edit like any other: it is committed
+    // before the document is asked whether it was edited.
+    endEditing(document);
     if (!reviewUnsavedDocument(document)) return false;
     const auto it = std::find_if(documents_.begin(), documents_.end(), [&](const auto& d) { return d.get() == &document; });
     if (it == documents_.end()) return true;

@@ -54,6 +54,9 @@ public slots:
     void endEventGroups();
 
 private:
+    // Ends the editing of the focused field of the document's window, so that typing not
+    // committed yet reaches the profile and counts as an edit at once.
+    void endEditing(TindraDocument& document);
     std::shared_ptr<TindraDocument> addDocument(std::shared_ptr<TindraDocument> document);
     QString nextUntitledName();
     bool reviewUnsavedDocument(TindraDocument& document);

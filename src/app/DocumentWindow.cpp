@@ -145,10 +145,12 @@ MyDocumentOutlets DocumentWindow::outlets(ZoKemAppDelegateInterface* delegate) c
 
 void DocumentWindow::buildMenus() {
     DocumentController& controller = document_.controller();
-    const auto add = [this](QMenu* menu, const char* name, const QString& title, const QKeySequence& keys) {
+    // Each command answers every key that the platform has for it (Ctrl+W as well as Ctrl+F4 for
+    // Close, Ctrl+Shift+Z as well as Ctrl+Y for Redo), not only the first.
+    const auto add = [this](QMenu* menu, const char* name, const QString& title, QKeySequence::StandardKey keys) {
         QAction* action = menu->addAction(title);
         action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(keys);
+        action->setShortcuts(keys);
         return action;
     };
 
