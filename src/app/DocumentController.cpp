@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QWindow>
 
 #include "app/BusyCursor.h"
@@ -16,11 +17,15 @@ DocumentController::DocumentController(TindraAppDelegate* delegate, QObject* par
     if (delegate_) delegate_->setDocumentController(this);
     if (auto* app = qobject_cast<TindraApplication*>(QCoreApplication::instance()))
         connect(app, &TindraApplication::eventDispatched, this, &DocumentController::endEventGroups);
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
 
 DocumentController::~DocumentController() {
     // Windows going away send events of their own: nothing of the controller answers them.
-    if (QCoreApplication* app = QCoreApplication::instance()) disconnect(app, nullptr, this, nullptr);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        disconnect(app, nullptr, this, nullptr);
+        app->removeEventFilter(this);
+    }
     if (delegate_) {
         delegate_->setCurrentDocument(std::shared_ptr<TindraDocument>());
         delegate_->setDocumentController(nullptr);
@@ -182,7 +187,24 @@ void DocumentController::reportError(TindraDocument* document, const QString& me
     else QtAlertPresenter().runModal(alert);
 }
 
-// --- undo groups ---------------------------------------------------------------------------------
+// --- undo groups and keys ------------------------------------------------------------------------
+
+bool DocumentController::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->matches(QKeySequence::Undo) && !key->matches(QKeySequence::Redo)) return false;
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !qobject_cast<DocumentWindow*>(widget->window())) return false;
+    // A line edit or spin box asks to keep these keys for its own typing history (a shortcut
+    // override): refused, so that the window's Undo and Redo run, as they do from the Edit menu.
+    // When those are disabled the key press itself reaches the widget: it is dropped.
+    if (type == QEvent::ShortcutOverride)
+        event->ignore();
+    else
+        event->accept();
+    return true;
+}
 
 void DocumentController::endEventGroups() {
     const std::vector<std::shared_ptr<TindraDocument>> open = documents_;

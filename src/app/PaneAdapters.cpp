@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -209,9 +210,19 @@ void bindTextField(QLineEdit* widget, ZoKemTextField& field) {
     });
     QObject::connect(widget, &QLineEdit::editingFinished, link, [link, widget] {
         auto* f = link->control<ZoKemTextField>();
-        if (!f || !widget->isModified()) return;
-        widget->setModified(false);
-        f->userEndedEditing(widget->text().toStdString());
+        if (!f) return;
+        const QPointer<QLineEdit> alive(widget);
+        if (widget->isModified()) {
+            widget->setModified(false);
+            f->userEndedEditing(widget->text().toStdString());
+        }
+        // Once its text is committed, undoing it is the document's: the field forgets its typing.
+        if (alive && (alive->isUndoAvailable() || alive->isRedoAvailable())) {
+            const QSignalBlocker quiet(alive);
+            const int cursor = alive->cursorPosition();
+            alive->setText(alive->text());
+            alive->setCursorPosition(cursor);
+        }
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QSlider>
 #include <QSpinBox>
@@ -366,6 +367,72 @@ TEST_F(PanesTest, TheClickedRowIsHighlightedAroundItsContent) {
     EXPECT_NE(edge(0), selection);
     EXPECT_EQ(edge(1), selection);
     EXPECT_EQ(inside(1), content);
+}
+
+// Ctrl+Z and Ctrl+Shift+Z do what Edit > Undo and Redo do, wherever the focus is. A field whose
+// text is committed keeps no typing history of its own; typing not yet committed is taken back
+// first, and the focus stays where it was.
+TEST_F(PanesTest, UndoAndRedoKeysUndoTheDocumentWhereverTheFocusIs) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* name = in<QLineEdit>(header(), "nameTextField");
+    auto* option = in<QLineEdit>(header(), "optionTextField");
+    const auto clickInto = [](QLineEdit* field) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_End);
+        QCoreApplication::processEvents();
+    };
+    const auto press = [](QWidget* focused, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(focused, Qt::Key_Z, modifiers);
+        QCoreApplication::processEvents();
+    };
+    const Qt::KeyboardModifiers undoKeys = Qt::ControlModifier, redoKeys = Qt::ControlModifier | Qt::ShiftModifier;
+    clickInto(name);
+    QTest::keyClicks(name, "Spot");
+    clickInto(option);  // commits the name
+    QTest::keyClicks(option, "Oops");
+    clickInto(name);  // commits the option
+    ASSERT_EQ(profile().name(), "Spot");
+    ASSERT_EQ(profile().option(), "Oops");
+
+    std::unique_ptr<QMenu> contextMenu(name->createStandardContextMenu());
+    QAction* fieldUndo = nullptr;
+    for (QAction* a : contextMenu->actions())
+        if (a->text().remove('&').startsWith("Undo")) fieldUndo = a;
+    ASSERT_NE(fieldUndo, nullptr);
+    EXPECT_FALSE(fieldUndo->isEnabled()) << "a committed field keeps no typing history of its own";
+    press(name, undoKeys);
+    EXPECT_EQ(name->text(), "Spot") << "the name's own typing is no longer undone";
+    EXPECT_EQ(profile().name(), "Spot");
+    EXPECT_EQ(option->text(), "");
+    EXPECT_FALSE(profile().option() == "Oops");
+    EXPECT_TRUE(name->hasFocus());
+    press(name, redoKeys);
+    EXPECT_EQ(option->text(), "Oops");
+    EXPECT_EQ(profile().option(), "Oops");
+    EXPECT_EQ(name->text(), "Spot");
+
+    // Typing not committed yet is taken back first; the next undo is the document's.
+    QTest::keyClicks(name, " 2");
+    press(name, undoKeys);
+    EXPECT_EQ(name->text(), "Spot");
+    EXPECT_EQ(profile().name(), "Spot");
+    EXPECT_EQ(profile().option(), "Oops");
+    EXPECT_TRUE(name->hasFocus());
+    press(name, undoKeys);
+    EXPECT_EQ(option->text(), "");
+    EXPECT_EQ(name->text(), "Spot");
+
+    // A row's stepper does not keep the keys to itself either.
+    click(in(window, "addParam"));
+    auto* stepper = in<QSpinBox>(row(0), "sensitivityStepper");
+    stepper->setFocus();
+    QTest::keyClick(stepper, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mapping().params()[0]->sensitivity(), "2");
+    press(stepper, undoKeys);
+    EXPECT_EQ(mapping().params()[0]->sensitivity(), "1");
+    press(stepper, undoKeys);
+    EXPECT_EQ(mapping().countOfParams(), 0u) << "the step before: the row that was added";
 }
 
 // A parameter whose name the parameter menu does not offer (the sample's "Gobo_1") shows that name
