@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QWindow>
 
+#include "app/BusyCursor.h"
 #include "app/DocumentWindow.h"
 #include "app/SavePanel.h"
 #include "app/TindraAppDelegate.h"
@@ -15,11 +17,15 @@ DocumentController::DocumentController(TindraAppDelegate* delegate, QObject* par
     if (delegate_) delegate_->setDocumentController(this);
     if (auto* app = qobject_cast<TindraApplication*>(QCoreApplication::instance()))
         connect(app, &TindraApplication::eventDispatched, this, &DocumentController::endEventGroups);
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
 
 DocumentController::~DocumentController() {
     // Windows going away send events of their own: nothing of the controller answers them.
-    if (QCoreApplication* app = QCoreApplication::instance()) disconnect(app, nullptr, this, nullptr);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        disconnect(app, nullptr, this, nullptr);
+        app->removeEventFilter(this);
+    }
     if (delegate_) {
         delegate_->setCurrentDocument(std::shared_ptr<TindraDocument>());
         delegate_->setDocumentController(nullptr);
@@ -97,6 +103,8 @@ std::shared_ptr<TindraDocument> DocumentController::openDocumentWithContentsOfFi
             document->window()->activateWindow();
             return document;
         }
+    // Reading a large file and making its window take a while: the wait cursor shows meanwhile.
+    const BusyCursor busy;
     auto document = std::make_shared<TindraDocument>(*this, QString());
     QString reason;
     if (!document->readFromFile(path, &reason)) {
@@ -123,7 +131,18 @@ bool DocumentController::reviewUnsavedDocument(TindraDocument& document) {
     }
 }
 
+void DocumentController::endEditing(TindraDocument& document) {
+    DocumentWindow* window = document.window();
+    if (!window) return;
+    window->makeFirstResponder();
+    document.document().undoManager()->endEventGroup();
+    window->refreshEditState();
+}
+
 bool DocumentController::closeDocument(TindraDocument& document) {
+    // Text typed into a field and not committed yet is an edit like any other: it is committed
+    // before the document is asked whether it was edited.
+    endEditing(document);
     if (!reviewUnsavedDocument(document)) return false;
     const auto it = std::find_if(documents_.begin(), documents_.end(), [&](const auto& d) { return d.get() == &document; });
     if (it == documents_.end()) return true;
@@ -168,7 +187,24 @@ void DocumentController::reportError(TindraDocument* document, const QString& me
     else QtAlertPresenter().runModal(alert);
 }
 
-// --- undo groups ---------------------------------------------------------------------------------
+// --- undo groups and keys ------------------------------------------------------------------------
+
+bool DocumentController::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->matches(QKeySequence::Undo) && !key->matches(QKeySequence::Redo)) return false;
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !qobject_cast<DocumentWindow*>(widget->window())) return false;
+    // A line edit or spin box asks to keep these keys for its own typing history (a shortcut
+    // override): refused, so that the window's Undo and Redo run, as they do from the Edit menu.
+    // When those are disabled the key press itself reaches the widget: it is dropped.
+    if (type == QEvent::ShortcutOverride)
+        event->ignore();
+    else
+        event->accept();
+    return true;
+}
 
 void DocumentController::endEventGroups() {
     const std::vector<std::shared_ptr<TindraDocument>> open = documents_;

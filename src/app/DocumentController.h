@@ -14,7 +14,9 @@ class TindraDocument;
 // The application's document controller: one window per document. It makes new documents, opens
 // files, closes documents (asking to save an edited one), saves and quits, and knows the current
 // document (the one whose window is active). After every user event it closes the undo group of
-// each document, so that one event is one undo step.
+// each document, so that one event is one undo step. The undo and redo keys, pressed anywhere in
+// a document window, go to the window's Undo and Redo (a field never keeps them for its own
+// typing history).
 class DocumentController : public QObject {
     Q_OBJECT
 public:
@@ -53,7 +55,14 @@ public slots:
     // brings the windows' titles and Edit menus up to date.
     void endEventGroups();
 
+protected:
+    // Takes the undo and redo keys from the widgets of document windows (see the class comment).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Ends the editing of the focused field of the document's window, so that typing not
+    // committed yet reaches the profile and counts as an edit at once.
+    void endEditing(TindraDocument& document);
     std::shared_ptr<TindraDocument> addDocument(std::shared_ptr<TindraDocument> document);
     QString nextUntitledName();
     bool reviewUnsavedDocument(TindraDocument& document);

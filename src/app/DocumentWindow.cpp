@@ -145,10 +145,12 @@ MyDocumentOutlets DocumentWindow::outlets(ZoKemAppDelegateInterface* delegate) c
 
 void DocumentWindow::buildMenus() {
     DocumentController& controller = document_.controller();
-    const auto add = [this](QMenu* menu, const char* name, const QString& title, const QKeySequence& keys) {
+    // Each command answers every key that the platform has for it (Ctrl+W as well as Ctrl+F4 for
+    // Close, Ctrl+Shift+Z as well as Ctrl+Y for Redo), not only the first.
+    const auto add = [this](QMenu* menu, const char* name, const QString& title, QKeySequence::StandardKey keys) {
         QAction* action = menu->addAction(title);
         action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(keys);
+        action->setShortcuts(keys);
         return action;
     };
 
@@ -210,16 +212,19 @@ void DocumentWindow::refreshEditState() {
     redoAction_->setEnabled(undo->canRedo());
 }
 
-void DocumentWindow::undo() {
-    makeFirstResponder();
-    panes_.undo(*document_.document().undoManager());
-    refreshEditState();
-}
+void DocumentWindow::undo() { replay(&ZoKemDocumentPanes::undo); }
 
-void DocumentWindow::redo() {
+void DocumentWindow::redo() { replay(&ZoKemDocumentPanes::redo); }
+
+void DocumentWindow::replay(void (ZoKemDocumentPanes::*step)(platform::UndoManager&)) {
+    // Typing not committed yet is committed first, so that undo takes it back. The focus then
+    // returns to where it was, unless the step took that widget away.
+    const QPointer<QWidget> focused = focusWidget();
     makeFirstResponder();
-    panes_.redo(*document_.document().undoManager());
+    (panes_.*step)(*document_.document().undoManager());
     refreshEditState();
+    if (focused && focused->window() == this && focused->isVisible() && focused->isEnabled())
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 void DocumentWindow::sendToFocusedWidget(const char* command) {

@@ -77,6 +77,8 @@ private:
     QWidget* buildSidePane();
     void undo();
     void redo();
+    // Runs an undo or a redo of the document's undo manager.
+    void replay(void (ZoKemDocumentPanes::*step)(platform::UndoManager&));
     // Passes an editing command (cut, copy, paste, selectAll) to the focused widget.
     void sendToFocusedWidget(const char* command);
 

@@ -7,10 +7,12 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QStylePainter>
 #include <QAbstractButton>
 #include <QValidator>
 #include <vector>
@@ -208,9 +210,19 @@ void bindTextField(QLineEdit* widget, ZoKemTextField& field) {
     });
     QObject::connect(widget, &QLineEdit::editingFinished, link, [link, widget] {
         auto* f = link->control<ZoKemTextField>();
-        if (!f || !widget->isModified()) return;
-        widget->setModified(false);
-        f->userEndedEditing(widget->text().toStdString());
+        if (!f) return;
+        const QPointer<QLineEdit> alive(widget);
+        if (widget->isModified()) {
+            widget->setModified(false);
+            f->userEndedEditing(widget->text().toStdString());
+        }
+        // Once its text is committed, undoing it is the document's: the field forgets its typing.
+        if (alive && (alive->isUndoAvailable() || alive->isRedoAvailable())) {
+            const QSignalBlocker quiet(alive);
+            const int cursor = alive->cursorPosition();
+            alive->setText(alive->text());
+            alive->setCursorPosition(cursor);
+        }
     });
 }
 
@@ -316,10 +328,27 @@ void PopUpButton::showPopup() {
     QComboBox::showPopup();
 }
 
+void PopUpButton::paintEvent(QPaintEvent*) {
+    // As QComboBox paints itself, except that the placeholder (a value that no item carries) is
+    // written as a selected item's title is, not in the faint colour of a hint.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (currentIndex() < 0) option.currentText = placeholderText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
 void bindPopUp(QComboBox* widget, ZoKemPopUpControl& control) {
     auto* lazy = qobject_cast<PopUpButton*>(widget);
     BindingLink* link = bind(widget, control, [widget, lazy, &control](ZoKemControlChange change) {
         if (showCommon(widget, control, change)) return;
+        if (change == ZoKemControlChange::Value) {
+            // While no item is selected, a value that no item carries shows in the item's place.
+            if (const QString unlisted = QString::fromStdString(control.unlistedTitle()); widget->placeholderText() != unlisted)
+                widget->setPlaceholderText(unlisted);
+        }
         if (lazy && !holdsAllItems(widget, control)) {
             if (change == ZoKemControlChange::Items || change == ZoKemControlChange::Value) showSelectedTitleOnly(widget, control);
             return;

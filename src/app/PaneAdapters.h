@@ -47,7 +47,8 @@ private:
 };
 
 // A pop-up button that fills its menu only when it is opened (until then it holds the selected
-// title alone): the rows of a long parameter list do not each build a menu of 65 items.
+// title alone): the rows of a long parameter list do not each build a menu of 65 items. Its
+// placeholder text, shown while no item is selected, reads as a selected title does.
 class PopUpButton : public QComboBox {
     Q_OBJECT
 public:
@@ -55,6 +56,9 @@ public:
     // Called before the menu opens, to fill it.
     void setPopulate(std::function<void()> populate) { populate_ = std::move(populate); }
     void showPopup() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::function<void()> populate_;

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/BusyCursor.h"
+
 QMessageBox* QtAlertPresenter::makeMessageBox(const platform::Alert& alert, QWidget* parent) {
     auto* box = new QMessageBox(parent);
     box->setObjectName("alert");
@@ -44,6 +46,7 @@ void QtAlertPresenter::beginSheet(const platform::Alert& alert, std::function<vo
 }
 
 int QtAlertPresenter::runModal(const platform::Alert& alert) {
+    const BusyCursor::Question asking;
     QMessageBox* box = makeMessageBox(alert, window_);
     box->setWindowModality(window_ ? Qt::WindowModal : Qt::ApplicationModal);
     box->exec();

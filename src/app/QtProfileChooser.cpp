@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "app/BusyCursor.h"
 #include "app/ProfileSelectSheet.h"
 #include "app/QtBridge.h"
 #include "platform/Clock.h"
@@ -18,6 +19,7 @@ std::optional<std::size_t> QtProfileChooser::chooseProfile(const std::vector<ZoK
         rows.push_back({toQString(p.manufacturer), toQString(p.fixture_name), toQString(p.option), date, toQString(p.file_name)});
     }
     ProfileSelectSheet sheet(rows, window_);
+    const BusyCursor::Question asking;
     const std::optional<int> chosen = sheet.runSheet();
     if (!chosen) return std::nullopt;
     return static_cast<std::size_t>(*chosen);

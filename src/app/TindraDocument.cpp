@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/BusyCursor.h"
 #include "app/DocumentWindow.h"
 #include "app/QtAlertPresenter.h"
 #include "app/QtProfileChooser.h"
@@ -82,7 +83,12 @@ SavePanelRequest TindraDocument::savePanelRequest() {
 
 bool TindraDocument::writeToFile(const QString& path, const QString& type) {
     std::shared_ptr<EditorError> failure;
-    const bool saved = document_.saveToPath(toPath(path), type.toStdString(), &failure);
+    bool saved = false;
+    {
+        // The error, if any, is shown with the ordinary pointer.
+        const BusyCursor busy;
+        saved = document_.saveToPath(toPath(path), type.toStdString(), &failure);
+    }
     // A failure, or a bundle saved without some of its files: either is told on the window.
     if (failure) document_.presentError(failure);
     if (window_) window_->refreshEditState();

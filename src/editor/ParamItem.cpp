@@ -268,6 +268,7 @@ void ParamItem::setRepresentedObject(std::shared_ptr<ZoKemParam> param, bool pos
     popUp_.setMenu(paramsMenu());
     const Text name = param_->param_name();
     if (name.present()) popUp_.selectItemAtIndex(menuIndexForParamName(name.view()));
+    showUnlistedName();
     if (popUp_.indexOfSelectedItem() >= 0 && doc) doc->assignedParams();
 
     for (ZoKemBinding& b : bindings_) b.show();
@@ -361,6 +362,7 @@ void ParamItem::changeMenuSelection() {
 
     // No entry selected: the name that undo restores, which no entry carries.
     param_->setParam_name(row ? rowValue(row, kemParamNameKey) : title.isNull() ? unlistedName_ : Text());
+    showUnlistedName();
     bits_.setSelectedSegment(title == "None" ? -1 : param_->bits() == "8" ? 0 : 1);
 
     if (oldName == "None" && !(title == "None")) {
@@ -388,6 +390,11 @@ void ParamItem::changeMenuSelection() {
     }
     setDefaultValues(row);
     if (!shortLabelEdited_) label_->selectText();
+}
+
+void ParamItem::showUnlistedName() {
+    const Text name = param_ ? param_->param_name() : Text();
+    popUp_.setUnlistedTitle(popUp_.indexOfSelectedItem() < 0 && name.present() ? name.str() : std::string());
 }
 
 void ParamItem::postSelectionChange(const Text& oldName) {

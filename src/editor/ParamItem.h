@@ -146,6 +146,8 @@ private:
     void setSliderRangeForBits(bool sixteen);
     void showSensitivity();
     void postSelectionChange(const platform::Text& oldName);
+    // A name that no menu entry carries is shown as the pop-up's title.
+    void showUnlistedName();
     int selectedBitsFromSelector() const;
 
     std::shared_ptr<ZoKemParam> param_;

@@ -155,6 +155,12 @@ void ZoKemPopUpControl::setItemEnabled(int index, bool enabled) {
     changed(ZoKemControlChange::Items);
 }
 
+void ZoKemPopUpControl::setUnlistedTitle(std::string title) {
+    if (title == unlistedTitle_) return;
+    unlistedTitle_ = std::move(title);
+    changed(ZoKemControlChange::Value);
+}
+
 void ZoKemPopUpControl::userSelected(int index) {
     if (!isEnabled() || index < 0 || static_cast<std::size_t>(index) >= items().size()) return;
     const ZoKemMenuItem& item = items()[static_cast<std::size_t>(index)];

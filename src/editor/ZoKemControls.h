@@ -214,6 +214,10 @@ public:
     platform::Text titleOfSelectedItem() const;
     void selectItemAtIndex(int index);
     void setItemEnabled(int index, bool enabled);
+    // A value that no item carries (a name that the menu does not offer), shown as the pop-up's
+    // title while no item is selected; empty for none.
+    const std::string& unlistedTitle() const { return unlistedTitle_; }
+    void setUnlistedTitle(std::string title);
 
     void setAction(Action action) { action_ = std::move(action); }
     // The user chose the item (ignored for a disabled, header or separator item).
@@ -223,6 +227,7 @@ private:
     std::shared_ptr<const ZoKemMenu> menu_;
     std::vector<char> enabled_;
     int selected_ = -1;
+    std::string unlistedTitle_;
     Action action_;
 };
 

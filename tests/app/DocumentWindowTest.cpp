@@ -200,3 +200,59 @@ TEST_F(DocumentWindowTest, QuitClosesEveryDocumentUnlessTheUserCancels) {
     EXPECT_TRUE(controller->terminate());
     EXPECT_TRUE(controller->documents().empty());
 }
+
+// Text typed into a field and not committed yet (no Return, the focus still in the field) is an
+// edit like any other: however the window is closed, or the application quit, the user is asked
+// whether to save it, and a cancelled close keeps it.
+TEST_F(DocumentWindowTest, TypingNotYetCommittedIsAskedAboutOnCloseAndQuit) {
+    const struct {
+        const char* how;
+        std::function<void(DocumentWindow&, QLineEdit&)> close;
+    } ways[] = {
+        {"File > Close", [](DocumentWindow& w, QLineEdit&) { w.menuAction("performClose")->trigger(); }},
+        {"Ctrl+W", [](DocumentWindow&, QLineEdit& field) { QTest::keyClick(&field, Qt::Key_W, Qt::ControlModifier); }},
+        {"the close button",
+         [](DocumentWindow& w, QLineEdit&) {
+             w.close();
+             QCoreApplication::processEvents();
+         }},
+        {"File > Quit", [](DocumentWindow& w, QLineEdit&) { w.menuAction("terminate")->trigger(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        auto doc = controller->newDocument();
+        DocumentWindow* window = doc->window();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        auto* option = childNamed<QLineEdit>(window, "optionTextField");
+        ASSERT_NE(option, nullptr);
+        QTest::mouseClick(option, Qt::LeftButton);
+        QTest::keyClicks(option, "Oops");
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(doc->isDocumentEdited()) << "nothing committed yet";
+
+        QString question;
+        answerNextAlert("alternateButton", &question);  // Cancel
+        way.close(*window, *option);
+        EXPECT_EQ(question, "Do you want to save the changes made to the document “Untitled”?");
+        EXPECT_EQ(controller->documents().size(), 1u);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(profileOf(*doc).option(), "Oops") << "the typing was kept";
+        EXPECT_TRUE(doc->isDocumentEdited());
+        EXPECT_TRUE(window->isWindowModified());
+        controller.reset();  // the next round starts with a controller of its own
+        controller = std::make_unique<DocumentController>(delegate.get());
+    }
+
+    // Quitting with several windows asks about the one holding uncommitted typing.
+    auto plain = controller->newDocument();
+    auto typed = controller->newDocument();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(typed->window()));
+    auto* name = childNamed<QLineEdit>(typed->window(), "nameTextField");
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, "Spot");
+    QString question;
+    answerNextAlert("otherButton", &question);  // Don't Save
+    typed->window()->menuAction("terminate")->trigger();
+    EXPECT_TRUE(question.contains("Untitled 2")) << question.toStdString();
+    EXPECT_TRUE(controller->documents().empty());
+}

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <set>
 
 #include "app/AppResources.h"
 #include "app/GradientPanels.h"
@@ -16,6 +17,7 @@
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemMapping.h"
 #include "model/ZoKemProfile.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -260,4 +262,78 @@ TEST_F(OpenAndSave, ImagesComeFromTheCatalogByExactNameOnly) {
     EXPECT_FALSE(applicationImage("TND Background").isNull());
     EXPECT_TRUE(applicationImage("../icons/PAR").isNull());
     EXPECT_TRUE(applicationImage("par").isNull());
+}
+
+// Opening and saving show the wait cursor while they work, seen from inside the work (the link
+// identifiers that a loaded profile draws, the clock that the completion before a save reads);
+// their questions show the ordinary pointer; and no cursor of theirs is left behind, whether they
+// succeed or fail.
+TEST_F(OpenAndSave, TheWaitCursorShowsWhileAFileIsOpenedOrSaved) {
+    QTemporaryDir dir;
+    const auto cursor = [] {
+        const QCursor* c = QApplication::overrideCursor();
+        return c ? c->shape() : Qt::BlankCursor;  // blank: no cursor of the application's own
+    };
+    std::vector<Qt::CursorShape> seen;
+    std::uint32_t draws = 0;
+    struct Hooks {
+        std::function<std::uint32_t()> random;
+        std::function<platform::TimePoint()> clock;
+        ~Hooks() {
+            platform::setRandomSource(random);
+            platform::setClockSource(clock);
+        }
+    } previous{platform::setRandomSource([&] {
+                   seen.push_back(cursor());
+                   return ++draws * 2654435761u;
+               }),
+               platform::setClockSource([&] {
+                   seen.push_back(cursor());
+                   return std::chrono::system_clock::now();
+               })};
+    const auto whileWorking = [&] {
+        std::set<Qt::CursorShape> shapes(seen.begin(), seen.end());
+        seen.clear();
+        return shapes;
+    };
+    using Shapes = std::set<Qt::CursorShape>;
+
+    auto doc = controller->openDocumentWithContentsOfFile(copyOf(dir, "StudioSpot.ZoCtrl"));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(whileWorking(), Shapes{Qt::WaitCursor});
+    EXPECT_EQ(cursor(), Qt::BlankCursor);
+
+    doc->document().profile()->setName("Stage Spot");
+    controller->endEventGroups();
+    EXPECT_TRUE(controller->saveDocument(*doc));
+    EXPECT_EQ(whileWorking(), Shapes{Qt::WaitCursor});
+    EXPECT_EQ(cursor(), Qt::BlankCursor);
+
+    // A failed save: the error is shown with the ordinary pointer.
+    doc->document().profile()->setName(platform::Text());
+    controller->endEventGroups();
+    EXPECT_FALSE(controller->saveDocument(*doc));
+    EXPECT_EQ(whileWorking(), Shapes{Qt::WaitCursor});
+    EXPECT_EQ(cursor(), Qt::BlankCursor);
+    ASSERT_NE(childNamed<QMessageBox>(doc->window(), "alert"), nullptr);
+    QTest::mouseClick(childNamed<QAbstractButton>(doc->window(), "alternateButton"), Qt::LeftButton);
+
+    // A question asked while opening shows the ordinary pointer.
+    Qt::CursorShape asking = Qt::BlankCursor;
+    whenModalShown([&](QWidget* modal) {
+        asking = cursor();
+        QTest::mouseClick(childNamed<QAbstractButton>(modal, "alternateButton"), Qt::LeftButton);  // Edit
+    });
+    EXPECT_TRUE(controller->openDocumentWithContentsOfFile(kSamples + "AuraWash.ZoCtrl"));
+    EXPECT_EQ(asking, Qt::ArrowCursor);
+    EXPECT_EQ(whileWorking(), Shapes{Qt::WaitCursor});
+    EXPECT_EQ(cursor(), Qt::BlankCursor);
+
+    // A file that cannot be opened.
+    QFile junk(dir.filePath("junk.ZoProf"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a bundle");
+    junk.close();
+    EXPECT_FALSE(controller->openDocumentWithContentsOfFile(junk.fileName()));
+    EXPECT_EQ(cursor(), Qt::BlankCursor);
 }

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QSlider>
 #include <QSpinBox>
@@ -366,4 +367,111 @@ TEST_F(PanesTest, TheClickedRowIsHighlightedAroundItsContent) {
     EXPECT_NE(edge(0), selection);
     EXPECT_EQ(edge(1), selection);
     EXPECT_EQ(inside(1), content);
+}
+
+// Ctrl+Z and Ctrl+Shift+Z do what Edit > Undo and Redo do, wherever the focus is. A field whose
+// text is committed keeps no typing history of its own; typing not yet committed is taken back
+// first, and the focus stays where it was.
+TEST_F(PanesTest, UndoAndRedoKeysUndoTheDocumentWhereverTheFocusIs) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* name = in<QLineEdit>(header(), "nameTextField");
+    auto* option = in<QLineEdit>(header(), "optionTextField");
+    const auto clickInto = [](QLineEdit* field) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_End);
+        QCoreApplication::processEvents();
+    };
+    const auto press = [](QWidget* focused, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(focused, Qt::Key_Z, modifiers);
+        QCoreApplication::processEvents();
+    };
+    const Qt::KeyboardModifiers undoKeys = Qt::ControlModifier, redoKeys = Qt::ControlModifier | Qt::ShiftModifier;
+    clickInto(name);
+    QTest::keyClicks(name, "Spot");
+    clickInto(option);  // commits the name
+    QTest::keyClicks(option, "Oops");
+    clickInto(name);  // commits the option
+    ASSERT_EQ(profile().name(), "Spot");
+    ASSERT_EQ(profile().option(), "Oops");
+
+    std::unique_ptr<QMenu> contextMenu(name->createStandardContextMenu());
+    QAction* fieldUndo = nullptr;
+    for (QAction* a : contextMenu->actions())
+        if (a->text().remove('&').startsWith("Undo")) fieldUndo = a;
+    ASSERT_NE(fieldUndo, nullptr);
+    EXPECT_FALSE(fieldUndo->isEnabled()) << "a committed field keeps no typing history of its own";
+    press(name, undoKeys);
+    EXPECT_EQ(name->text(), "Spot") << "the name's own typing is no longer undone";
+    EXPECT_EQ(profile().name(), "Spot");
+    EXPECT_EQ(option->text(), "");
+    EXPECT_FALSE(profile().option() == "Oops");
+    EXPECT_TRUE(name->hasFocus());
+    press(name, redoKeys);
+    EXPECT_EQ(option->text(), "Oops");
+    EXPECT_EQ(profile().option(), "Oops");
+    EXPECT_EQ(name->text(), "Spot");
+
+    // Typing not committed yet is taken back first; the next undo is the document's.
+    QTest::keyClicks(name, " 2");
+    press(name, undoKeys);
+    EXPECT_EQ(name->text(), "Spot");
+    EXPECT_EQ(profile().name(), "Spot");
+    EXPECT_EQ(profile().option(), "Oops");
+    EXPECT_TRUE(name->hasFocus());
+    press(name, undoKeys);
+    EXPECT_EQ(option->text(), "");
+    EXPECT_EQ(name->text(), "Spot");
+
+    // A row's stepper does not keep the keys to itself either.
+    click(in(window, "addParam"));
+    auto* stepper = in<QSpinBox>(row(0), "sensitivityStepper");
+    stepper->setFocus();
+    QTest::keyClick(stepper, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mapping().params()[0]->sensitivity(), "2");
+    press(stepper, undoKeys);
+    EXPECT_EQ(mapping().params()[0]->sensitivity(), "1");
+    press(stepper, undoKeys);
+    EXPECT_EQ(mapping().countOfParams(), 0u) << "the step before: the row that was added";
+}
+
+// A parameter whose name the parameter menu does not offer (the sample's "Gobo_1") shows that name
+// in its pop-up, as a chosen entry shows its title; choosing an entry names it as before, and
+// undoing the choice shows the old name again.
+TEST_F(PanesTest, AParameterNameThatTheMenuDoesNotOfferIsShownInItsPopUp) {
+    auto sample = controller->openDocumentWithContentsOfFile(TINDRA_SOURCE_DIR "/resources/samples/StudioSpot.ZoCtrl");
+    ASSERT_TRUE(sample);
+    DocumentWindow* shown = sample->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    const auto rowOnChannel = [&](const char* channel) -> QWidget* {
+        for (int i = 0;; ++i) {
+            QWidget* r = childNamed(shown, ("paramItem" + std::to_string(i)).c_str());
+            if (!r) return nullptr;
+            if (in<QLineEdit>(r, "dmxTextField")->text() == channel) return r;
+        }
+    };
+    QWidget* gobo = rowOnChannel("7");
+    ASSERT_NE(gobo, nullptr);
+    auto* popUp = in<QComboBox>(gobo, "paramPopUp");
+
+    // What a pop-up that shows the entry "Gobo_1" looks like, beside it in the same row.
+    PopUpButton listed(popUp->parentWidget());
+    listed.addItem("Gobo_1");
+    listed.setCurrentIndex(0);
+    listed.setGeometry(popUp->geometry());
+    listed.setFocusPolicy(popUp->focusPolicy());
+    const auto picture = [](QWidget* w) { return w->grab().toImage(); };
+    EXPECT_EQ(picture(popUp), picture(&listed)) << "the name is shown as a chosen entry's title is";
+
+    choose(popUp, "Gobo Wheel");
+    std::shared_ptr<ZoKemParam> param;
+    for (const auto& p : sample->document().profile()->mappings()->params())
+        if (p->dmx_channel() == "7") param = p;
+    ASSERT_TRUE(param);
+    EXPECT_EQ(param->param_name(), "Gobo_Wheel");
+    EXPECT_EQ(popUp->currentText(), "Gobo Wheel");
+    EXPECT_NE(picture(popUp), picture(&listed));
+    shown->menuAction("undo")->trigger();
+    EXPECT_EQ(param->param_name(), "Gobo_1");
+    EXPECT_EQ(picture(popUp), picture(&listed));
 }

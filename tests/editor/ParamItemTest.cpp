@@ -151,14 +151,22 @@ TEST(ParamItemName, UndoAndRedoGiveBackExactlyWhatTheUserHad) {
 TEST(ParamItemName, UndoRestoresANameThatNoMenuEntryCarries) {
     RowWindow w;
     auto p = w.add("1", "8", "Custom", "Cu");
+    w.add("2", "8", "Tilt");
+    w.add("3", "8");
     w.show();
+    // The pop-up shows the name that no entry carries in place of a selected title.
     EXPECT_EQ(w.row(0).paramPopUp().indexOfSelectedItem(), -1);
+    EXPECT_EQ(w.row(0).paramPopUp().unlistedTitle(), "Custom");
+    EXPECT_EQ(w.row(1).paramPopUp().unlistedTitle(), "") << "an entry is selected";
+    EXPECT_EQ(w.row(2).paramPopUp().unlistedTitle(), "") << "no name";
     w.choose(w.row(0).paramPopUp(), "Pan");
+    EXPECT_EQ(w.row(0).paramPopUp().unlistedTitle(), "");
     w.undo();
     EXPECT_EQ(p->param_name(), "Custom");
     EXPECT_EQ(p->short_label(), "Cu");
     EXPECT_EQ(w.row(0).paramPopUp().indexOfSelectedItem(), -1);
-    EXPECT_EQ(w.doc.assignedParams(), (std::set<std::string>{"Custom"}));
+    EXPECT_EQ(w.row(0).paramPopUp().unlistedTitle(), "Custom");
+    EXPECT_EQ(w.doc.assignedParams(), (std::set<std::string>{"Custom", "Tilt"}));
 }
 
 TEST(ParamItemName, NamesInUseAreDisabledInTheOtherRowsOnly) {
