@@ -255,7 +255,7 @@ bool MyDocument::saveToPath(const std::string& path, const std::string& typeName
     std::string why;
     bool written = false;
     try {
-        written = platform::SaveFile::writeWhole(path, *bytes, &why);
+        written = platform::SaveFile::writeWhole(path, *bytes, &why, platform::SaveTarget::UserFile);
     } catch (const std::exception& e) {
         why = e.what();
     }

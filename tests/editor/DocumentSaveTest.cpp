@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "BinaryProfilePython.h"
 #include "DocumentFilesSupport.h"
 #include "EditorFakes.h"
 #include "FixedClock.h"
+#include "Unprivileged.h"
 #include "XmlCheck.h"
 #include "bundle/ZoBundleKeys.h"
 #include "bundle/ZoZazuduzUzovoru.h"
@@ -30,7 +34,7 @@ namespace {
 // What an error says, validation messages included.
 std::string describe(const std::shared_ptr<EditorError>& error) {
     if (!error) return "no error";
-    std::string text = error->localizedDescription();
+    std::string text = error->localizedDescription() + " " + error->localizedRecoverySuggestion();
     for (const std::string& m : error->userInfo().errorArray) text += " / " + m;
     return text;
 }
@@ -397,6 +401,48 @@ TEST_F(DocumentSave, AFailedSaveLeavesTheFileUntouched) {
         EXPECT_TRUE(doc.fileURL().empty());
     }
     EXPECT_EQ(readText(target), "the old file");
+}
+
+// Save of a profile opened through a symbolic link writes the file the link leads to, and the link
+// stays; a file the user may not write is refused with a clear error, and the document keeps its
+// file and its edits (run as a user without privileges: a root process may write anything).
+TEST_F(DocumentSave, SavingThroughALinkWritesItsFileAndAFileTheUserMayNotWriteIsRefused) {
+    std::filesystem::create_directory(dir_.path() / "library");
+    const std::string real = dir_.file("library/Studio Spot.ZoCtrl");
+    oracle::writeFile(real, readText(samplePath("StudioSpot.ZoCtrl")));
+    std::filesystem::create_symlink("library/Studio Spot.ZoCtrl", dir_.path() / "spot.ZoCtrl");
+    {
+        OpenedDocument o(dir_.file("spot.ZoCtrl"));
+        ASSERT_TRUE(o.opened);
+        o.doc.profile()->setName(Text("Stage Spot"));
+        std::shared_ptr<EditorError> error;
+        ASSERT_TRUE(o.doc.saveToPath(o.doc.fileURL(), o.doc.fileType(), &error)) << describe(error);
+        EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir_.path() / "spot.ZoCtrl")));
+        EXPECT_EQ(readText(real), o.doc.profile()->toXML(0));
+        EXPECT_EQ(o.doc.fileURL(), dir_.file("spot.ZoCtrl"));
+    }
+
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((dir_.path() / "library").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(real.c_str(), 0444), 0);
+    const std::string before = readText(real);
+    const std::optional<std::string> failed = unprivileged::run([&]() -> std::string {
+        OpenedDocument o(dir_.file("spot.ZoCtrl"));
+        if (!o.opened) return "not opened";
+        o.doc.profile()->setName(Text("Their Spot"));
+        std::shared_ptr<EditorError> error;
+        if (o.doc.saveToPath(o.doc.fileURL(), o.doc.fileType(), &error)) return "saved";
+        std::string said;
+        if (!error || error->localizedDescription() != "\"spot.ZoCtrl\" cannot be saved: you may not write " + real +
+                                                          " (Permission denied). The file on disk was not changed.")
+            said += "error: " + describe(error) + "; ";
+        if (o.doc.fileURL() != dir_.file("spot.ZoCtrl") || !(o.doc.profile()->name() == "Their Spot")) said += "document changed";
+        return said;
+    });
+    if (!failed) GTEST_SKIP() << "this process cannot drop its privileges";
+    EXPECT_EQ(*failed, "");
+    EXPECT_EQ(readText(real), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path() / "library"), {}), 1) << "no temporary left";
 }
 
 // Open, change one value, undo, redo, save, reopen: the change is there and nothing else differs,
