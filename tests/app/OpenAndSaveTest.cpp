@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -26,6 +27,13 @@ QString copyOf(const QTemporaryDir& dir, const QString& sample) {
     QFile::copy(kSamples + sample, target);
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     return target;
+}
+
+// A file of the given bytes in the folder.
+QString fileIn(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    return f.fileName();
 }
 
 QByteArray contentsOf(const QString& path) {
@@ -173,11 +181,8 @@ TEST_F(OpenAndSave, SanctionedProfileOpensAsNewProfileOrForEditing) {
 
 TEST_F(OpenAndSave, FilesThatCannotBeOpenedSayWhy) {
     QTemporaryDir dir;
-    QFile junk(dir.filePath("junk.ZoProf"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("not a bundle");
-    junk.close();
-    for (const QString& path : {dir.filePath("missing.ZoCtrl"), junk.fileName()}) {
+    const QString junk = fileIn(dir, "junk.ZoProf", "not a bundle");
+    for (const QString& path : {dir.filePath("missing.ZoCtrl"), junk}) {
         QString error;
         EXPECT_FALSE(controller->openDocumentWithContentsOfFile(path, &error));
         EXPECT_TRUE(error.contains(QFileInfo(path).fileName())) << error.toStdString();
@@ -197,6 +202,38 @@ TEST_F(OpenAndSave, FilesThatCannotBeOpenedSayWhy) {
     });
     controller->openDocument();
     EXPECT_EQ(told, "The document “junk.ZoProf” could not be opened.");
+    EXPECT_TRUE(controller->documents().empty());
+}
+
+// A file that cannot be opened, or XML that holds no profile, is reported in the alert of the Open
+// command, also when it comes from the command line; no "Open As.." question comes first.
+TEST_F(OpenAndSave, AFileThatCannotBeOpenedIsReportedInAnAlert) {
+    QTemporaryDir dir;
+    const QString page =
+        fileIn(dir, "page.ZoCtrl", "<?xml version=\"1.0\"?>\n<html><head><title>Aura Wash</title></head><body/></html>\n");
+    const struct {
+        QString path;
+        const char* says;
+    } cases[] = {{page, "it holds no profile: its XML is a <html> document, not a <profile>."},
+                 {dir.filePath("missing.ZoCtrl"), "No such file or directory"}};
+    for (const auto& c : cases) {
+        QString title, detail;
+        whenModalShown([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            title = box->text();
+            detail = box->informativeText();
+            // "<html>" is shown as written, not taken for markup.
+            for (const char* label : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+                EXPECT_EQ(childNamed<QLabel>(box, label)->textFormat(), Qt::PlainText) << label;
+            QTest::mouseClick(childNamed<QAbstractButton>(box, "defaultButton"), Qt::LeftButton);
+        });
+        QString error;
+        EXPECT_FALSE(controller->openDocumentReportingError(c.path, &error));
+        EXPECT_EQ(title, QString("The document “%1” could not be opened.").arg(QFileInfo(c.path).fileName()));
+        EXPECT_TRUE(detail.contains(c.says)) << detail.toStdString();
+        EXPECT_EQ(error, detail);
+    }
     EXPECT_TRUE(controller->documents().empty());
 }
 
