@@ -1,6 +1,7 @@
 // Saving the document: Save or Save As, the proposed file name, and the bytes of a raw profile
 // XML or of a profile bundle with the profile's files.
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -13,6 +14,7 @@
 #include "model/DetermineProfileType.h"
 #include "model/ProfileMerge.h"
 #include "model/ZoKemInfo3D.h"
+#include "model/ZoKemMapping.h"
 #include "model/ZoKemPatch.h"
 #include "model/ZoKemProfile.h"
 #include "platform/SaveFile.h"
@@ -94,6 +96,20 @@ std::shared_ptr<EditorError> saveError(int code, const std::string& description)
     return documentError(code, description);
 }
 
+// The refusal of a save whose file cannot keep some of the user's edits, naming each of them.
+std::shared_ptr<EditorError> editsNotKeptError(const std::vector<ProfileEditNotKept>& lost) {
+    std::string list;
+    for (const ProfileEditNotKept& edit : lost) list += "\n• " + edit.describe();
+    EditorError::UserInfo info;
+    info.localizedDescription = "The profile cannot be saved: its file cannot keep some of your edits.";
+    info.recoverySuggestion =
+        "A profile opened with \"Edit\" is saved into the file as it was opened, and that file cannot hold "
+        "these edits:" + list +
+        "\n\nNothing was written, and your edits are still here. \"New Profile\" keeps them: open the file with "
+        "\"New Profile\" to make a profile of this editor's own, and save it with Save As.";
+    return std::make_shared<EditorError>(kZoKemDocumentErrorDomain, kZoKemEditsNotKeptError, std::move(info));
+}
+
 } // namespace
 
 const ResourceCatalog& MyDocument::resourceCatalog() const {
@@ -135,21 +151,21 @@ std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, 
     std::shared_ptr<EditorError> failure;
     std::optional<ArchiveBytes> bytes;
     try {
+        // A parameter that the completion adds is no edit of the user's.
+        const std::vector<std::shared_ptr<ZoKemParam>> before =
+            profile_->mappings() ? profile_->mappings()->params() : std::vector<std::shared_ptr<ZoKemParam>>();
         preSaveProfileCompletion();
+        if (profile_->mappings())
+            for (const auto& param : profile_->mappings()->params())
+                if (std::find(before.begin(), before.end(), param) == before.end()) openedValues_.noteAddedBySaving(param);
         if (std::shared_ptr<ZoKemValidationError> invalid = preSaveValidations()) {
             failure = invalid;
         } else if (typeName != kZoKemRawProfileType) {
             bytes = createProfileBundle(&failure);
         } else if (profile_->isBasicProfile()) {
             bytes = bytesOf(profile_->toXML(0));
-        } else {
-            const ProfileMergeResult merged = ProfileMerge::mergeEdits(profile_, originalProfileXML_);
-            if (merged)
-                bytes = bytesOf(merged.xml);
-            else
-                failure = saveError(kZoKemMergeError,
-                                    "The profile cannot be saved: its edits could not be merged onto the XML it was "
-                                    "opened from (" + merged.error + "). The file on disk was not changed.");
+        } else if (std::optional<std::string> merged = mergedProfileXML(&failure)) {
+            bytes = bytesOf(*merged);
         }
     } catch (const std::bad_alloc&) {
         bytes.reset();
@@ -167,12 +183,8 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
         if (error) *error = std::move(e);
         return std::nullopt;
     };
-    const auto merged = [&]() { return ProfileMerge::mergeEdits(profile_, originalProfileXML_); };
-    const auto mergeFailed = [&](const ProfileMergeResult& m) {
-        return fail(saveError(kZoKemMergeError, "The profile cannot be saved: its edits could not be merged onto "
-                                                "the XML it was opened from (" + m.error +
-                                                    "). The file on disk was not changed."));
-    };
+    std::shared_ptr<EditorError> mergeFailure;
+    const auto merged = [&]() { return mergedProfileXML(&mergeFailure); };
 
     ArchiveDictionary resources;
     if (profile_->isBasicProfile()) {
@@ -187,16 +199,16 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
             if (file.present()) addBasicProfileFile(resources, file.str());
     } else if (loadedFromBinaryFormat_ && inputBinaryProfile_) {
         resources = binaryBundleToProfileBundle(*inputBinaryProfile_);
-        const ProfileMergeResult xml = merged();
-        if (!xml) return mergeFailed(xml);
-        resources.set(binaryProfileXMLName(*inputBinaryProfile_), ArchiveValue(bytesOf(xml.xml)));
+        const std::optional<std::string> xml = merged();
+        if (!xml) return fail(mergeFailure);
+        resources.set(binaryProfileXMLName(*inputBinaryProfile_), ArchiveValue(bytesOf(*xml)));
     } else {
         resources = cleanUpInputFileDictionary(inputFileDictionary_);
-        const ProfileMergeResult xml = merged();
-        if (!xml) return mergeFailed(xml);
+        const std::optional<std::string> xml = merged();
+        if (!xml) return fail(mergeFailure);
         const std::string name = originalFileName_.empty() ? std::string(kUntitled) + "." + kZoKemProfileExtension
                                                            : originalFileName_.str();
-        resources.set(name, ArchiveValue(bytesOf(xml.xml)));
+        resources.set(name, ArchiveValue(bytesOf(*xml)));
     }
 
     std::optional<ArchiveBytes> bundle = ZoZazuduzUzovoru::bundleResourceDictionary(resources, profile_->name());
@@ -205,6 +217,28 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
                               "The profile cannot be saved as a bundle: its files could not be packed. The file on "
                               "disk was not changed."));
     return bundle;
+}
+
+std::optional<std::string> MyDocument::mergedProfileXML(std::shared_ptr<EditorError>* error) {
+    ProfileMergeResult merged = ProfileMerge::mergeEdits(profile_, originalProfileXML_);
+    if (!merged) {
+        if (error)
+            *error = saveError(kZoKemMergeError, "The profile cannot be saved: its edits could not be merged onto the "
+                                                 "XML it was opened from (" + merged.error +
+                                                     "). The file on disk was not changed.");
+        return std::nullopt;
+    }
+    // The merge carries back only some values: a save that would lose an edit writes nothing.
+    const std::vector<ProfileEditNotKept> lost = openedValues_.editsNotKept(*profile_, merged.xml, overrideDmxAutoSet());
+    if (!lost.empty()) {
+        if (error) *error = editsNotKeptError(lost);
+        return std::nullopt;
+    }
+    return std::move(merged.xml);
+}
+
+void MyDocument::noteOpenedValues() {
+    contained("noteOpenedValues", [&] { openedValues_ = ProfileEditValues(*profile_); });
 }
 
 void MyDocument::addBasicProfileFile(ArchiveDictionary& resources, const std::string& fileName) const {

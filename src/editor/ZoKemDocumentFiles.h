@@ -77,6 +77,7 @@ enum ZoKemDocumentErrorCode : int {
     kZoKemMergeError = 4,           // the edits cannot be merged onto the XML as opened
     kZoKemBundleWriteError = 5,     // no bundle could be made of the profile's files
     kZoKemFileWriteError = 6,       // the file cannot be written
+    kZoKemEditsNotKeptError = 7,    // the XML as opened cannot keep some of the user's edits
     kZoKemBinaryProfileError = 1650,  // the binary profile fails its checks
 };
 

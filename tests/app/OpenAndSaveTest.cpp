@@ -14,6 +14,7 @@
 #include "app/GradientPanels.h"
 #include "app/QtBridge.h"
 #include "editor/ValueTransformers.h"
+#include "model/ProfileMerge.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemMapping.h"
 #include "model/ZoKemProfile.h"
@@ -235,6 +236,58 @@ TEST_F(OpenAndSave, AFileThatCannotBeOpenedIsReportedInAnAlert) {
         EXPECT_EQ(error, detail);
     }
     EXPECT_TRUE(controller->documents().empty());
+}
+
+// A sanctioned profile opened with "Edit" and saved in place: the window's own set-up is no edit,
+// so an unedited save writes the merge; moving and relabelling Tilt, which the file cannot keep,
+// writes nothing and the sheet names both edits.
+TEST_F(OpenAndSave, EditsTheFileCannotKeepAreNamedInTheSheet) {
+    QTemporaryDir dir;
+    const QString path = copyOf(dir, "AuraWash.ZoCtrl");
+    const QByteArray opened = contentsOf(path);
+    answerNextAlert("alternateButton");  // "Edit"
+    auto doc = controller->openDocumentWithContentsOfFile(path);
+    ASSERT_TRUE(doc);
+    DocumentWindow* window = doc->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    window->menuAction("saveDocument")->trigger();
+    ASSERT_EQ(childNamed<QMessageBox>(window, "alert"), nullptr) << "an unedited profile saves";
+    const std::string merged = ProfileMerge::mergeEdits(doc->document().profile(), opened.toStdString()).xml;
+    EXPECT_EQ(contentsOf(path).toStdString(), merged);
+
+    // Tilt (channel 5) moves to channel 15, the last row, and gets a new label.
+    QLineEdit* channel = nullptr;
+    for (int i = 0; i < 5 && !channel; ++i)
+        if (auto* f = childNamed<QLineEdit>(childNamed(window, ("paramItem" + std::to_string(i)).c_str()), "dmxTextField");
+            f && f->text() == "5")
+            channel = f;
+    ASSERT_NE(channel, nullptr);
+    const auto type = [](QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    type(channel, "15");
+    QWidget* tilt = childNamed(window, "paramItem4");
+    ASSERT_NE(tilt, nullptr);
+    ASSERT_EQ(childNamed<QLineEdit>(tilt, "dmxTextField")->text(), "15");
+    type(childNamed<QLineEdit>(tilt, "labelTextField"), "TLT");
+    EXPECT_TRUE(window->isWindowModified());
+
+    window->menuAction("saveDocument")->trigger();
+    auto* sheet = childNamed<QMessageBox>(window, "alert");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->text(), "The profile cannot be saved: its file cannot keep some of your edits.");
+    EXPECT_TRUE(sheet->informativeText().contains("these edits:\n• Tilt: label “TLT”\n• Tilt: DMX channel 15\n\nNothing was written"))
+        << sheet->informativeText().toStdString();
+    EXPECT_TRUE(sheet->informativeText().contains("\"New Profile\" keeps them")) << sheet->informativeText().toStdString();
+    QTest::mouseClick(childNamed<QAbstractButton>(sheet, "defaultButton"), Qt::LeftButton);
+    EXPECT_EQ(contentsOf(path).toStdString(), merged) << "nothing written";
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(doc->isDocumentEdited());
 }
 
 TEST_F(OpenAndSave, NewProfileIsSavedAsABundleThroughTheSavePanel) {

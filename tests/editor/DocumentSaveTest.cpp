@@ -280,7 +280,11 @@ TEST_F(DocumentSave, TheXmlNameOfABinaryProfileComesFromItsIdentity) {
         d.manufacturer = Text(c.manufacturer);
         d.fixtureName = Text(c.name);
         d.option = Text(c.option);
-        d.profileXML = smallProfile("Acme", "Spot", "", false);
+        // The XML holds a name, a short name and an intensity channel: it passes validation as it is.
+        std::string xml = smallProfile("Acme", "Spot", "", false,
+                                       "\t<mappings>\n\t\t<param param_name=\"Intensity\" dmx_channel=\"1\"/>\n\t</mappings>\n");
+        xml.replace(xml.find(" name=\"Spot\""), 12, " name=\"Spot\" short_name=\"S1\"");
+        d.profileXML = xml;
         MyDocument doc;
         doc.setLoadedFromBinaryFormat(true);
         doc.setInputBinaryProfile(d);
@@ -288,7 +292,6 @@ TEST_F(DocumentSave, TheXmlNameOfABinaryProfileComesFromItsIdentity) {
         FakeAlertPresenter alerts;
         alerts.modalAnswer = 0;  // "Edit"
         doc.loadXMLProfile(*d.profileXML, alerts);
-        nameIt(doc, "Spot");
         const ArchiveDictionary files = savedBundleFiles(doc);
         EXPECT_EQ(keysOf(files), std::vector<std::string>{c.file}) << c.manufacturer << "/" << c.name << "/" << c.option;
     }
