@@ -88,11 +88,17 @@ void DocumentController::openDocument(QWidget* parent) {
     panel.setNameFilters({tr("Profiles (*.ZoProf *.ZoCtrl *.ZoPBin)"), tr("All files (*)")});
     panel.setWindowModality(Qt::ApplicationModal);
     if (panel.exec() != QDialog::Accepted) return;
-    for (const QString& path : panel.selectedFiles()) {
-        QString error;
-        if (!openDocumentWithContentsOfFile(path, &error) && !error.isEmpty())
-            reportError(nullptr, tr("The document “%1” could not be opened.").arg(QFileInfo(path).fileName()), error);
-    }
+    for (const QString& path : panel.selectedFiles()) openDocumentReportingError(path);
+}
+
+std::shared_ptr<TindraDocument> DocumentController::openDocumentReportingError(const QString& path, QString* error) {
+    QString reason;
+    std::shared_ptr<TindraDocument> document = openDocumentWithContentsOfFile(path, &reason);
+    // A cancelled profile choice has nothing to report.
+    if (!document && !reason.isEmpty())
+        reportError(nullptr, tr("The document “%1” could not be opened.").arg(QFileInfo(path).fileName()), reason);
+    if (error) *error = reason;
+    return document;
 }
 
 std::shared_ptr<TindraDocument> DocumentController::openDocumentWithContentsOfFile(const QString& path, QString* error) {

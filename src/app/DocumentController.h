@@ -36,6 +36,9 @@ public:
     // Opens the file in a new window; when it is open already, brings its window forward. Null when
     // the file cannot be opened (the reason in *error) or the user cancelled the open.
     std::shared_ptr<TindraDocument> openDocumentWithContentsOfFile(const QString& path, QString* error = nullptr);
+    // Opens the file as the Open command does (and the command line): a file that cannot be opened
+    // is reported in an alert, its reason also in *error when given.
+    std::shared_ptr<TindraDocument> openDocumentReportingError(const QString& path, QString* error = nullptr);
 
     // Closes the document and its window; an edited document first asks "Save", "Don't Save" or
     // "Cancel". False when the user cancelled or the save failed.

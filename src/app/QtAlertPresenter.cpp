@@ -1,5 +1,6 @@
 #include "app/QtAlertPresenter.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -12,6 +13,11 @@ QMessageBox* QtAlertPresenter::makeMessageBox(const platform::Alert& alert, QWid
     box->setWindowTitle(QString::fromStdString(alert.title));
     box->setText(QString::fromStdString(alert.message));
     box->setInformativeText(QString::fromStdString(alert.informativeText));
+    // The texts name files, elements and the user's own values ("<html>", "Needs <new> firmware"):
+    // shown as written, never read as markup.
+    box->setTextFormat(Qt::PlainText);
+    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     const QString defaultTitle = alert.defaultButton.empty() ? QStringLiteral("OK") : QString::fromStdString(alert.defaultButton);
     QPushButton* defaultButton = box->addButton(defaultTitle, QMessageBox::AcceptRole);
     defaultButton->setObjectName("defaultButton");

@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     int opened = 0;
     for (const QString& path : parser.positionalArguments()) {
         QString error;
-        if (controller.openDocumentWithContentsOfFile(path, &error)) {
+        // A file that cannot be opened is reported as the Open command reports it.
+        if (controller.openDocumentReportingError(path, &error)) {
             ++opened;
         } else if (screenshotStatus >= 0) {
             break;

@@ -61,6 +61,7 @@ void MyDocument::setProfile(std::shared_ptr<ZoKemProfile> profile) {
     // The panes of a loaded window hold links to the profile: give them the new one.
     if (outlets_.headerController || outlets_.sideController || outlets_.paramController)
         contained("setProfile", [&] { showProfileInPanes(); });
+    noteOpenedValues();
 }
 
 void MyDocument::noteFailure(const char* entry, const char* what) noexcept {
@@ -85,6 +86,8 @@ void MyDocument::windowControllerDidLoadNib(const MyDocumentOutlets& outlets) {
         if (outlets_.appDelegate) outlets_.appDelegate->setCurrentDocument(this);
         showProfileInPanes();
     });
+    // What the panes set while showing the profile is no edit of the user's.
+    noteOpenedValues();
 }
 
 void MyDocument::showProfileInPanes() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/EditorError.h"
+#include "editor/ProfileEditCheck.h"
 #include "editor/ZoKemBinaryProfile.h"
 #include "editor/ZoKemDocumentFiles.h"
 #include "editor/ZoKemPaneInterfaces.h"
@@ -177,8 +178,9 @@ public:
     // The bytes of a save: completes and validates the profile, then writes the raw XML (the
     // model's own for a basic profile, the merge of its edits onto the XML as opened for a
     // sanctioned one) for kZoKemRawProfileType, and a bundle for any other type. None, with
-    // *error set, when validation fails (the validation error), the merge fails or no bundle
-    // could be made.
+    // *error set, when validation fails (the validation error), the merge fails, the merged XML
+    // would not hold every edit the user made (kZoKemEditsNotKeptError, naming each such edit)
+    // or no bundle could be made.
     std::optional<platform::ArchiveBytes> dataOfType(const std::string& typeName, std::shared_ptr<EditorError>* error);
     // The bundle of the profile with its files (see binaryBundleToProfileBundle and
     // cleanUpInputFileDictionary); none, with *error set, when it cannot be made.
@@ -313,6 +315,13 @@ private:
     std::shared_ptr<ZoKemValidationError> validateProfile();
     void paintTextFields(const EditorColor& color);
     void presentErrorSheet(const std::shared_ptr<EditorError>& error);
+    // The merge of a sanctioned profile's edits onto the XML as opened, when it holds every edit
+    // made since the profile was opened; none, with *error set, when the merge fails or some
+    // edit would be lost.
+    std::optional<std::string> mergedProfileXML(std::shared_ptr<EditorError>* error);
+    // Takes the values the user edits, as the profile now shows them: done when a profile has
+    // been opened and when the window has shown it.
+    void noteOpenedValues();
 
     ZoKemDmxBookkeeping books() const { return ZoKemDmxBookkeeping(*profile_); }
     void linkProfile();
@@ -336,6 +345,8 @@ private:
     bool loadedFromBinaryFormat_ = false;
     platform::Text originalFileName_;
     std::string originalProfileXML_;
+    // The values the user edits, as the profile was opened and shown.
+    ProfileEditValues openedValues_;
     std::string lastError_;
 
     platform::ArchiveDictionary inputFileDictionary_;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "bundle/ZoProfileXMLPeek.h"
 #include "bundle/ZoZazuduzUzovoru.h"
@@ -12,6 +14,7 @@
 #include "model/ZoKemProfile.h"
 #include "model/ZoKemProfileLoader.h"
 #include "platform/Numbers.h"
+#include "platform/XmlEventParser.h"
 
 using platform::Text;
 
@@ -35,6 +38,24 @@ std::vector<std::string> identifierComponents(const std::string& id) {
     }
     parts.resize(3);
     return parts;
+}
+
+// The name of the document's first element, read up to that element only; none when the bytes
+// hold no element.
+std::optional<std::string> rootElementName(std::string_view xml) {
+    struct Probe : platform::XmlEventViewHandler {
+        platform::XmlEventParser* parser = nullptr;
+        std::optional<std::string> root;
+        void startElement(std::string_view name, const platform::XmlAttributeViews&) override {
+            root = std::string(name);
+            parser->stop();
+        }
+        void endElement(std::string_view) override {}
+    } probe;
+    platform::XmlEventParser parser(probe);
+    probe.parser = &parser;
+    parser.parse(xml);
+    return probe.root;
 }
 
 // Tells the user that the profile could not be read whole.
@@ -124,6 +145,13 @@ bool MyDocument::readFromPath(const std::string& path, ZoKemProfileChooserInterf
             originalFileName_ = chosen.file_name;
             profileXML.assign(chosen.file_data->begin(), chosen.file_data->end());
         }
+
+        // XML of something else (a web page saved under a profile's name) holds no profile to open;
+        // XML damaged after its profile element opens as far as it could be read.
+        if (const std::optional<std::string> root = rootElementName(profileXML); root && *root != "profile")
+            return finish(fail(openError(kZoKemNoProfileError, path,
+                                         "it holds no profile: its XML is a <" + *root +
+                                             "> document, not a <profile>.")));
 
         const platform::XmlParseResult parsed = loadXMLProfile(profileXML, alerts);
         if (!parsed.ok) {

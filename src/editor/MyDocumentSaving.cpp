@@ -1,6 +1,7 @@
 // Saving the document: Save or Save As, the proposed file name, and the bytes of a raw profile
 // XML or of a profile bundle with the profile's files.
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <new>
@@ -16,6 +17,7 @@
 #include "model/DetermineProfileType.h"
 #include "model/ProfileMerge.h"
 #include "model/ZoKemInfo3D.h"
+#include "model/ZoKemMapping.h"
 #include "model/ZoKemPatch.h"
 #include "model/ZoKemProfile.h"
 #include "platform/SaveFile.h"
@@ -111,6 +113,20 @@ std::shared_ptr<EditorError> withLeftOutFiles(std::shared_ptr<EditorError> error
     return std::make_shared<EditorError>(error->domain(), error->code(), std::move(info));
 }
 
+// The refusal of a save whose file cannot keep some of the user's edits, naming each of them.
+std::shared_ptr<EditorError> editsNotKeptError(const std::vector<ProfileEditNotKept>& lost) {
+    std::string list;
+    for (const ProfileEditNotKept& edit : lost) list += "\n• " + edit.describe();
+    EditorError::UserInfo info;
+    info.localizedDescription = "The profile cannot be saved: its file cannot keep some of your edits.";
+    info.recoverySuggestion =
+        "A profile opened with \"Edit\" is saved into the file as it was opened, and that file cannot hold "
+        "these edits:" + list +
+        "\n\nNothing was written, and your edits are still here. \"New Profile\" keeps them: open the file with "
+        "\"New Profile\" to make a profile of this editor's own, and save it with Save As.";
+    return std::make_shared<EditorError>(kZoKemDocumentErrorDomain, kZoKemEditsNotKeptError, std::move(info));
+}
+
 } // namespace
 
 const ResourceCatalog& MyDocument::resourceCatalog() const {
@@ -153,21 +169,21 @@ std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, 
     std::optional<ArchiveBytes> bytes;
     leftOutFiles_.clear();
     try {
+        // A parameter that the completion adds is no edit of the user's.
+        const std::vector<std::shared_ptr<ZoKemParam>> before =
+            profile_->mappings() ? profile_->mappings()->params() : std::vector<std::shared_ptr<ZoKemParam>>();
         preSaveProfileCompletion();
+        if (profile_->mappings())
+            for (const auto& param : profile_->mappings()->params())
+                if (std::find(before.begin(), before.end(), param) == before.end()) openedValues_.noteAddedBySaving(param);
         if (std::shared_ptr<ZoKemValidationError> invalid = preSaveValidations()) {
             failure = invalid;
         } else if (typeName != kZoKemRawProfileType) {
             bytes = createProfileBundle(&failure);
         } else if (profile_->isBasicProfile()) {
             bytes = bytesOf(profile_->toXML(0));
-        } else {
-            const ProfileMergeResult merged = ProfileMerge::mergeEdits(profile_, originalProfileXML_);
-            if (merged)
-                bytes = bytesOf(merged.xml);
-            else
-                failure = saveError(kZoKemMergeError,
-                                    "The profile cannot be saved: its edits could not be merged onto the XML it was "
-                                    "opened from (" + merged.error + "). The file on disk was not changed.");
+        } else if (std::optional<std::string> merged = mergedProfileXML(&failure)) {
+            bytes = bytesOf(*merged);
         }
     } catch (const std::bad_alloc&) {
         bytes.reset();
@@ -185,12 +201,8 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
         if (error) *error = std::move(e);
         return std::nullopt;
     };
-    const auto merged = [&]() { return ProfileMerge::mergeEdits(profile_, originalProfileXML_); };
-    const auto mergeFailed = [&](const ProfileMergeResult& m) {
-        return fail(saveError(kZoKemMergeError, "The profile cannot be saved: its edits could not be merged onto "
-                                                "the XML it was opened from (" + m.error +
-                                                    "). The file on disk was not changed."));
-    };
+    std::shared_ptr<EditorError> mergeFailure;
+    const auto merged = [&]() { return mergedProfileXML(&mergeFailure); };
 
     ArchiveDictionary resources;
     leftOutFiles_.clear();
@@ -213,16 +225,16 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
                                         "\" is neither among the application's resources nor in the opened files");
     } else if (loadedFromBinaryFormat_ && inputBinaryProfile_) {
         resources = binaryBundleToProfileBundle(*inputBinaryProfile_, &leftOutFiles_);
-        const ProfileMergeResult xml = merged();
-        if (!xml) return mergeFailed(xml);
-        resources.set(binaryProfileXMLName(*inputBinaryProfile_), ArchiveValue(bytesOf(xml.xml)));
+        const std::optional<std::string> xml = merged();
+        if (!xml) return fail(mergeFailure);
+        resources.set(binaryProfileXMLName(*inputBinaryProfile_), ArchiveValue(bytesOf(*xml)));
     } else {
         resources = cleanUpInputFileDictionary(inputFileDictionary_);
-        const ProfileMergeResult xml = merged();
-        if (!xml) return mergeFailed(xml);
+        const std::optional<std::string> xml = merged();
+        if (!xml) return fail(mergeFailure);
         const std::string name = originalFileName_.empty() ? std::string(kUntitled) + "." + kZoKemProfileExtension
                                                            : originalFileName_.str();
-        resources.set(name, ArchiveValue(bytesOf(xml.xml)));
+        resources.set(name, ArchiveValue(bytesOf(*xml)));
     }
 
     // What the bundle leaves out is said in the log, and in the outcome of the save.
@@ -236,6 +248,28 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
                                                           (why.empty() ? std::string("its files could not be packed") : why) +
                                                           ". The file on disk was not changed."));
     return bundle;
+}
+
+std::optional<std::string> MyDocument::mergedProfileXML(std::shared_ptr<EditorError>* error) {
+    ProfileMergeResult merged = ProfileMerge::mergeEdits(profile_, originalProfileXML_);
+    if (!merged) {
+        if (error)
+            *error = saveError(kZoKemMergeError, "The profile cannot be saved: its edits could not be merged onto the "
+                                                 "XML it was opened from (" + merged.error +
+                                                     "). The file on disk was not changed.");
+        return std::nullopt;
+    }
+    // The merge carries back only some values: a save that would lose an edit writes nothing.
+    const std::vector<ProfileEditNotKept> lost = openedValues_.editsNotKept(*profile_, merged.xml, overrideDmxAutoSet());
+    if (!lost.empty()) {
+        if (error) *error = editsNotKeptError(lost);
+        return std::nullopt;
+    }
+    return std::move(merged.xml);
+}
+
+void MyDocument::noteOpenedValues() {
+    contained("noteOpenedValues", [&] { openedValues_ = ProfileEditValues(*profile_); });
 }
 
 bool MyDocument::addBasicProfileFile(ArchiveDictionary& resources, const std::string& fileName) const {
@@ -298,7 +332,7 @@ bool MyDocument::saveToPath(const std::string& path, const std::string& typeName
     std::string why;
     bool written = false;
     try {
-        written = platform::SaveFile::writeWhole(path, *bytes, &why);
+        written = platform::SaveFile::writeWhole(path, *bytes, &why, platform::SaveTarget::UserFile);
     } catch (const std::exception& e) {
         why = e.what();
     }

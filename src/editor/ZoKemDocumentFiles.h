@@ -78,6 +78,7 @@ enum ZoKemDocumentErrorCode : int {
     kZoKemBundleWriteError = 5,     // no bundle could be made of the profile's files
     kZoKemFileWriteError = 6,       // the file cannot be written
     kZoKemSavedWithWarnings = 7,    // saved, but files the profile names were left out of the bundle
+    kZoKemEditsNotKeptError = 8,    // the XML as opened cannot keep some of the user's edits
     kZoKemBinaryProfileError = 1650,  // the binary profile fails its checks
 };
 

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -46,17 +48,47 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// Links followed at most before a path counts as a loop, as the kernel counts them.
+constexpr int kMaxLinks = 40;
+
+// The path that symbolic links at the path's last component lead to, link after link; the path
+// itself when nothing there is a link. A link to a missing file leads to where that file would be.
+bool followLinks(std::string& path, std::string& error) {
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::error_code ec;
+        const std::string link = std::filesystem::read_symlink(path, ec).string();
+        if (ec) {
+            error = "cannot follow the link " + path + ": " + ec.message();
+            return false;
+        }
+        path = !link.empty() && link.front() == '/' ? link : folderOf(path) + "/" + link;
+    }
+    error = "cannot follow the link " + path + ": " + std::strerror(ELOOP);
+    return false;
+}
+
 } // namespace
 
-SaveFile::SaveFile(std::string target, bool sync) : target_(std::move(target)), sync_(sync) {
+SaveFile::SaveFile(std::string target, bool sync, SaveTarget kind) : target_(std::move(target)), sync_(sync) {
     if (target_.empty() || target_.back() == '/') {
         error_ = "cannot save to \"" + target_ + "\": not a file name";
         return;
     }
+    if (kind == SaveTarget::UserFile && !followLinks(target_, error_)) return;
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         error_ = "cannot save to " + target_ + ": it is a folder";
         return;
+    }
+    // The user's own right to write the file, not the folder's, which is all a rename asks for.
+    if (kind == SaveTarget::UserFile && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+        const int err = errno;
+        if (err != ENOENT) {
+            error_ = "you may not write " + target_ + " (" + std::strerror(err) + ")";
+            return;
+        }
     }
     std::string pattern = target_ + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -136,8 +168,9 @@ bool SaveFile::finish(bool replace) {
     return true;
 }
 
-bool SaveFile::writeWhole(const std::string& target, std::span<const std::uint8_t> bytes, std::string* error) {
-    SaveFile file(target);
+bool SaveFile::writeWhole(const std::string& target, std::span<const std::uint8_t> bytes, std::string* error,
+                          SaveTarget kind) {
+    SaveFile file(target, true, kind);
     file.write(bytes);
     const bool done = file.commit();
     if (!done && error) *error = file.error();

@@ -20,9 +20,19 @@ namespace platform {
 // `sync` false leaves out the sync before the rename, for the many files of one unpacking: each is
 // still whole or absent at its name, but (as with any archive extractor) it reaches the disk when
 // the file system writes it back.
+//
+// `kind` says what the target names. SaveTarget::Name: the name itself, so whatever is there, a
+// symbolic link included, is replaced and never followed (unpacking). SaveTarget::UserFile: a
+// file the user saves, as an editor saves it in place: a symbolic link at the name is followed
+// (link after link) and the file it leads to is replaced, the temporary lying in that file's own
+// folder, so the link stays a link; and a file there that the user may not write is refused
+// before anything is written, as writing it in place would be (a rename needs only the folder's
+// permission). target() is then the file the links lead to.
+enum class SaveTarget { Name, UserFile };
+
 class SaveFile {
 public:
-    explicit SaveFile(std::string target, bool sync = true);
+    explicit SaveFile(std::string target, bool sync = true, SaveTarget kind = SaveTarget::Name);
     ~SaveFile();
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
@@ -44,7 +54,7 @@ public:
 
     // A whole file in one call; on failure *error (when given) holds the reason.
     static bool writeWhole(const std::string& target, std::span<const std::uint8_t> bytes,
-                           std::string* error = nullptr);
+                           std::string* error = nullptr, SaveTarget kind = SaveTarget::Name);
 
 private:
     void fail(const char* what, int err);

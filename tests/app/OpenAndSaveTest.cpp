@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include "app/GradientPanels.h"
 #include "app/QtBridge.h"
 #include "editor/ValueTransformers.h"
+#include "model/ProfileMerge.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemMapping.h"
 #include "model/ZoKemProfile.h"
@@ -28,6 +30,13 @@ QString copyOf(const QTemporaryDir& dir, const QString& sample) {
     QFile::copy(kSamples + sample, target);
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     return target;
+}
+
+// A file of the given bytes in the folder.
+QString fileIn(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    return f.fileName();
 }
 
 QByteArray contentsOf(const QString& path) {
@@ -175,11 +184,8 @@ TEST_F(OpenAndSave, SanctionedProfileOpensAsNewProfileOrForEditing) {
 
 TEST_F(OpenAndSave, FilesThatCannotBeOpenedSayWhy) {
     QTemporaryDir dir;
-    QFile junk(dir.filePath("junk.ZoProf"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("not a bundle");
-    junk.close();
-    for (const QString& path : {dir.filePath("missing.ZoCtrl"), junk.fileName()}) {
+    const QString junk = fileIn(dir, "junk.ZoProf", "not a bundle");
+    for (const QString& path : {dir.filePath("missing.ZoCtrl"), junk}) {
         QString error;
         EXPECT_FALSE(controller->openDocumentWithContentsOfFile(path, &error));
         EXPECT_TRUE(error.contains(QFileInfo(path).fileName())) << error.toStdString();
@@ -200,6 +206,90 @@ TEST_F(OpenAndSave, FilesThatCannotBeOpenedSayWhy) {
     controller->openDocument();
     EXPECT_EQ(told, "The document “junk.ZoProf” could not be opened.");
     EXPECT_TRUE(controller->documents().empty());
+}
+
+// A file that cannot be opened, or XML that holds no profile, is reported in the alert of the Open
+// command, also when it comes from the command line; no "Open As.." question comes first.
+TEST_F(OpenAndSave, AFileThatCannotBeOpenedIsReportedInAnAlert) {
+    QTemporaryDir dir;
+    const QString page =
+        fileIn(dir, "page.ZoCtrl", "<?xml version=\"1.0\"?>\n<html><head><title>Aura Wash</title></head><body/></html>\n");
+    const struct {
+        QString path;
+        const char* says;
+    } cases[] = {{page, "it holds no profile: its XML is a <html> document, not a <profile>."},
+                 {dir.filePath("missing.ZoCtrl"), "No such file or directory"}};
+    for (const auto& c : cases) {
+        QString title, detail;
+        whenModalShown([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            title = box->text();
+            detail = box->informativeText();
+            // "<html>" is shown as written, not taken for markup.
+            for (const char* label : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+                EXPECT_EQ(childNamed<QLabel>(box, label)->textFormat(), Qt::PlainText) << label;
+            QTest::mouseClick(childNamed<QAbstractButton>(box, "defaultButton"), Qt::LeftButton);
+        });
+        QString error;
+        EXPECT_FALSE(controller->openDocumentReportingError(c.path, &error));
+        EXPECT_EQ(title, QString("The document “%1” could not be opened.").arg(QFileInfo(c.path).fileName()));
+        EXPECT_TRUE(detail.contains(c.says)) << detail.toStdString();
+        EXPECT_EQ(error, detail);
+    }
+    EXPECT_TRUE(controller->documents().empty());
+}
+
+// A sanctioned profile opened with "Edit" and saved in place: the window's own set-up is no edit,
+// so an unedited save writes the merge; moving and relabelling Tilt, which the file cannot keep,
+// writes nothing and the sheet names both edits.
+TEST_F(OpenAndSave, EditsTheFileCannotKeepAreNamedInTheSheet) {
+    QTemporaryDir dir;
+    const QString path = copyOf(dir, "AuraWash.ZoCtrl");
+    const QByteArray opened = contentsOf(path);
+    answerNextAlert("alternateButton");  // "Edit"
+    auto doc = controller->openDocumentWithContentsOfFile(path);
+    ASSERT_TRUE(doc);
+    DocumentWindow* window = doc->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    window->menuAction("saveDocument")->trigger();
+    ASSERT_EQ(childNamed<QMessageBox>(window, "alert"), nullptr) << "an unedited profile saves";
+    const std::string merged = ProfileMerge::mergeEdits(doc->document().profile(), opened.toStdString()).xml;
+    EXPECT_EQ(contentsOf(path).toStdString(), merged);
+
+    // Tilt (channel 5) moves to channel 15, the last row, and gets a new label.
+    QLineEdit* channel = nullptr;
+    for (int i = 0; i < 5 && !channel; ++i)
+        if (auto* f = childNamed<QLineEdit>(childNamed(window, ("paramItem" + std::to_string(i)).c_str()), "dmxTextField");
+            f && f->text() == "5")
+            channel = f;
+    ASSERT_NE(channel, nullptr);
+    const auto type = [](QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    type(channel, "15");
+    QWidget* tilt = childNamed(window, "paramItem4");
+    ASSERT_NE(tilt, nullptr);
+    ASSERT_EQ(childNamed<QLineEdit>(tilt, "dmxTextField")->text(), "15");
+    type(childNamed<QLineEdit>(tilt, "labelTextField"), "TLT");
+    EXPECT_TRUE(window->isWindowModified());
+
+    window->menuAction("saveDocument")->trigger();
+    auto* sheet = childNamed<QMessageBox>(window, "alert");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->text(), "The profile cannot be saved: its file cannot keep some of your edits.");
+    EXPECT_TRUE(sheet->informativeText().contains("these edits:\n• Tilt: label “TLT”\n• Tilt: DMX channel 15\n\nNothing was written"))
+        << sheet->informativeText().toStdString();
+    EXPECT_TRUE(sheet->informativeText().contains("\"New Profile\" keeps them")) << sheet->informativeText().toStdString();
+    QTest::mouseClick(childNamed<QAbstractButton>(sheet, "defaultButton"), Qt::LeftButton);
+    EXPECT_EQ(contentsOf(path).toStdString(), merged) << "nothing written";
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(doc->isDocumentEdited());
 }
 
 TEST_F(OpenAndSave, NewProfileIsSavedAsABundleThroughTheSavePanel) {

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "BinaryProfilePython.h"
 #include "DocumentFilesSupport.h"
 #include "EditorFakes.h"
 #include "FixedClock.h"
+#include "Unprivileged.h"
 #include "XmlCheck.h"
 #include "bundle/ZoBundleKeys.h"
 #include "bundle/ZoZazuduzUzovoru.h"
@@ -32,7 +36,7 @@ namespace {
 // What an error says, validation messages included.
 std::string describe(const std::shared_ptr<EditorError>& error) {
     if (!error) return "no error";
-    std::string text = error->localizedDescription();
+    std::string text = error->localizedDescription() + " " + error->localizedRecoverySuggestion();
     for (const std::string& m : error->userInfo().errorArray) text += " / " + m;
     return text;
 }
@@ -280,7 +284,11 @@ TEST_F(DocumentSave, TheXmlNameOfABinaryProfileComesFromItsIdentity) {
         d.manufacturer = Text(c.manufacturer);
         d.fixtureName = Text(c.name);
         d.option = Text(c.option);
-        d.profileXML = smallProfile("Acme", "Spot", "", false);
+        // The XML holds a name, a short name and an intensity channel: it passes validation as it is.
+        std::string xml = smallProfile("Acme", "Spot", "", false,
+                                       "\t<mappings>\n\t\t<param param_name=\"Intensity\" dmx_channel=\"1\"/>\n\t</mappings>\n");
+        xml.replace(xml.find(" name=\"Spot\""), 12, " name=\"Spot\" short_name=\"S1\"");
+        d.profileXML = xml;
         MyDocument doc;
         doc.setLoadedFromBinaryFormat(true);
         doc.setInputBinaryProfile(d);
@@ -288,7 +296,6 @@ TEST_F(DocumentSave, TheXmlNameOfABinaryProfileComesFromItsIdentity) {
         FakeAlertPresenter alerts;
         alerts.modalAnswer = 0;  // "Edit"
         doc.loadXMLProfile(*d.profileXML, alerts);
-        nameIt(doc, "Spot");
         const ArchiveDictionary files = savedBundleFiles(doc);
         EXPECT_EQ(keysOf(files), std::vector<std::string>{c.file}) << c.manufacturer << "/" << c.name << "/" << c.option;
     }
@@ -488,6 +495,48 @@ write(sys.argv[1] + '/p.ZoPBin', blob([lst(1, [text(27, 'Acme'), text(28, 'Spot'
             if (line.rfind("Bundle of the profile", 0) == 0) lines.push_back(line);
         EXPECT_EQ(lines, logged);
     }
+}
+
+// Save of a profile opened through a symbolic link writes the file the link leads to, and the link
+// stays; a file the user may not write is refused with a clear error, and the document keeps its
+// file and its edits (run as a user without privileges: a root process may write anything).
+TEST_F(DocumentSave, SavingThroughALinkWritesItsFileAndAFileTheUserMayNotWriteIsRefused) {
+    std::filesystem::create_directory(dir_.path() / "library");
+    const std::string real = dir_.file("library/Studio Spot.ZoCtrl");
+    oracle::writeFile(real, readText(samplePath("StudioSpot.ZoCtrl")));
+    std::filesystem::create_symlink("library/Studio Spot.ZoCtrl", dir_.path() / "spot.ZoCtrl");
+    {
+        OpenedDocument o(dir_.file("spot.ZoCtrl"));
+        ASSERT_TRUE(o.opened);
+        o.doc.profile()->setName(Text("Stage Spot"));
+        std::shared_ptr<EditorError> error;
+        ASSERT_TRUE(o.doc.saveToPath(o.doc.fileURL(), o.doc.fileType(), &error)) << describe(error);
+        EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir_.path() / "spot.ZoCtrl")));
+        EXPECT_EQ(readText(real), o.doc.profile()->toXML(0));
+        EXPECT_EQ(o.doc.fileURL(), dir_.file("spot.ZoCtrl"));
+    }
+
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((dir_.path() / "library").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(real.c_str(), 0444), 0);
+    const std::string before = readText(real);
+    const std::optional<std::string> failed = unprivileged::run([&]() -> std::string {
+        OpenedDocument o(dir_.file("spot.ZoCtrl"));
+        if (!o.opened) return "not opened";
+        o.doc.profile()->setName(Text("Their Spot"));
+        std::shared_ptr<EditorError> error;
+        if (o.doc.saveToPath(o.doc.fileURL(), o.doc.fileType(), &error)) return "saved";
+        std::string said;
+        if (!error || error->localizedDescription() != "\"spot.ZoCtrl\" cannot be saved: you may not write " + real +
+                                                          " (Permission denied). The file on disk was not changed.")
+            said += "error: " + describe(error) + "; ";
+        if (o.doc.fileURL() != dir_.file("spot.ZoCtrl") || !(o.doc.profile()->name() == "Their Spot")) said += "document changed";
+        return said;
+    });
+    if (!failed) GTEST_SKIP() << "this process cannot drop its privileges";
+    EXPECT_EQ(*failed, "");
+    EXPECT_EQ(readText(real), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path() / "library"), {}), 1) << "no temporary left";
 }
 
 // Open, change one value, undo, redo, save, reopen: the change is there and nothing else differs,

@@ -1,6 +1,8 @@
 #include "platform/SaveFile.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "PythonOracle.h"
+#include "Unprivileged.h"
 
 namespace {
 
@@ -89,6 +92,101 @@ TEST(SaveFile, NewFileGetsUmaskPermissions) {
     ASSERT_EQ(::stat(dir.file("new.bin").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(oracle::readFile(dir.file("new.bin")), bytes);
+}
+
+std::string textOf(const std::string& path) {
+    const auto bytes = oracle::readFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool isLink(const fs::path& path) { return fs::is_symlink(fs::symlink_status(path)); }
+
+std::vector<std::uint8_t> bytesOf(std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
+
+// A user's file saved through symbolic links: the file the links lead to gets the bytes (its
+// temporary beside it, its permissions kept), and every link stays a link. Saved by name, as
+// unpacking saves, a link is replaced and never followed.
+TEST(SaveFile, AUserFileIsSavedThroughItsLinksAndTheLinksStay) {
+    oracle::TempDir dir;
+    fs::create_directory(dir.path() / "library");
+    const std::string real = dir.file("library/profile.ZoCtrl");
+    ASSERT_TRUE(oracle::writeFile(real, std::string("old")));
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    fs::create_symlink("library/profile.ZoCtrl", dir.path() / "relative.ZoCtrl");
+    fs::create_symlink(dir.path() / "relative.ZoCtrl", dir.path() / "absolute.ZoCtrl");  // a link to a link
+    fs::create_symlink("library/new.ZoCtrl", dir.path() / "dangling.ZoCtrl");
+
+    struct Case {
+        const char* link;
+        std::string file;  // the file the link leads to
+    } cases[] = {{"relative.ZoCtrl", real}, {"absolute.ZoCtrl", real}, {"dangling.ZoCtrl", dir.file("library/new.ZoCtrl")}};
+    for (const Case& c : cases) {
+        std::string error;
+        const std::string text = std::string("saved through ") + c.link;
+        ASSERT_TRUE(platform::SaveFile::writeWhole(dir.file(c.link), bytesOf(text), &error, platform::SaveTarget::UserFile))
+            << c.link << ": " << error;
+        EXPECT_TRUE(isLink(dir.path() / c.link)) << c.link;
+        EXPECT_EQ(textOf(c.file), text) << c.link;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(isLink(dir.path() / "relative.ZoCtrl"));
+    std::vector<std::string> library = entries(dir.path() / "library");
+    std::sort(library.begin(), library.end());
+    EXPECT_EQ(library, (std::vector<std::string>{"new.ZoCtrl", "profile.ZoCtrl"})) << "no temporary left";
+
+    // By name the link itself is replaced, its file untouched.
+    ASSERT_TRUE(platform::SaveFile::writeWhole(dir.file("relative.ZoCtrl"), bytesOf("plain")));
+    EXPECT_FALSE(isLink(dir.path() / "relative.ZoCtrl"));
+    EXPECT_EQ(textOf(real), "saved through absolute.ZoCtrl");
+
+    // Links in a loop lead nowhere: nothing is written.
+    fs::create_symlink("b.ZoCtrl", dir.path() / "a.ZoCtrl");
+    fs::create_symlink("a.ZoCtrl", dir.path() / "b.ZoCtrl");
+    std::string error;
+    EXPECT_FALSE(platform::SaveFile::writeWhole(dir.file("a.ZoCtrl"), bytesOf("x"), &error, platform::SaveTarget::UserFile));
+    EXPECT_NE(error.find("Too many levels of symbolic links"), std::string::npos) << error;
+    EXPECT_TRUE(isLink(dir.path() / "a.ZoCtrl"));
+}
+
+// A file that the user may not write is refused, though its folder would let a rename replace it:
+// the file, and a link to it, stay as they are and no temporary is left. Run as a user without
+// privileges (a root process may write anything).
+TEST(SaveFile, AUserFileTheUserMayNotWriteIsRefused) {
+    oracle::TempDir dir;
+    const fs::path shared = dir.path() / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);  // anyone may add and rename files here
+    const std::string theirs = (shared / "theirs.ZoCtrl").string();
+    ASSERT_TRUE(oracle::writeFile(theirs, std::string("their profile")));
+    ASSERT_EQ(::chmod(theirs.c_str(), 0444), 0);
+    fs::create_symlink("theirs.ZoCtrl", shared / "link.ZoCtrl");
+
+    const std::optional<std::string> failed = unprivileged::run([&]() -> std::string {
+        std::string said;
+        for (const char* name : {"theirs.ZoCtrl", "link.ZoCtrl"}) {
+            std::string error;
+            if (platform::SaveFile::writeWhole((shared / name).string(), bytesOf("mine"), &error, platform::SaveTarget::UserFile))
+                said += std::string(name) + " was written; ";
+            else if (error != "you may not write " + theirs + " (Permission denied)")
+                said += std::string(name) + ": " + error + "; ";
+        }
+        // A new file beside it is the user's to write.
+        std::string error;
+        if (!platform::SaveFile::writeWhole((shared / "mine.ZoCtrl").string(), bytesOf("mine"), &error,
+                                            platform::SaveTarget::UserFile))
+            said += "mine.ZoCtrl: " + error;
+        return said;
+    });
+    if (!failed) GTEST_SKIP() << "this process cannot drop its privileges";
+    EXPECT_EQ(*failed, "");
+    EXPECT_EQ(textOf(theirs), "their profile");
+    EXPECT_TRUE(isLink(shared / "link.ZoCtrl"));
+    std::vector<std::string> names = entries(shared);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"link.ZoCtrl", "mine.ZoCtrl", "theirs.ZoCtrl"}));
 }
 
 } // namespace
