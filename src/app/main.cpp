@@ -7,7 +7,9 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
+#include <functional>
 
 #include "app/DocumentController.h"
 #include "app/DocumentWindow.h"
@@ -68,21 +70,34 @@ int main(int argc, char** argv) {
     // With --screenshot, the picture is taken half a second after start, even while opening waits on
     // a question (the profile choice of a bundle of several profiles): then the screen is taken, so
     // the question shows over what lies under it, and the program ends without waiting for an answer.
+    // On a busy machine the window or the question may not be on the screen yet after half a second:
+    // the picture then waits for it (looking again every tenth of a second, for at most a minute).
     int screenshotStatus = -1;
+    std::function<void(int)> takeScreenshot;
     if (parser.isSet(options.screenshot)) {
         const QString target = parser.value(options.screenshot);
-        QTimer::singleShot(500, &app, [&, target] {
+        takeScreenshot = [&, target](int triesLeft) {
             QPixmap picture;
-            if (QApplication::activeModalWidget() != nullptr) {
+            if (QWidget* question = QApplication::activeModalWidget()) {
+                const QWindow* shown = question->windowHandle();
+                if (triesLeft > 0 && (shown == nullptr || !shown->isExposed())) {
+                    QTimer::singleShot(100, &app, [&, triesLeft] { takeScreenshot(triesLeft - 1); });
+                    return;
+                }
+                question->repaint();  // on the screen before the screen is read back
                 if (QScreen* screen = QGuiApplication::primaryScreen()) picture = screen->grabWindow(0);
             } else if (!controller.documents().empty()) {
                 picture = controller.documents().front()->window()->grab();
+            } else if (triesLeft > 0) {
+                QTimer::singleShot(100, &app, [&, triesLeft] { takeScreenshot(triesLeft - 1); });
+                return;
             }
             const bool saved = !picture.isNull() && picture.save(target, "PNG");
             if (!saved) std::fprintf(stderr, "tindra: cannot save the screenshot to %s\n", qPrintable(target));
             screenshotStatus = saved ? 0 : 1;
             QCoreApplication::exit(screenshotStatus);
-        });
+        };
+        QTimer::singleShot(500, &app, [&] { takeScreenshot(600); });
     }
 
     int opened = 0;

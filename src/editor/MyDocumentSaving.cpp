@@ -103,9 +103,13 @@ std::shared_ptr<EditorError> saveError(int code, const std::string& description)
 std::shared_ptr<EditorError> withLeftOutFiles(std::shared_ptr<EditorError> error, const std::vector<std::string>& leftOut) {
     if (!error || leftOut.empty()) return error;
     EditorError::UserInfo info = error->userInfo();
-    std::string detail;
+    // Whatever the error already says in detail (the edits a save would lose) comes first.
+    std::string detail = info.recoverySuggestion.value_or("");
+    if (!detail.empty()) detail += "\n\n";
+    bool first = true;
     for (const std::string& phrase : leftOut) {
-        if (!detail.empty()) detail += '\n';
+        if (!first) detail += '\n';
+        first = false;
         detail += static_cast<char>(std::toupper(static_cast<unsigned char>(phrase.front())));
         detail += phrase.substr(1) + ".";
     }

@@ -415,7 +415,11 @@ TEST_F(DocumentSave, AFailedSaveLeavesTheFileUntouched) {
 // the files says why.
 TEST_F(DocumentSave, TheOutcomeNamesWhatABundleLeftOutAndWhyItCouldNotBePacked) {
     const std::string nowhere = "\" is neither among the application's resources nor in the opened files";
-    oracle::writeFile(dir_.file("binary.ZoCtrl"), smallProfile("Acme", "Spot", "", false));
+    // The XML holds a short name and an intensity channel: it passes validation as it is.
+    std::string xml = smallProfile("Acme", "Spot", "", false,
+                                   "\t<mappings>\n\t\t<param param_name=\"Intensity\" dmx_channel=\"1\"/>\n\t</mappings>\n");
+    xml.replace(xml.find(" name=\"Spot\""), 12, " name=\"Spot\" short_name=\"S1\"");
+    oracle::writeFile(dir_.file("binary.ZoCtrl"), xml);
     writeBinary(R"PY(
 xml = open(sys.argv[1] + '/binary.ZoCtrl', 'rb').read()
 write(sys.argv[1] + '/p.ZoPBin', blob([lst(1, [text(27, 'Acme'), text(28, 'Spot'), text(29, '')]), data(4, xml),
@@ -464,7 +468,6 @@ write(sys.argv[1] + '/p.ZoPBin', blob([lst(1, [text(27, 'Acme'), text(28, 'Spot'
              ScriptedChooser chooser;
              std::shared_ptr<EditorError> error;
              ASSERT_TRUE(d.readFromPath(dir_.file("p.ZoPBin"), chooser, alerts, &error));
-             nameIt(d, "Spot");
          },
          "fromBinary.ZoProf", kZoKemProfileBundleType, true, kZoKemSavedWithWarnings,
          "\"fromBinary.ZoProf\" was saved without some of the profile's files.",
@@ -495,6 +498,25 @@ write(sys.argv[1] + '/p.ZoPBin', blob([lst(1, [text(27, 'Acme'), text(28, 'Spot'
             if (line.rfind("Bundle of the profile", 0) == 0) lines.push_back(line);
         EXPECT_EQ(lines, logged);
     }
+
+    // A save refused for an edit the file cannot keep still names that edit when files are left out too.
+    MyDocument doc;
+    FakeAlertPresenter alerts;
+    alerts.modalAnswer = 0;  // "Edit"
+    ScriptedChooser chooser;
+    std::shared_ptr<EditorError> error;
+    ASSERT_TRUE(doc.readFromPath(dir_.file("p.ZoPBin"), chooser, alerts, &error));
+    auto intensity = doc.profile()->mappings()->intensityParam();
+    intensity->setBits(Text(intensity->bits() == "16" ? "8" : "16"));
+    EXPECT_FALSE(doc.saveToPath(dir_.file("refused.ZoProf"), kZoKemProfileBundleType, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), kZoKemEditsNotKeptError);
+    const std::string detail = error->localizedRecoverySuggestion();
+    EXPECT_NE(detail.find("\n• Intensity: bit depth " + intensity->bits().str()), std::string::npos) << detail;
+    EXPECT_NE(detail.find("\n\nThe icon file \"../../escape.svg\" of the binary profile names no place inside a bundle."),
+              std::string::npos)
+        << detail;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("refused.ZoProf")));
 }
 
 // Save of a profile opened through a symbolic link writes the file the link leads to, and the link
