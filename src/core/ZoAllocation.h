@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-// The allocation function of the core's growable buffers: output streams and the pieces that
-// decompression inflates into. It returns memory that std::free releases, or null for a
-// failure. Tests install one that records the sizes asked for or fails on demand.
+// The allocation function of the core's growable buffers (output streams). It returns memory
+// that std::free releases, or null for a failure. Tests install one that records the sizes
+// asked for or fails on demand.
 class ZoAllocation {
 public:
     using Function = void* (*)(std::size_t size);
