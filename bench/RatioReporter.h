@@ -35,6 +35,15 @@ public:
         return args;
     }
 
+    // withRepetitions, then Google Benchmark's own initialisation; false (after its message) for
+    // an argument it does not know.
+    static bool initialize(int argc, char** argv, const char* repetitions = "5") {
+        std::vector<char*> args = withRepetitions(argc, argv, repetitions);
+        int count = static_cast<int>(args.size()) - 1;
+        benchmark::Initialize(&count, args.data());
+        return !benchmark::ReportUnrecognizedArguments(count, args.data());
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.iterations <= 0) continue;

@@ -378,10 +378,7 @@ bool Agree() {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args = RatioReporter::withRepetitions(argc, argv);
-    int count = static_cast<int>(args.size()) - 1;
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    if (!RatioReporter::initialize(argc, argv)) return 1;
     if (!Agree()) return 1;
     std::printf("mixed descriptor stream of %zu bytes\n", MixedStream().size());
     RatioReporter reporter;

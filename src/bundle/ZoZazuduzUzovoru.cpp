@@ -320,7 +320,9 @@ std::optional<ArchiveDictionary> ZoZazuduzUzovoru::dictionaryInBlockOrThrow(cons
     const ArchiveBytes block = findBlock(path, blockId, &why);
     if (block.empty()) return failure(why.empty() ? path + " has an empty " + blockName(blockId) : why);
     const std::size_t limit = blockId == kFileDictionaryBlockId ? kMaxFileDictionaryLength : kMaxBillOfMaterialsLength;
-    const auto archive = ZoNSDataCategory::decompress(block, limit, &why);
+    // The archive's first bytes are checked before the rest is inflated: a block that states a
+    // large length of anything else costs no more than those bytes.
+    const auto archive = ZoNSDataCategory::decompress(block, limit, &why, platform::kKeyedArchiveMagic);
     if (!archive) return failure("the " + blockName(blockId) + " of " + path + " cannot be read: " + why);
     const auto value = platform::unarchiveObjectWithData(*archive, &why);
     if (!value) return failure("the " + blockName(blockId) + " of " + path + " is not a readable archive: " + why);

@@ -66,9 +66,10 @@ public:
     static platform::ArchiveBytes findBomDictionary(const std::string& path, std::string* error = nullptr);
 
     // The file dictionary (bill of materials) of a bundle file; nothing for a missing file, a
-    // wrong magic, a missing block, damaged data or a block that states more uncompressed
-    // bytes than such a block may hold (kMaxFileDictionaryLength, kMaxBillOfMaterialsLength).
-    // Then *error (when given) says why.
+    // wrong magic, a missing block, damaged data, a block that states more uncompressed bytes
+    // than such a block may hold (kMaxFileDictionaryLength, kMaxBillOfMaterialsLength) or than
+    // its compressed bytes can hold, or one whose first inflated bytes are not those of a keyed
+    // archive; those are refused before the rest is inflated. Then *error (when given) says why.
     static std::optional<platform::ArchiveDictionary> fileDictionaryFromArchive(const std::string& path,
                                                                                 std::string* error = nullptr);
     static std::optional<platform::ArchiveDictionary> bomDictionaryFromArchive(const std::string& path,

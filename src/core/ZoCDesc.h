@@ -294,8 +294,9 @@ public:
     // Any other type: GetData.
     std::uint32_t GetUncompressedData(void* buffer, std::uint32_t max) const;
     // The uncompressed bytes in a new block: none without data or for an uncompressed length
-    // of 0; type 25 only when inflating succeeds with exactly the stored length. Inflating
-    // never allocates more than it has produced plus a bounded step.
+    // of 0; type 25 only when inflating succeeds with exactly the stored length. A stored
+    // length that no zlib stream of the data's size can produce is refused before anything is
+    // inflated (ZoNSDataCategory::decompress).
     std::optional<std::vector<std::uint8_t>> GetUncompressedData() const;
     // The same for data from outside (a binary profile's XML, with
     // ZoNSDataCategory::kMaxProfileXMLLength): data longer than maxLength, or compressed data

@@ -378,7 +378,7 @@ std::optional<std::vector<std::uint8_t>> ZoCDesc::GetUncompressedData(std::size_
     }
     const std::uint32_t stored = GetUncompressedLength();
     if (stored == 0) return failure("the compressed data states no bytes");
-    // The stored length is only a claim: decompression allocates what it produces.
+    // The stored length is only a claim: decompression refuses one that the data cannot hold.
     std::optional<std::vector<std::uint8_t>> bytes =
         ZoNSDataCategory::decompress(std::span<const std::uint8_t>(p_ + offset, length), maxLength, error);
     if (!bytes) return std::nullopt;

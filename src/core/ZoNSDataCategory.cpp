@@ -3,20 +3,18 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <new>
 
 #include <zlib.h>
 
-#include "core/ZoAllocation.h"
 #include "core/ZoBlowfish.h"
 
 namespace {
 
-// Decompressed output is inflated into pieces of this size range: each new piece is as large as
-// what has been produced so far, within these bounds.
-constexpr std::size_t kMinimumStep = 64 * 1024;
-constexpr std::size_t kMaximumStep = 8 * 1024 * 1024;
+// Decompressed output is made ready and inflated in steps of this size (each zeroed just before
+// zlib fills it, while it is still in the cache).
+constexpr std::size_t kInflateStep = 256 * 1024;
 
 // Compressed output is written in steps of this size, each zeroed just before deflate fills it.
 constexpr std::size_t kCompressStep = 64 * 1024;
@@ -90,10 +88,11 @@ std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::decompress(std::span<
 }
 
 std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::decompress(std::span<const std::uint8_t> data,
-                                                                    std::size_t maxLength, std::string* error) {
+                                                                    std::size_t maxLength, std::string* error,
+                                                                    std::string_view expectedStart) {
     // Nothing is thrown: memory running out is one more reason to give no data.
     try {
-        return inflateLimited(data, maxLength, error);
+        return inflateLimited(data, maxLength, error, expectedStart);
     } catch (const std::bad_alloc&) {
         try {
             if (error) *error = "out of memory while decompressing";
@@ -103,8 +102,13 @@ std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::decompress(std::span<
     }
 }
 
+std::uint64_t ZoNSDataCategory::largestInflatedLength(std::size_t compressedLength) {
+    return std::uint64_t{compressedLength} * kMaxInflationRatio;
+}
+
 std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::inflateLimited(std::span<const std::uint8_t> data,
-                                                                        std::size_t maxLength, std::string* error) {
+                                                                        std::size_t maxLength, std::string* error,
+                                                                        std::string_view expectedStart) {
     const auto failure = [error](std::string why) -> std::optional<std::vector<std::uint8_t>> {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -116,75 +120,97 @@ std::optional<std::vector<std::uint8_t>> ZoNSDataCategory::inflateLimited(std::s
     if (stated > maxLength)
         return failure("the compressed data states an uncompressed length of " + std::to_string(stated) +
                        " bytes, more than the " + std::to_string(maxLength) + " bytes accepted here");
+    // The stated length decides the one buffer below, so it must be one that the stream could
+    // really produce.
+    if (stated > largestInflatedLength(data.size() - 4))
+        return failure("the compressed data states an uncompressed length of " + std::to_string(stated) +
+                       " bytes, more than a zlib stream of " + std::to_string(data.size() - 4) + " bytes can hold");
 
     z_stream zs{};
+    zs.next_in = const_cast<Bytef*>(data.data() + 4);
+    const std::uint8_t* const inputEnd = data.data() + data.size();
     if (inflateInit(&zs) != Z_OK) return failure("out of memory while decompressing");
     struct End {
         z_stream* zs;
         ~End() { inflateEnd(zs); }
     } end{&zs};
 
-    // The output is inflated into pieces that grow with what the stream has produced so far
-    // (never beyond the stated length), and joined once at the end: time and memory follow the
-    // real output, whatever length the data states.
-    struct Piece {
-        std::unique_ptr<std::uint8_t, decltype(&std::free)> bytes;
-        std::size_t size;
-    };
-    std::vector<Piece> pieces;
-    const std::uint8_t* input = data.data() + 4;
-    std::size_t inputLeft = data.size() - 4;
-    std::size_t produced = 0;
-    std::size_t room = 0;  // free bytes at the end of the last piece
-    std::uint8_t probe = 0;
-    for (;;) {
-        if (zs.avail_in == 0 && inputLeft > 0) {
-            const auto chunk = static_cast<uInt>(std::min<std::size_t>(inputLeft, UINT_MAX));
-            zs.next_in = const_cast<Bytef*>(input);
-            zs.avail_in = chunk;
-            input += chunk;
-            inputLeft -= chunk;
-        }
-        const bool probing = produced == stated;
-        if (probing) {
-            // All the stated bytes are there: one more byte of output means the stream holds
-            // more than it says.
-            zs.next_out = &probe;
-            zs.avail_out = 1;
-        } else {
-            if (room == 0) {
-                const std::size_t size = std::min(stated - produced, std::clamp(produced, kMinimumStep, kMaximumStep));
-                auto* bytes = static_cast<std::uint8_t*>(ZoAllocation::Allocate(size));
-                if (!bytes) return failure("out of memory while decompressing " + std::to_string(stated) + " bytes");
-                pieces.push_back(Piece{{bytes, &std::free}, 0});
-                room = size;
+    // Inflates into [out, out + room) until the room is full or the stream ends; the bytes
+    // written, or a failure.
+    const auto inflateInto = [&](std::uint8_t* out, std::size_t room, bool& ended,
+                                 std::string& why) -> std::size_t {
+        std::size_t written = 0;
+        while (written < room && !ended) {
+            if (zs.avail_in == 0)
+                zs.avail_in = static_cast<uInt>(std::min<std::size_t>(static_cast<std::size_t>(inputEnd - zs.next_in), UINT_MAX));
+            zs.next_out = out + written;
+            zs.avail_out = static_cast<uInt>(std::min<std::size_t>(room - written, UINT_MAX));
+            const uInt before = zs.avail_out;
+            const int rc = inflate(&zs, Z_NO_FLUSH);
+            written += before - zs.avail_out;
+            if (rc == Z_STREAM_END) {
+                ended = true;
+                break;
             }
-            Piece& last = pieces.back();
-            zs.next_out = last.bytes.get() + last.size;
-            zs.avail_out = static_cast<uInt>(std::min<std::size_t>(room, UINT_MAX));
+            const auto at = [&] {
+                return " (byte " + std::to_string(4 + zs.total_in) + " of " + std::to_string(data.size()) + ")";
+            };
+            if (rc == Z_BUF_ERROR && zs.avail_in == 0 && zs.next_in == inputEnd) {
+                why = "the compressed data ends before its zlib stream does" + at();
+                break;
+            }
+            if (rc == Z_MEM_ERROR) {
+                why = "out of memory while decompressing " + std::to_string(stated) + " bytes";
+                break;
+            }
+            if (rc != Z_OK && rc != Z_BUF_ERROR) {
+                why = std::string("the compressed data is damaged: ") + (zs.msg ? zs.msg : "zlib error") + at();
+                break;
+            }
         }
-        const uInt before = zs.avail_out;
-        const int rc = inflate(&zs, Z_NO_FLUSH);
-        const std::size_t written = before - zs.avail_out;
-        if (probing) {
-            if (written) return failure("the compressed data holds more than the " + std::to_string(stated) +
-                                        " bytes it states");
-        } else {
-            pieces.back().size += written;
-            room -= written;
-            produced += written;
-        }
-        if (rc == Z_STREAM_END) break;
-        const std::string at = " (byte " + std::to_string(4 + zs.total_in) + " of " + std::to_string(data.size()) + ")";
-        if (rc == Z_BUF_ERROR && zs.avail_in == 0 && inputLeft == 0)
-            return failure("the compressed data ends before its zlib stream does" + at);
-        if (rc == Z_MEM_ERROR) return failure("out of memory while decompressing " + std::to_string(stated) + " bytes");
-        if (rc != Z_OK && rc != Z_BUF_ERROR)
-            return failure(std::string("the compressed data is damaged: ") + (zs.msg ? zs.msg : "zlib error") + at);
+        return written;
+    };
+
+    bool ended = false;
+    std::string why;
+    // The first bytes are inflated alone and checked before room is made for the rest.
+    std::uint8_t head[16];
+    std::size_t headLength = 0;
+    if (!expectedStart.empty()) {
+        const std::size_t want = std::min(expectedStart.size(), sizeof head);
+        headLength = inflateInto(head, std::min(want, stated), ended, why);
+        if (!why.empty()) return failure(why);
+        if (headLength < want || std::memcmp(head, expectedStart.data(), want) != 0)
+            return failure("the uncompressed data does not begin with \"" + std::string(expectedStart.substr(0, want)) +
+                           "\"");
     }
+
+    // One buffer of the stated length, which the stream fills step by step (each step is
+    // zeroed just before zlib writes it, so untouched room costs no memory): the peak is the
+    // stated length, and nothing is copied afterwards.
     std::vector<std::uint8_t> out;
-    out.reserve(produced);
-    for (const Piece& piece : pieces) out.insert(out.end(), piece.bytes.get(), piece.bytes.get() + piece.size);
+    try {
+        out.reserve(stated);
+    } catch (const std::bad_alloc&) {
+        return failure("out of memory while decompressing " + std::to_string(stated) + " bytes");
+    }
+    out.insert(out.end(), head, head + headLength);
+    while (!ended && out.size() < stated) {
+        const std::size_t at = out.size();
+        const std::size_t step = std::min(stated - at, kInflateStep);
+        out.resize(at + step);
+        const std::size_t written = inflateInto(out.data() + at, step, ended, why);
+        out.resize(at + written);
+        if (!why.empty()) return failure(why);
+    }
+    if (!ended) {
+        // All the stated bytes are there: one more byte of output means the stream holds more
+        // than it says.
+        std::uint8_t probe = 0;
+        if (inflateInto(&probe, 1, ended, why) > 0)
+            return failure("the compressed data holds more than the " + std::to_string(stated) + " bytes it states");
+        if (!why.empty()) return failure(why);
+    }
     return out;
 }
 

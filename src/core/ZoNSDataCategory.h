@@ -36,16 +36,24 @@ public:
     static void appendCompressed(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out);
 
     // The inverse of compress(). None for input of 4 bytes or fewer, a damaged or truncated
-    // stream, or a stream that holds more than the stated length. The stated length is never
-    // trusted for allocation: the output is inflated into pieces that grow with what the
-    // stream really produces (allocated through ZoAllocation) and joined once, so time and
-    // memory follow the real output.
+    // stream, a stream that holds more than the stated length, or a stated length that no zlib
+    // stream of the data's size can produce (largestInflatedLength). The output is inflated into
+    // one buffer of the stated length; its memory is touched only as the stream fills it, so a
+    // stream that ends early costs what it produced.
     static std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t> data);
     // The same for data from outside: a stated length above maxLength is refused before
-    // anything is inflated. On failure *error (when given) says why, with the byte offset
-    // where the stream is damaged or ends.
+    // anything is inflated, and so is data whose first bytes are not expectedStart (when given,
+    // at most 16 bytes): those are inflated and checked before room is made for the rest. On
+    // failure *error (when given) says why, with the byte offset where the stream is damaged or
+    // ends.
     static std::optional<std::vector<std::uint8_t>> decompress(std::span<const std::uint8_t> data,
-                                                               std::size_t maxLength, std::string* error);
+                                                               std::size_t maxLength, std::string* error,
+                                                               std::string_view expectedStart = {});
+
+    // Deflate spends at least two bits on a match of at most 258 bytes, so a zlib stream of n
+    // bytes inflates to at most 1032 n bytes.
+    static constexpr std::uint64_t kMaxInflationRatio = 1032;
+    static std::uint64_t largestInflatedLength(std::size_t compressedLength);
 
     // The largest uncompressed profile XML that readers of outside data accept (a binary
     // profile's XML, a profile inside a bundle); real profiles are far below it.
@@ -64,5 +72,6 @@ public:
 
 private:
     static std::optional<std::vector<std::uint8_t>> inflateLimited(std::span<const std::uint8_t> data,
-                                                                   std::size_t maxLength, std::string* error);
+                                                                   std::size_t maxLength, std::string* error,
+                                                                   std::string_view expectedStart);
 };

@@ -11,6 +11,10 @@ namespace {
 
 std::uint8_t* allocateBytes(std::size_t size) { return static_cast<std::uint8_t*>(ZoAllocation::Allocate(size)); }
 
+std::uint8_t* reallocateBytes(std::uint8_t* block, std::uint32_t used, std::uint64_t size) {
+    return static_cast<std::uint8_t*>(ZoAllocation::Reallocate(block, used, static_cast<std::size_t>(size)));
+}
+
 } // namespace
 
 ZoOBufferStream::AllocateFunction ZoOBufferStream::SetAllocateFunction(AllocateFunction allocate) {
@@ -63,17 +67,27 @@ bool ZoOBufferStream::WillFit(std::uint32_t length) const {
 }
 
 bool ZoOBufferStream::Grow(std::uint32_t length) {
-    const std::uint64_t newCapacity = std::uint64_t{capacity} + std::max(growBy, length);
+    // The buffer grows by at least the larger of the step and the request, and by at least half
+    // its capacity: a long run of appends moves its bytes a bounded number of times, so it costs
+    // time in proportion to what it writes. A stream past 4 GiB cannot be had.
+    const std::uint64_t least = std::uint64_t{capacity} + std::max(growBy, length);
     std::uint8_t* grown = nullptr;
-    // A buffer beyond the 32-bit sizes of the stream counts as an allocation failure.
-    if (newCapacity <= UINT32_MAX) grown = allocateBytes(static_cast<std::size_t>(newCapacity));
+    std::uint64_t newCapacity = least;
+    if (least <= UINT32_MAX) {
+        const std::uint64_t geometric = std::min<std::uint64_t>(capacity + std::uint64_t{capacity} / 2, UINT32_MAX);
+        newCapacity = std::max(least, geometric);
+        grown = reallocateBytes(buffer, position, newCapacity);
+        if (!grown && newCapacity > least) {
+            // Short of memory, the least growth may still be had.
+            newCapacity = least;
+            grown = reallocateBytes(buffer, position, newCapacity);
+        }
+    }
     if (!grown) {
         failed = true;
         if (throwOnFailure) throw kZoBufferStreamGrowFailure;
         return false;
     }
-    if (buffer && position > 0) std::memcpy(grown, buffer, position);
-    std::free(buffer);
     buffer = grown;
     capacity = static_cast<std::uint32_t>(newCapacity);
     return true;

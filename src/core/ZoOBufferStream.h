@@ -11,9 +11,9 @@ inline constexpr int kZoBufferStreamGrowFailure = 1001;
 
 // A growable output byte buffer with an append position.
 //
-// Appends grow the buffer by the larger of the growth step (the initial capacity) and the
-// request; there is no doubling. Nothing is written partially: an append either stores all
-// its bytes or none. Once a write has failed the stream is "full" and ignores appends until
+// Appends grow the buffer by the largest of the growth step (the initial capacity), the
+// request and half the capacity, so that n bytes appended in any pieces cost O(n) time.
+// Nothing is written partially: an append either stores all its bytes or none. Once a write has failed the stream is "full" and ignores appends until
 // Reset() or a SetPosition() below the capacity.
 //
 // The buffer comes from the C heap (std::malloc). The stream owns it until DetachBuffer()

@@ -4,6 +4,7 @@
 
 #include "core/ZoCDesc.h"
 #include "core/ZoCDescStream.h"
+#include "core/ZoOBufferStream.h"
 #include "dwg/DD2Blob3DDevice.h"
 #include "dwg/kit/OdCmColor.h"
 
@@ -54,12 +55,29 @@ void DD2BlobDevice::draw_color_index(unsigned short index) {
     setColor(color.red(), color.green(), color.blue());
 }
 
+void DD2BlobDevice::setStreamLimit(std::uint32_t maxLength, const std::string& limitText) {
+    streamLimit_ = maxLength;
+    streamLimitText_ = limitText;
+}
+
+void DD2BlobDevice::checkRoom(std::uint64_t recordLength) const {
+    const ZoOBufferStream* stream = stream_ ? stream_->GetStream() : nullptr;
+    if (stream && stream->GetPosition() + recordLength > streamLimit_)
+        throw OdError(eModelTooLarge, OdString(streamLimitText_));
+}
+
+// Records are written in long mode: flags, type and a 16-bit key, then a 32-bit length for
+// data (padded to an even length) or the 16-bit value.
 void DD2BlobDevice::writeRecord(std::uint16_t key, std::uint8_t type, const void* data, std::uint32_t length) {
     if (length == 0) return;
+    checkRoom(8 + std::uint64_t{length} + (length & 1));
     stream_->WriteDesc(key, type, data, length);
 }
 
-void DD2BlobDevice::writeUInt16Record(std::uint16_t key, std::uint16_t value) { stream_->WriteUInt16(key, value); }
+void DD2BlobDevice::writeUInt16Record(std::uint16_t key, std::uint16_t value) {
+    checkRoom(6);
+    stream_->WriteUInt16(key, value);
+}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "dwg/kit/OdGi.h"
@@ -30,6 +31,11 @@ public:
     void draw_color_index(unsigned short index);
     void setupSimplifier(const OdGiDeviation* deviation) { setDeviation(deviation); }
 
+    // The most bytes the stream may hold once a record is written (its position counts the
+    // blob header); a record that would pass it throws the kit error eModelTooLarge, with
+    // `limitText` (what the caller limits) as its argument. No limit by default.
+    void setStreamLimit(std::uint32_t maxLength, const std::string& limitText);
+
     void setFillType(std::int32_t fillType) { fillType_ = fillType; }
     std::int32_t fillType() const { return fillType_; }
     std::uint16_t red() const { return red_; }
@@ -57,6 +63,11 @@ protected:
 
 private:
     void setColor(unsigned r, unsigned g, unsigned b);
+    // Throws eModelTooLarge when `recordLength` more bytes would pass the stream limit.
+    void checkRoom(std::uint64_t recordLength) const;
+
+    std::uint32_t streamLimit_ = UINT32_MAX;
+    std::string streamLimitText_;
 };
 
 // Little-endian appends into a record's data.

@@ -29,6 +29,10 @@ namespace {
 constexpr std::uint32_t kBufferStep = 1u << 20;
 constexpr std::uint16_t kExtents3DKey = 24;
 constexpr std::uint16_t kExtents2DKey = 1;
+// What follows the model records: the extents record (a header and six Float32 in 3D, four in
+// 2D) and the end marker.
+constexpr std::uint32_t kBlobTail3DLength = 8 + 24 + 2;
+constexpr std::uint32_t kBlobTail2DLength = 8 + 16 + 2;
 
 const OdRxStaticModuleEntry kStaticModules[] = {
     {"ModelerGeometry", &ModelerModule_createModuleObject},
@@ -110,6 +114,11 @@ TRef<ZoBlob*> DWGDirect2Blob::convert(const char* path, MyServices& services) {
     OdGiContextForDbDatabasePtr context = OdGiContextForDbDatabase::createObject();
     OdGsDevicePtr device = importType_ == kDWGImport3D ? DD2Blob3DDevice::createObject(&records)
                                                        : DD2Blob2DDevice::createObject(&records);
+    // The records stop short of the limit by the room the extents and the end marker take.
+    const std::string limitText = platform::formatUInt(maxBlobLength_);
+    const std::uint32_t tail = importType_ == kDWGImport3D ? kBlobTail3DLength : kBlobTail2DLength;
+    if (auto* blobDevice = dynamic_cast<DD2BlobDevice*>(device.get()))
+        blobDevice->setStreamLimit(maxBlobLength_ > tail ? maxBlobLength_ - tail : 0, limitText);
     context->setDatabase(db.get());
 
     OdDbObjectPtr viewport = db->activeViewportId().safeOpenObject(OdDb::kForWrite);
@@ -142,6 +151,7 @@ TRef<ZoBlob*> DWGDirect2Blob::convert(const char* path, MyServices& services) {
     if (!records.Terminate()) throw kZoBufferStreamGrowFailure;
 
     const std::uint32_t total = buffer.GetPosition();
+    if (total > maxBlobLength_) throw OdError(eModelTooLarge, OdString(limitText));
     std::uint8_t* bytes = buffer.DetachBuffer();
     if (!bytes) throw kZoBufferStreamGrowFailure;
     std::memcpy(bytes + 20, &total, 4);

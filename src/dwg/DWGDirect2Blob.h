@@ -6,6 +6,7 @@
 
 #include "core/TRef.h"
 #include "core/ZoBlob.h"
+#include "core/ZoLimits.h"
 #include "geometry/DrawingGeometry.h"
 
 class MyServices;
@@ -53,9 +54,16 @@ public:
     // The drawing's 2D extents after a 2D conversion; all zero otherwise.
     const SDrawingRect& extents() const { return extents_; }
 
+    // The largest model blob this conversion writes (kZoMaxModelBlobLength unless set): a model
+    // that would be larger stops the conversion with the kit error "The converted model would
+    // be larger than <n> bytes", and no blob.
+    std::uint32_t maxBlobLength() const { return maxBlobLength_; }
+    void setMaxBlobLength(std::uint32_t length) { maxBlobLength_ = length; }
+
 private:
     TRef<ZoBlob*> convert(const char* path, MyServices& services);
 
     SDrawingRect extents_;
     DWGImportType importType_;
+    std::uint32_t maxBlobLength_ = kZoMaxModelBlobLength;
 };

@@ -34,6 +34,7 @@ const std::array<const char*, ExSystemServices::kMessageCount>& messageTable() {
         t[eFileTooBig] = "%s is too large to be read";
         t[eNotInitialized] = "The drawing kit is not initialised";
         t[eInvalidScript] = "Invalid scripted drawing: %s";
+        t[eModelTooLarge] = "The converted model would be larger than %s bytes";
         t[eLayoutNumber] = "Layout %d";
         t[eCannotSetValue] = "Cannot set %s to that value.";
         return t;

@@ -11,6 +11,7 @@
 #include "core/TRef.h"
 #include "core/ZoBlob.h"
 #include "core/ZoCDesc.h"
+#include "core/ZoLimits.h"
 #include "platform/KeyedArchive.h"
 #include "platform/MacRoman.h"
 
@@ -46,8 +47,9 @@ Text fileText(const ZoCDesc& d) {
 }
 
 // The most that one referenced file or configuration of a binary profile may inflate to: the
-// values come from outside, and a small file must not claim gigabytes.
-constexpr std::size_t kMaxFileLength = std::size_t{256} << 20;
+// values come from outside, and a small file must not claim gigabytes. Converted models stay
+// below it.
+constexpr std::size_t kMaxFileLength = kZoMaxBinaryProfileFileLength;
 
 // The bytes of a value, inflated up to `max`; none for no data or data past the limit.
 platform::ArchiveBytes cappedData(const ZoCDesc& d, std::size_t max = kMaxFileLength) {

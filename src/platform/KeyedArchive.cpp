@@ -215,7 +215,7 @@ public:
 
     bool open(const KeyedArchiveLimits& limits) {
         at_ = 0;
-        if (d_.size() < 8 + 32 + 1 || std::memcmp(d_.data(), "bplist00", 8) != 0)
+        if (d_.size() < 8 + 32 + 1 || std::memcmp(d_.data(), kKeyedArchiveMagic.data(), kKeyedArchiveMagic.size()) != 0)
             return fail("not a binary property list");
         const std::size_t t = d_.size() - 32;
         at_ = t;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/ArchiveValue.h"
 
@@ -17,6 +18,9 @@ namespace platform {
 // dictionaries ("NS.keys", "NS.objects"), arrays ("NS.objects") and dates ("NS.time", seconds
 // since 2001-01-01) are dictionaries with a "$class" reference to a class entry
 // ("$classname", "$classes").
+
+// The first bytes of every such archive.
+inline constexpr std::string_view kKeyedArchiveMagic = "bplist00";
 
 // Writes the archive of a value graph. Fails (nothing, with a reason in `error`) for a text
 // that is not valid UTF-8 or holds a NUL character, and for a graph nested deeper than

@@ -12,6 +12,7 @@
 
 #include "PythonOracle.h"
 #include "bundle/ZoBundleKeys.h"
+#include "core/ZoNSDataCategory.h"
 #include "platform/Clock.h"
 #include "platform/KeyedArchive.h"
 #include "platform/Numbers.h"
@@ -318,6 +319,8 @@ TEST_F(Bundle, DamagedFilesGiveNothing) {
     const ArchiveBytes header = join({ArchiveBytes{'P', 'r', 'f', 'B'}, word(1), word(0), word(0)});
     const ArchiveBytes notAnArchive = join({word(5), ArchiveBytes{0x78, 0x9C, 0x01, 0x05, 0x00, 0xFA, 0xFF,
                                                                   'h', 'e', 'l', 'l', 'o', 0x06, 0x2C, 0x02, 0x15}});
+    // Four megabytes of zeros in a few kilobytes: refused on their first bytes.
+    const ArchiveBytes zeroBomb = ZoNSDataCategory::compress(ArchiveBytes(4u << 20, 0));
     ArchiveBytes wrongMagic = *good;
     wrongMagic[0] = 'p';
     const std::string path = dir.file("x.ZoProf");
@@ -349,7 +352,15 @@ TEST_F(Bundle, DamagedFilesGiveNothing) {
          unreadable + "states an uncompressed length of 4294967295 bytes, more than the 1073741824 bytes accepted"},
         {"not an archive",
          join({header, word(101), word(static_cast<std::uint32_t>(notAnArchive.size())), notAnArchive, word(0)}),
-         "the file dictionary (block 101) of " + path + " is not a readable archive: not a binary property list"},
+         "the file dictionary (block 101) of " + path +
+             " cannot be read: the uncompressed data does not begin with \"bplist00\""},
+        {"four megabytes of zeros", join({header, word(101), word(static_cast<std::uint32_t>(zeroBomb.size())), zeroBomb, word(0)}),
+         "the file dictionary (block 101) of " + path +
+             " cannot be read: the uncompressed data does not begin with \"bplist00\""},
+        {"more than its stream can hold",
+         join({header, word(101), word(10), word(1u << 20), ArchiveBytes{0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01},
+               word(0)}),
+         unreadable + "states an uncompressed length of 1048576 bytes, more than a zlib stream of 6 bytes can hold"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(oracle::writeFile(path, c.bytes));

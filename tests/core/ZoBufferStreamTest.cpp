@@ -60,6 +60,57 @@ TEST(ZoOBufferStream, GrowsByLargerOfStepAndRequest) {
     EXPECT_FALSE(small.IsFull());
 }
 
+// Past its first steps a stream grows by at least half its capacity: a megabyte appended a byte
+// at a time onto a 16-byte step moves the buffer a few dozen times, not 65,536 times, and every
+// byte is still there.
+TEST(ZoOBufferStream, GrowthIsGeometric) {
+    ZoOBufferStream s(16);
+    std::vector<std::uint8_t> expected;
+    std::vector<std::uint32_t> capacities = {s.GetCapacity()};
+    for (std::uint32_t i = 0; i < (1u << 20); ++i) {
+        const auto byte = static_cast<std::uint8_t>(i * 7 + i / 251);
+        s.Write(&byte, 1);
+        expected.push_back(byte);
+        if (s.GetCapacity() != capacities.back()) capacities.push_back(s.GetCapacity());
+    }
+    EXPECT_FALSE(s.IsFull());
+    EXPECT_EQ(contents(s), expected);
+    ASSERT_LE(capacities.size(), 40u);
+    // Each growth keeps the step-and-request rule as its least, and adds half the capacity once
+    // that is more.
+    for (std::size_t i = 1; i < capacities.size(); ++i) {
+        const std::uint32_t before = capacities[i - 1];
+        EXPECT_EQ(capacities[i], std::max(before + 16, before + before / 2)) << i;
+    }
+    // A request larger than the geometric step is met at once.
+    const std::uint32_t capacity = s.GetCapacity();
+    std::vector<std::uint8_t> big(3 * std::size_t{capacity}, 0x5A);
+    s.Write(big.data(), static_cast<std::uint32_t>(big.size()));
+    EXPECT_EQ(s.GetCapacity(), capacity + big.size());
+    EXPECT_EQ(s.GetPosition(), expected.size() + big.size());
+}
+
+// Short of memory for a geometric growth, a stream still takes the least growth that its step
+// and the request need.
+TEST(ZoOBufferStream, GrowthFallsBackToTheLeastStep) {
+    static std::size_t refuseAbove;
+    refuseAbove = 0;
+    const auto previous = ZoOBufferStream::SetAllocateFunction([](std::size_t size) -> void* {
+        return refuseAbove && size > refuseAbove ? nullptr : std::malloc(size);
+    });
+    ZoOBufferStream s(100);
+    std::vector<std::uint8_t> bytes(400, 3);
+    s.Write(bytes.data(), 300);
+    s.Write(bytes.data(), 100);  // 400 of 400
+    ASSERT_EQ(s.GetCapacity(), 400u);
+    refuseAbove = 500;  // 600 would be the geometric growth
+    s.Write(bytes.data(), 1);
+    ZoOBufferStream::SetAllocateFunction(previous);
+    EXPECT_FALSE(s.IsFull());
+    EXPECT_EQ(s.GetCapacity(), 500u);
+    EXPECT_EQ(contents(s), std::vector<std::uint8_t>(401, 3));
+}
+
 TEST(ZoOBufferStream, FailedGrowthMarksFailedWithoutThrowing) {
     ZoOBufferStream s(16);
     FailingAllocations fail(0);

@@ -9,7 +9,6 @@
 #include <zlib.h>
 
 #include "PythonOracle.h"
-#include "core/ZoAllocation.h"
 #include "core/ZoNSDataCategory.h"
 
 namespace {
@@ -32,40 +31,6 @@ Bytes zlibStream(const Bytes& data) {
     out.resize(length);
     return out;
 }
-
-// Records the sizes the core allocates while it lives (through the core's allocation hook).
-class AllocationRecorder {
-public:
-    AllocationRecorder() {
-        sizes().clear();
-        previous_ = ZoAllocation::SetAllocateFunction(&record);
-    }
-    ~AllocationRecorder() { ZoAllocation::SetAllocateFunction(previous_); }
-    AllocationRecorder(const AllocationRecorder&) = delete;
-    AllocationRecorder& operator=(const AllocationRecorder&) = delete;
-
-    std::size_t largest() const {
-        std::size_t n = 0;
-        for (std::size_t s : sizes()) n = std::max(n, s);
-        return n;
-    }
-    std::size_t total() const {
-        std::size_t n = 0;
-        for (std::size_t s : sizes()) n += s;
-        return n;
-    }
-
-private:
-    static std::vector<std::size_t>& sizes() {
-        static std::vector<std::size_t> s;
-        return s;
-    }
-    static void* record(std::size_t size) {
-        sizes().push_back(size);
-        return std::malloc(size);
-    }
-    ZoAllocation::Function previous_;
-};
 
 std::vector<Bytes> samples() {
     std::mt19937 rng(7);
@@ -173,26 +138,66 @@ TEST(ZoNSDataCategory, DecompressRejectsBadInput) {
     EXPECT_EQ(ZoNSDataCategory::decompress(withLength(1000, stream)), data);
 }
 
-TEST(ZoNSDataCategory, DecompressAllocatesByOutputNotByStatedLength) {
+// A stated length is refused, before anything is inflated, when no zlib stream of the data's
+// size could produce it (deflate spends at least two bits on a match of at most 258 bytes).
+// zlib's own best ratio, on zeros at its highest level, stays inside the bound.
+TEST(ZoNSDataCategory, DecompressRefusesLengthsNoStreamOfItsSizeCanHold) {
+    const Bytes zeros(8 * 1024 * 1024, 0);
+    uLongf length = compressBound(zeros.size());
+    Bytes best(length);
+    ASSERT_EQ(::compress2(best.data(), &length, zeros.data(), zeros.size(), 9), Z_OK);
+    best.resize(length);
+    ASSERT_GT(zeros.size(), 1000 * best.size());  // close to the bound
+    EXPECT_EQ(ZoNSDataCategory::decompress(withLength(static_cast<std::uint32_t>(zeros.size()), best)), zeros);
+
     const Bytes small = bytesOf("tiny");
-    const Bytes bomb(16 * 1024 * 1024, 0);
-    const Bytes bombStream = zlibStream(bomb);
-    {
-        AllocationRecorder allocations;
-        const auto tiny = ZoNSDataCategory::decompress(withLength(0xFFFFFFFFu, zlibStream(small)));
-        // A stream of 16 MiB stated as 1 KiB stops at the first byte beyond.
-        const auto stopped = ZoNSDataCategory::decompress(withLength(1024, bombStream));
-        EXPECT_EQ(tiny, small);
-        EXPECT_EQ(stopped, std::nullopt);
-        EXPECT_LE(allocations.largest(), 1024u * 1024u);
+    const Bytes stream = zlibStream(small);
+    const std::uint64_t bound = ZoNSDataCategory::largestInflatedLength(stream.size());
+    EXPECT_EQ(bound, 1032 * stream.size());
+    std::string error;
+    // At the bound the stream is inflated (and gives what it holds); past it, nothing is.
+    EXPECT_EQ(ZoNSDataCategory::decompress(withLength(static_cast<std::uint32_t>(bound), stream), UINT32_MAX, &error),
+              small);
+    for (const std::uint64_t stated : {bound + 1, std::uint64_t{0xFFFFFFFFu}}) {
+        EXPECT_EQ(ZoNSDataCategory::decompress(withLength(static_cast<std::uint32_t>(stated), stream), UINT32_MAX, &error),
+                  std::nullopt);
+        EXPECT_EQ(error, "the compressed data states an uncompressed length of " + std::to_string(stated) +
+                             " bytes, more than a zlib stream of " + std::to_string(stream.size()) + " bytes can hold");
     }
-    // A large output is inflated in pieces that together hold it once, never buffers copied
-    // again and again as the output grows.
-    AllocationRecorder allocations;
-    const auto whole = ZoNSDataCategory::decompress(withLength(static_cast<std::uint32_t>(bomb.size()), bombStream));
-    ASSERT_TRUE(whole);
-    EXPECT_EQ(*whole, bomb);
-    EXPECT_EQ(allocations.total(), bomb.size());
+}
+
+// Data expected to begin with given bytes (a keyed archive's "bplist00") is checked on its
+// first inflated bytes: anything else is refused there, however long it says it is.
+TEST(ZoNSDataCategory, DecompressChecksTheFirstBytesBeforeTheRest) {
+    const std::string magic = "bplist00";
+    const Bytes archive = bytesOf(magic + std::string(5000, 'x'));
+    const Bytes zeros(4 * 1024 * 1024, 0);
+    const Bytes bomb = withLength(static_cast<std::uint32_t>(zeros.size()), zlibStream(zeros));
+    Bytes damagedAtOnce = withLength(static_cast<std::uint32_t>(archive.size()), zlibStream(archive));
+    damagedAtOnce[4] = 0;  // the zlib header
+    const struct {
+        const char* what;
+        Bytes input;
+        const char* says;  // empty: read back as the archive
+    } cases[] = {
+        {"an archive", withLength(static_cast<std::uint32_t>(archive.size()), zlibStream(archive)), ""},
+        {"zeros", bomb, "the uncompressed data does not begin with \"bplist00\""},
+        {"shorter than the magic", withLength(3, zlibStream(bytesOf("bpl"))), "does not begin with \"bplist00\""},
+        {"a stream that ends early", withLength(4000, zlibStream(bytesOf("bplis"))), "does not begin with \"bplist00\""},
+        {"damaged in its first bytes", damagedAtOnce, "the compressed data is damaged: "},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto out = ZoNSDataCategory::decompress(c.input, UINT32_MAX, &error, magic);
+        if (*c.says == 0) {
+            EXPECT_EQ(out, archive) << c.what << ": " << error;
+        } else {
+            EXPECT_EQ(out, std::nullopt) << c.what;
+            EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+        }
+    }
+    // Without the expected start the zeros are data like any other.
+    EXPECT_EQ(ZoNSDataCategory::decompress(bomb), zeros);
 }
 
 TEST(ZoNSDataCategory, DecompressOfOutsideDataSaysWhyItFails) {
@@ -223,12 +228,6 @@ TEST(ZoNSDataCategory, DecompressOfOutsideDataSaysWhyItFails) {
     EXPECT_EQ(ZoNSDataCategory::decompress(good, data.size(), &error), data);
     EXPECT_EQ(error, "");
 
-    // Memory that cannot be had is a failure with its reason, not an exception.
-    const ZoAllocation::Function previous = ZoAllocation::SetAllocateFunction([](std::size_t) -> void* { return nullptr; });
-    const auto none = ZoNSDataCategory::decompress(good, 100, &error);
-    ZoAllocation::SetAllocateFunction(previous);
-    EXPECT_EQ(none, std::nullopt);
-    EXPECT_EQ(error, "out of memory while decompressing 23 bytes");
 }
 
 TEST(ZoNSDataCategory, BlowfishDataForm) {

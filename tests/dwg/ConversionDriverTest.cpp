@@ -154,6 +154,40 @@ std::vector<std::uint8_t> unstamped(const Conversion& c) {
     return b;
 }
 
+// A model blob never passes the conversion's limit: a blob that just meets it is written as
+// always, one byte less stops the conversion with a kit error and no blob.
+TEST(ConversionLimits, AModelLargerThanTheLimitGivesNoBlobAndSaysWhy) {
+    const std::string drawing = fileText(dataFile("r12_all.dxf"));
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(drawing.data()), drawing.size());
+    const auto convertWithin = [&](DWGImportType type, std::uint32_t limit) {
+        DWGDirect2Blob converter(1.0, type);
+        converter.setMaxBlobLength(limit);
+        ::testing::internal::CaptureStdout();
+        Conversion c;
+        c.blob = converter.CreateRenderable(bytes);
+        c.output = ::testing::internal::GetCapturedStdout();
+        return c;
+    };
+    EXPECT_EQ(DWGDirect2Blob(1.0, kDWGImport3D).maxBlobLength(), kZoMaxModelBlobLength);
+    for (const DWGImportType type : {kDWGImport3D, kDWGImport2D}) {
+        const Conversion whole = convert(drawing, type);
+        ASSERT_TRUE(whole.blob) << type;
+        const std::uint32_t total = whole.blob->GetHeader()->totalLength;
+        ASSERT_GT(total, 1000u) << type;
+
+        const Conversion within = convertWithin(type, total);
+        EXPECT_EQ(unstamped(within), unstamped(whole)) << type;
+        EXPECT_EQ(within.output, "") << type;
+        for (const std::uint32_t limit : {total - 1, total / 2, 100u, 0u}) {
+            const Conversion over = convertWithin(type, limit);
+            EXPECT_FALSE(over.blob) << type << " " << limit;
+            EXPECT_EQ(over.output, "\nException Caught: The converted model would be larger than " +
+                                       std::to_string(limit) + " bytes\n")
+                << type << " " << limit;
+        }
+    }
+}
+
 TEST(ConversionLock, TwoThreadsGiveTheBytesOfOneAfterTheOther) {
     const std::string a = fileText(dataFile("r2000_all.dxf"));
     const std::string b = fileText(dataFile("r12_all.dxf"));

@@ -353,6 +353,36 @@ TEST(DxfReader, InsertCyclesAndDepthAreBounded) {
     }
 }
 
+// An entity of many points costs a walk as many visits as its points make: arrays of a long
+// polyline, of bulged segments or of circles stop after the points of the budget, in the drawing
+// and in the extents, not after as many entities.
+TEST(DxfReader, EntitiesOfManyPointsSpendTheBudgetByTheirPoints) {
+    std::string longLine = "0\nLWPOLYLINE\n8\n0\n90\n1000\n";
+    for (int i = 0; i < 1000; ++i) longLine += "10\n" + std::to_string(i % 10) + "\n20\n" + std::to_string(i % 7) + "\n";
+    std::string bulged = "0\nLWPOLYLINE\n8\n0\n90\n10\n";
+    for (int i = 0; i < 10; ++i) bulged += "10\n" + std::to_string(i % 2) + "\n20\n0\n42\n0.9\n";
+    const std::string circle = "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n";
+    // 10,000 copies, one every 10 units along x.
+    const std::string array = "0\nINSERT\n2\nB\n10\n0\n20\n0\n30\n0\n70\n100\n71\n100\n44\n10\n45\n10\n";
+    const std::uint64_t budget = 20000;
+    for (const std::string& entity : {longLine, bulged, circle}) {
+        KitSession kit;
+        OdDbDatabasePtr db = kit.read(blocksAndEntities(block("B", entity), array));
+        ASSERT_TRUE(db);
+        db->setVisitBudget(budget);
+        OdGeExtents3d box;
+        db->modelSpace()->getGeomExtents(box);
+        const auto device = kittest::drawDatabase(db.get());
+        std::uint64_t points = 0;
+        for (const auto& piece : device->pieces) points += piece.points.size();
+        EXPECT_GT(points, budget / 2) << entity.substr(0, 20);
+        EXPECT_LE(points, 2 * budget + 200) << entity.substr(0, 20);
+        // The extents end among the first rows of copies, as the drawing does.
+        EXPECT_LT(box.maxPoint().y, 200) << entity.substr(0, 20);
+        EXPECT_TRUE(kit.services.warned("too many entities")) << entity.substr(0, 20);
+    }
+}
+
 TEST(DxfReader, ANestingOfSixteenInsertsIsDrawn) {
     std::string chain;
     for (int i = 0; i < 17; ++i) chain += block("C" + std::to_string(i), kLine + (i < 16 ? insert("C" + std::to_string(i + 1), 1) : ""));

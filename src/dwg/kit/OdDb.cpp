@@ -52,11 +52,11 @@ bool OdDbEntity::setAttributes(OdGiSubEntityTraits* traits) const {
 
 OdResult OdDbBlockTableRecord::getGeomExtents(OdGeExtents3d& box) const {
     OdDbBlockWalk walk;
-    walk.budget = database() ? database()->visitBudget() : 4'000'000;
+    walk.budget = database() ? database()->visitBudget() : kZoDrawingVisitBudget;
     OdGeExtents3d found;
     const OdGeMatrix3d identity;
     for (const OdDbEntityPtr& e : entities_) {
-        if (!walk.visit()) break;
+        if (!walk.visit(e->visitCost())) break;
         e->addGeomExtents(found, identity, walk);
     }
     if (found.isValidExtents()) box = found;

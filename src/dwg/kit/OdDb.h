@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ZoLimits.h"
 #include "dwg/kit/OdCmColor.h"
 #include "dwg/kit/OdError.h"
 #include "dwg/kit/OdGe.h"
@@ -108,6 +110,12 @@ class OdDbBlockTableRecord;
 // has been entered so far.
 struct OdDbBlockWalk {
     static constexpr int kMaxDepth = 16;
+    // An entity's visit costs 1 for every this many points it draws (face indices count as
+    // points), and at least 1.
+    static constexpr std::uint64_t kPointsPerVisit = 2;
+    // The most points an arc or circle is drawn with.
+    static constexpr std::uint64_t kArcPoints = kOdGiMaxSegmentsPerTurn + 1;
+    static std::uint64_t costOfPoints(std::uint64_t points) { return std::max<std::uint64_t>(1, points / kPointsPerVisit); }
     std::vector<const OdDbBlockTableRecord*> open;
     std::uint64_t budget = 0;  // entity visits and block entries still allowed
     bool stopped = false;
@@ -115,13 +123,15 @@ struct OdDbBlockWalk {
     // budget; `why` then says which.
     bool enter(const OdDbBlockTableRecord* block, const char*& why);
     void leave() { open.pop_back(); }
-    // Counts one entity visit; false once the budget is spent.
-    bool visit() {
-        if (budget == 0) {
+    // Counts one visit of that cost (an entity's visitCost); false, and the walk stopped, when
+    // the budget cannot pay it.
+    bool visit(std::uint64_t cost = 1) {
+        if (budget < cost || budget == 0) {
+            budget = 0;
             stopped = true;
             return false;
         }
-        --budget;
+        budget -= cost;
         return true;
     }
 };
@@ -202,8 +212,9 @@ public:
     // A new block; an existing one of that name is replaced (the drawing's last definition holds).
     OdDbBlockTableRecord* addBlock(const OdString& name, const OdGePoint3d& origin);
 
-    // How many entity visits one walk of the model may make (drawing or extents); inserts past
-    // it are left out with a warning.
+    // How many entity visits one walk of the model may make (drawing or extents), an entity of
+    // many points counting as several (OdGiDrawable::visitCost); inserts past it are left out
+    // with a warning.
     std::uint64_t visitBudget() const { return visitBudget_; }
     void setVisitBudget(std::uint64_t budget) { visitBudget_ = budget; }
     // Entities of the paper space, which are left out.
@@ -224,7 +235,7 @@ private:
     std::vector<OdDbObjectId> layerOrder_;
     std::unordered_map<std::string, OdDbObjectId> layers_;
     std::unordered_map<std::string, OdDbObjectId> blocks_;
-    std::uint64_t visitBudget_ = 4'000'000;
+    std::uint64_t visitBudget_ = kZoDrawingVisitBudget;
     std::uint64_t paperSpaceSkipped_ = 0;
 };
 

@@ -55,6 +55,13 @@ void OdDbPolylineEntity::worldDraw(OdGiWorldDraw* wd) const {
     wd->geometry().polyline(static_cast<std::int32_t>(out.size()), out.data(), &normal);
 }
 
+std::uint64_t OdDbPolylineEntity::visitCost() const {
+    std::uint64_t drawn = points.size();
+    for (double bulge : bulges)
+        if (bulge != 0) drawn += OdDbBlockWalk::kArcPoints;
+    return OdDbBlockWalk::costOfPoints(drawn);
+}
+
 void OdDbPolylineEntity::addGeomExtents(OdGeExtents3d& box, const OdGeMatrix3d& toWorld, OdDbBlockWalk&) const {
     addPoints(box, toWorld, points);
     const std::size_t n = points.size();
@@ -147,7 +154,7 @@ void OdDbBlockReferenceEntity::addGeomExtents(OdGeExtents3d& box, const OdGeMatr
         }
         const OdGeMatrix3d inner = toWorld * transformAt(copy) * toBase;
         for (const OdDbEntityPtr& e : block->entities()) {
-            if (!walk.visit()) break;
+            if (!walk.visit(e->visitCost())) break;
             e->addGeomExtents(box, inner, walk);
         }
         walk.leave();

@@ -22,6 +22,8 @@ public:
 
     void worldDraw(OdGiWorldDraw* worldDraw) const override;
     void addGeomExtents(OdGeExtents3d& box, const OdGeMatrix3d& toWorld, OdDbBlockWalk& walk) const override;
+    // A bulged segment is drawn as an arc of up to kArcPoints points.
+    std::uint64_t visitCost() const override;
 
 private:
     // The arc of the bulged segment from a to b.
@@ -36,6 +38,7 @@ public:
 
     void worldDraw(OdGiWorldDraw* worldDraw) const override;
     void addGeomExtents(OdGeExtents3d& box, const OdGeMatrix3d& toWorld, OdDbBlockWalk& walk) const override;
+    std::uint64_t visitCost() const override { return OdDbBlockWalk::costOfPoints(OdDbBlockWalk::kArcPoints); }
 };
 
 // Circular arcs and ellipses: the points center + cos(t) major + sin(t) minor.
@@ -46,6 +49,7 @@ public:
 
     void worldDraw(OdGiWorldDraw* worldDraw) const override;
     void addGeomExtents(OdGeExtents3d& box, const OdGeMatrix3d& toWorld, OdDbBlockWalk& walk) const override;
+    std::uint64_t visitCost() const override { return OdDbBlockWalk::costOfPoints(OdDbBlockWalk::kArcPoints); }
 };
 
 // Faces over a point list: 3D faces, solids and traces, polyface meshes and shells. The face
@@ -58,6 +62,9 @@ public:
 
     void worldDraw(OdGiWorldDraw* worldDraw) const override;
     void addGeomExtents(OdGeExtents3d& box, const OdGeMatrix3d& toWorld, OdDbBlockWalk& walk) const override;
+    std::uint64_t visitCost() const override {
+        return OdDbBlockWalk::costOfPoints(points.size() + faces.size());
+    }
 };
 
 // A polygon mesh of rows x columns points, row after row.
@@ -69,6 +76,7 @@ public:
 
     void worldDraw(OdGiWorldDraw* worldDraw) const override;
     void addGeomExtents(OdGeExtents3d& box, const OdGeMatrix3d& toWorld, OdDbBlockWalk& walk) const override;
+    std::uint64_t visitCost() const override { return OdDbBlockWalk::costOfPoints(points.size()); }
 };
 
 // An inserted block, drawn once for each copy (an array insert has several); each copy's

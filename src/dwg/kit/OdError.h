@@ -21,6 +21,7 @@ enum OdResult : unsigned {
     eFileTooBig = 39,         // "%s": the file name
     eNotInitialized = 40,
     eInvalidScript = 41,      // "%s": what is wrong, and where
+    eModelTooLarge = 42,      // "%s": the most bytes a converted model may hold
     eLayoutNumber = 148,
     eCannotSetValue = 498,
 };

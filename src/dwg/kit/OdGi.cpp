@@ -7,7 +7,6 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 2 * kPi;
 constexpr int kMinSegmentsPerTurn = 8;
-constexpr int kMaxSegmentsPerTurn = 128;
 constexpr double kDefaultDeviation = 1e-6;
 } // namespace
 
@@ -17,7 +16,7 @@ int odgiSegmentsPerTurn(double radius, double deviation) {
     // A chord of angle a strays r (1 - cos(a/2)) from its arc.
     const double half = std::acos(1.0 - deviation / radius);
     const double n = std::ceil(kPi / half);
-    return static_cast<int>(std::clamp(n, double{kMinSegmentsPerTurn}, double{kMaxSegmentsPerTurn}));
+    return static_cast<int>(std::clamp(n, double{kMinSegmentsPerTurn}, double{kOdGiMaxSegmentsPerTurn}));
 }
 
 OdGeVector3d odgiFaceNormal(std::int32_t numIndices, const std::int32_t* indices, const OdGePoint3d* points) {

@@ -91,6 +91,8 @@ private:
 // The number of segments for a full turn of a curve of that radius at that deviation: 8 to 128;
 // 0 (draw nothing) for a radius that is 0, negative or not a number.
 int odgiSegmentsPerTurn(double radius, double deviation);
+// The most segments a whole turn (or any arc) is tessellated into.
+inline constexpr int kOdGiMaxSegmentsPerTurn = 128;
 
 // The unit normal of a vertex loop by Newell's method (right-hand rule: a loop running
 // counter-clockwise seen from +z gives +z); the zero vector for a degenerate loop.
@@ -182,6 +184,9 @@ public:
     // Sets the drawable's own traits; true when it draws anything.
     virtual bool setAttributes(OdGiSubEntityTraits* traits) const = 0;
     virtual void worldDraw(OdGiWorldDraw* worldDraw) const = 0;
+    // How much of a walk's budget one visit of the drawable spends (see OdDbBlockWalk): 1 for a
+    // drawable of a few points; more for one whose points alone cost the work of many visits.
+    virtual std::uint64_t visitCost() const { return 1; }
 };
 
 // The clip boundary a view pushes while it draws.

@@ -101,7 +101,7 @@ void OdGsBaseVectorizeView::beginViewVectorization() {
     blocks_.clear();
     walk_ = OdDbBlockWalk();
     OdDbDatabase* db = context_ ? context_->database() : nullptr;
-    walk_.budget = db ? db->visitBudget() : 4'000'000;
+    walk_.budget = db ? db->visitBudget() : kZoDrawingVisitBudget;
     budgetWarned_ = false;
 }
 
@@ -179,7 +179,7 @@ void OdGsBaseVectorizeView::draw(const OdGiDrawable* drawable) {
         }
         return;
     }
-    if (!walk_.visit()) {
+    if (!walk_.visit(drawable->visitCost())) {
         if (!budgetWarned_) warning("the drawing inserts too many entities; the rest is left out");
         budgetWarned_ = true;
         return;
@@ -193,6 +193,12 @@ void OdGsBaseVectorizeView::draw(const OdGiDrawable* drawable) {
 }
 
 void OdGsBaseVectorizeView::pushModelTransform(const OdGeMatrix3d& transform) {
+    if (walk_.stopped) {
+        // Nothing more is drawn once the walk has stopped: the rest of an insert's copies only
+        // keep the block stack balanced.
+        blocks_.push_back(blocks_.empty() ? BlockContext() : blocks_.back());
+        return;
+    }
     const OdGiSubEntityTraitsData insert = resolve(traits_);
     BlockContext context;
     context.modelToWorld = (blocks_.empty() ? OdGeMatrix3d() : blocks_.back().modelToWorld) * transform;
@@ -200,17 +206,22 @@ void OdGsBaseVectorizeView::pushModelTransform(const OdGeMatrix3d& transform) {
     context.layer = insert.layer;
     blocks_.push_back(context);
     traitsChanged_ = true;
-    updateOutputTransform();
+    updateModelTransform();
 }
 
 void OdGsBaseVectorizeView::popModelTransform() {
     if (!blocks_.empty()) blocks_.pop_back();
+    if (walk_.stopped) return;
     traitsChanged_ = true;
-    updateOutputTransform();
+    updateModelTransform();
 }
 
 void OdGsBaseVectorizeView::updateOutputTransform() {
     worldToOutput_ = eyeToOutputTransform() * getWorldToEyeTransform();
+    updateModelTransform();
+}
+
+void OdGsBaseVectorizeView::updateModelTransform() {
     modelToOutput_ = blocks_.empty() ? worldToOutput_ : worldToOutput_ * blocks_.back().modelToWorld;
 }
 

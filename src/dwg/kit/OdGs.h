@@ -220,7 +220,10 @@ private:
     // Calls onTraitsModified when the traits changed since the last primitive; false when
     // there is nowhere to draw.
     OdGiConveyorGeometry* prepare();
+    // The world-to-output transform from the view, once per vectorisation (the view does not
+    // change while it draws), and the model-to-output transform of the innermost block.
     void updateOutputTransform();
+    void updateModelTransform();
     bool transformPoints(std::int32_t n, const OdGePoint3d* in);
     // An elliptic arc in output coordinates: a circle or circular arc when it stayed one.
     void outputArc(const OdGeEllipArc3d& arc, bool full);
