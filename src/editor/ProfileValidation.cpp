@@ -333,9 +333,10 @@ void valuesInRange(Pass& pass, ParamState&, const ParamCheck& c) {
 }
 
 using ParamRule = void (*)(Pass&, ParamState&, const ParamCheck&);
-constexpr ParamRule kParamRules[] = {parameterName,  parameterLabel, sixteenBitConflict,
-                                     sharedChannel,  labelLength,    channelMissing,
-                                     channelOver512, sixteenBitsOn512, valuesInRange};
+constexpr ParamRule kParamRules[] = {
+    parameterName, parameterLabel, sixteenBitConflict, sharedChannel, labelLength,
+    channelMissing, channelOver512, sixteenBitsOn512, valuesInRange,
+};
 
 void parameters(Pass& pass) {
     if (!pass.mapping) return;
@@ -373,8 +374,8 @@ void footprint(Pass& pass) {
 
 using ProfileRule = void (*)(Pass&);
 constexpr ProfileRule kProfileRules[] = {
-    profileName, shortName,        shutterParameter,           templateIntensityModes, macroSteps,
-    parameters,  intensityChannel, intensitySixteenBitConflict, footprint,
+    profileName, shortName, shutterParameter, templateIntensityModes, macroSteps,
+    parameters, intensityChannel, intensitySixteenBitConflict, footprint,
 };
 
 } // namespace

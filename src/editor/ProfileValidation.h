@@ -45,7 +45,6 @@ struct ValidationField {
     std::size_t step = 0;
 
     explicit operator bool() const { return kind != Kind::None; }
-    friend bool operator==(const ValidationField&, const ValidationField&) = default;
 };
 
 // One failure: a message, a field, or both. A rule that reports its message once marks each
