@@ -1,6 +1,7 @@
 #include "bundle/BundlerPaths.h"
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include <pwd.h>
@@ -112,24 +113,6 @@ bool likeMatch(std::string_view pattern, std::string_view text) {
     }
     while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
-}
-
-std::optional<std::string> unsafeKeyReason(std::string_view key) {
-    if (key.empty()) return "an empty path";
-    if (key.find('\0') != std::string_view::npos) return "a NUL character in the path";
-    if (!platform::isValidUtf8(key)) return "a path that is not UTF-8 text";
-    if (key.front() == '/') return "an absolute path";
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t slash = key.find('/', start);
-        const std::string_view part = key.substr(start, slash == std::string_view::npos ? std::string_view::npos
-                                                                                        : slash - start);
-        if (part.empty()) return "an empty path component";
-        if (part == "." || part == "..") return "a \".\" or \"..\" path component";
-        if (slash == std::string_view::npos) break;
-        start = slash + 1;
-    }
-    return std::nullopt;
 }
 
 std::string displayPath(std::string_view path) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,11 +28,6 @@ std::string appendingPathComponent(std::string_view folder, std::string_view com
 // significant. Characters are UTF-8 code points; a byte that is not part of a well-formed
 // sequence counts as one character.
 bool likeMatch(std::string_view pattern, std::string_view text);
-
-// Why a key of a file dictionary cannot name a file or folder inside the folder being
-// written: empty, absolute, an empty, "." or ".." component, a NUL character or text that is
-// not UTF-8. Nothing when the key is a plain relative path.
-std::optional<std::string> unsafeKeyReason(std::string_view key);
 
 // A path or key for a message line: control characters (line breaks, escapes, NUL) shown as
 // "\n", "\t" or "\xHH", so that no name can start a line of its own or drive a terminal.

@@ -1,16 +1,13 @@
 // Importing bundles into a folder of binary profiles and quick-patch files.
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include "bundle/BundleStrings.h"
+#include "bundle/BundlerPaths.h"
 #include "bundle/ZoBinaryProfile.h"
 #include "bundle/ZoBundleKeys.h"
 #include "bundle/ZoProfileXMLPeek.h"
@@ -24,37 +21,10 @@ namespace fs = std::filesystem;
 using platform::ArchiveBytes;
 using platform::ArchiveDictionary;
 
-namespace {
-
-// The home folder of the user running the import ($HOME first), or of a named user.
-std::string homeFolder(const std::string& user) {
-    if (user.empty()) {
-        if (const char* home = std::getenv("HOME"); home && *home) return home;
-    }
-    std::vector<char> buffer(16384);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    const int status = user.empty() ? ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)
-                                    : ::getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found);
-    return status == 0 && found && found->pw_dir ? found->pw_dir : "";
-}
-
-// "~" and "~user" at the start of a path become that home folder; other paths stay as they are.
-std::string expandTilde(const std::string& path) {
-    if (path.empty() || path.front() != '~') return path;
-    const std::size_t slash = path.find('/');
-    const std::string user = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
-    const std::string home = homeFolder(user);
-    if (home.empty()) return path;
-    return slash == std::string::npos ? home : home + path.substr(slash);
-}
-
-} // namespace
-
 bool ZoZazuduzUzovoru::importProfileBundles(const std::string& sourceFolder, const std::string& destinationFolder,
                                             ImportCounts* counts) const {
-    const std::string source = expandTilde(sourceFolder);
-    const std::string destination = expandTilde(destinationFolder);
+    const std::string source = bundle::expandTilde(sourceFolder);
+    const std::string destination = bundle::expandTilde(destinationFolder);
     std::error_code ec;
     if (destination.empty()) {
         platform::systemLog("Import of " + source + " not done: no destination folder given");
@@ -110,8 +80,8 @@ ZoZazuduzUzovoru::ImportResult ZoZazuduzUzovoru::importBundle(const std::string&
                                                               ImportCounts* counts) const {
     ImportCounts ignored;
     ImportCounts& count = counts ? *counts : ignored;
-    const std::string path = expandTilde(bundlePath);
-    const std::string destination = expandTilde(destinationFolder);
+    const std::string path = bundle::expandTilde(bundlePath);
+    const std::string destination = bundle::expandTilde(destinationFolder);
     std::string why;
     const auto files = fileDictionaryFromArchive(path, &why);
     if (!files) {

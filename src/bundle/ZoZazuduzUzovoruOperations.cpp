@@ -26,6 +26,7 @@
 #include "bundle/ZoZazuduzUzovoru.h"
 #include "platform/FileAttributes.h"
 #include "platform/Numbers.h"
+#include "platform/PathSafety.h"
 #include "platform/SaveFile.h"
 
 using platform::ArchiveBytes;
@@ -643,7 +644,7 @@ bool ZoZazuduzUzovoru::writeFileDictionary(const ArchiveDictionary& files, const
     if (const ArchiveValue* subdirectories = files.find(bundle::kSubdirectoriesKey);
         subdirectories && subdirectories->dictionary()) {
         for (const auto& [rel, attributes] : *subdirectories->dictionary()) {
-            if (const auto reason = bundle::unsafeKeyReason(rel)) {
+            if (const auto reason = platform::unsafeRelativePathReason(rel)) {
                 refuse(rel, *reason);
                 continue;
             }
@@ -660,7 +661,7 @@ bool ZoZazuduzUzovoru::writeFileDictionary(const ArchiveDictionary& files, const
 
     for (const auto& [key, value] : files) {
         if (bundle::isReservedKey(key)) continue;
-        if (const auto reason = bundle::unsafeKeyReason(key)) {
+        if (const auto reason = platform::unsafeRelativePathReason(key)) {
             refuse(key, *reason);
             continue;
         }

@@ -9,19 +9,6 @@
 
 using platform::Text;
 
-namespace {
-
-// Runs f on the bookkeeping of the profile with the parameters that the parameter pane shows
-// (none before the window is loaded).
-template <class F>
-auto withShownParams(ZoKemProfile& profile, const ZoKemParamControllerInterface* pane, F&& f) {
-    if (!pane) return f(ZoKemDmxBookkeeping(profile));
-    const ZoKemDmxBookkeeping::ParamList shown = pane->arrangedParams();
-    return f(ZoKemDmxBookkeeping(profile, &shown));
-}
-
-} // namespace
-
 MyDocument::MyDocument() : profile_(ZoKemProfile::create()) {
     undoManager_.setChangeCallback([this](platform::UndoManager::Change change) { updateChangeCount(change); });
     profile_->setIsBasicProfile(true);
@@ -128,8 +115,7 @@ void MyDocument::windowDidResize() {
 
 int MyDocument::maxDmxChannel() {
     return containedOr("maxDmxChannel", 0, [&] {
-        return withShownParams(*profile_, outlets_.paramController,
-                               [](const ZoKemDmxBookkeeping& b) { return b.maxDmxChannel(); });
+        return withShownParams([](const ZoKemDmxBookkeeping& b) { return b.maxDmxChannel(); });
     });
 }
 
@@ -138,8 +124,7 @@ Text MyDocument::maxDmxChannelString() { return platform::stringWithInt(maxDmxCh
 void MyDocument::updateMaxDmxChannel() {
     contained("updateMaxDmxChannel", [&] {
         const bool overridden = overrideDmxAutoSet();
-        withShownParams(*profile_, outlets_.paramController,
-                        [overridden](const ZoKemDmxBookkeeping& b) { b.updateMaxDmxChannel(overridden); });
+        withShownParams([overridden](const ZoKemDmxBookkeeping& b) { b.updateMaxDmxChannel(overridden); });
     });
 }
 

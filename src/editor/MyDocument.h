@@ -27,6 +27,7 @@ class ResourceCatalog;
 class ZoKemProfile;
 class ZoKemParam;
 class ZoKemEncoder;
+struct ValidationField;
 
 // The editor's document: one profile edited in one window, without the window system.
 //
@@ -313,6 +314,9 @@ private:
     void noteFailure(const char* entry, const char* what) noexcept;
     bool completeProfile();
     std::shared_ptr<ZoKemValidationError> validateProfile();
+    // The field of the window that a validation finding points at; null when there is none (no
+    // window, a parameter without a row).
+    ZoKemTextFieldRef windowFieldOf(const ValidationField& field);
     void paintTextFields(const EditorColor& color);
     void presentErrorSheet(const std::shared_ptr<EditorError>& error);
     // The merge of a sanctioned profile's edits onto the XML as opened, when it holds every edit
@@ -324,6 +328,14 @@ private:
     void noteOpenedValues();
 
     ZoKemDmxBookkeeping books() const { return ZoKemDmxBookkeeping(*profile_); }
+    // Runs f on the bookkeeping of the profile with the parameters that the parameter pane shows
+    // (none before the window is loaded), which the highest used channel counts.
+    template <class F>
+    auto withShownParams(F&& f) const {
+        if (!outlets_.paramController) return f(ZoKemDmxBookkeeping(*profile_));
+        const ZoKemDmxBookkeeping::ParamList shown = outlets_.paramController->arrangedParams();
+        return f(ZoKemDmxBookkeeping(*profile_, &shown));
+    }
     void linkProfile();
     // The window load steps that give the panes the profile (undo registration off).
     void showProfileInPanes();

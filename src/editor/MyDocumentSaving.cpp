@@ -20,6 +20,7 @@
 #include "model/ZoKemMapping.h"
 #include "model/ZoKemPatch.h"
 #include "model/ZoKemProfile.h"
+#include "platform/PathSafety.h"
 #include "platform/SaveFile.h"
 #include "platform/SystemLog.h"
 
@@ -41,19 +42,9 @@ std::string plainFileName(std::string name) {
     return name;
 }
 
-// A relative path that stays inside the bundle: not absolute, no empty, "." or ".." component, no
-// NUL. Paths read from a binary profile become bundle keys only when they are such paths.
-bool isInsideBundlePath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos) return false;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t slash = path.find('/', start);
-        const std::string_view part = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        if (slash == std::string_view::npos) return true;
-        start = slash + 1;
-    }
-}
+// A relative path that stays inside the bundle, by the rule that unbundling applies to keys.
+// Paths read from a binary profile become bundle keys only when they are such paths.
+bool isInsideBundlePath(std::string_view path) { return !platform::unsafeRelativePathReason(path); }
 
 // The kinds of file records that hold model records rather than drawings.
 bool isModelKind(const Text& kind) {

@@ -191,20 +191,6 @@ TEST_F(Bundler, ExcludePatternsMatchWholePaths) {
     for (const auto& c : cases) EXPECT_EQ(bundle::likeMatch(c.pattern, c.path), c.match) << c.pattern << " " << c.path;
 }
 
-TEST_F(Bundler, KeysThatLeaveTheFolderAreRefused) {
-    const struct {
-        std::string key;
-        bool safe;
-    } cases[] = {
-        {"a.txt", true},         {"a/b/c.txt", true},      {"..a/b..", true},     {"a b/.hidden", true},
-        {"", false},             {"/etc/passwd", false},   {"../up", false},      {"a/../../up", false},
-        {"./a", false},          {"a/.", false},           {"a//b", false},       {"a/", false},
-        {std::string("a\0b", 3), false}, {"\xFF\xFE", false}, {"..", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(!bundle::unsafeKeyReason(c.key).has_value(), c.safe) << bundle::displayPath(c.key);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Bundling
 

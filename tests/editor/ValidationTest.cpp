@@ -5,6 +5,8 @@
 #include "DocumentFilesSupport.h"
 #include "EditorFakes.h"
 #include "editor/MyDocument.h"
+#include "editor/ProfileValidation.h"
+#include "model/ZoKemDmxBookkeeping.h"
 #include "model/ZoKemControlMacros.h"
 #include "model/ZoKemError.h"
 #include "model/ZoKemIntensityParam.h"
@@ -44,8 +46,10 @@ struct Case {
     std::function<void(MyDocument&)> build;
     std::vector<std::string> messages;  // empty: the profile passes
     std::vector<std::string> fields;    // with the window loaded; without it no field is marked
-    std::function<void(MyDocument&, FakeDocumentWindow&)> afterLoad = nullptr;
-    bool windowOnly = false;
+    // What the user typed into the side pane: the shutter channel field, and a channel footprint
+    // entered by hand. Only a loaded window has them.
+    const char* typedShutterChannel = nullptr;
+    const char* footprintByHand = nullptr;
 };
 
 const std::vector<Case>& cases() {
@@ -82,8 +86,7 @@ const std::vector<Case>& cases() {
          [](MyDocument& d) { mappingOf(d).shutterOpenShortcut()->setSelect(Text("255")); },
          {"Shutter parameter at channel 7, doesn't exist"},
          {"side.shutterDMXField"},
-         [](MyDocument&, FakeDocumentWindow& w) { w.side.shutterDMX->text = Text("7"); },
-         true},
+         "7"},
         {"ShutterRulesOnlyForBasicProfiles",
          [](MyDocument& d) {
              profileOf(d).setIsBasicProfile(false);
@@ -301,11 +304,8 @@ const std::vector<Case>& cases() {
         {"FootprintBelowTheHighestChannel", [](MyDocument& d) { param(d, "3"); },
          {"Max dmx channel value invaid, min valid value is 3"},
          {"side.dmxFootPrintTextField"},
-         [](MyDocument& d, FakeDocumentWindow& w) {
-             w.side.autoOverride = true;
-             mappingOf(d).setNumber_of_dmx_channels(Text("2"));
-         },
-         true},
+         nullptr,
+         "2"},
     };
     return table;
 }
@@ -322,7 +322,11 @@ Outcome validate(const Case& c, bool withWindow) {
     FakeDocumentWindow w;
     if (withWindow) {
         w.load(doc);
-        if (c.afterLoad) c.afterLoad(doc, w);
+        if (c.typedShutterChannel) w.side.shutterDMX->text = Text(c.typedShutterChannel);
+        if (c.footprintByHand) {
+            w.side.autoOverride = true;
+            mappingOf(doc).setNumber_of_dmx_channels(Text(c.footprintByHand));
+        }
     }
     Outcome out;
     out.error = doc.preSaveValidations();
@@ -338,7 +342,7 @@ Outcome validate(const Case& c, bool withWindow) {
 TEST(Validation, EachRuleGivesItsMessageAndMarksItsFields) {
     for (const Case& c : cases()) {
         for (bool withWindow : {true, false}) {
-            if (c.windowOnly && !withWindow) continue;
+            if ((c.typedShutterChannel || c.footprintByHand) && !withWindow) continue;
             SCOPED_TRACE(std::string(c.name) + (withWindow ? " with window" : " without window"));
             const Outcome out = validate(c, withWindow);
             if (c.messages.empty()) {
@@ -350,6 +354,81 @@ TEST(Validation, EachRuleGivesItsMessageAndMarksItsFields) {
             EXPECT_EQ(out.fields, withWindow ? c.fields : std::vector<std::string>{});
         }
     }
+}
+
+// The same table through the validation pass alone: no window, no panes; what the user typed
+// comes in as values, and the fields come back as what they are, named here as the fake panes
+// name them.
+namespace {
+
+std::string nameOf(const ValidationField& field, const ZoKemMapping& mapping) {
+    using Kind = ValidationField::Kind;
+    const auto rowName = [&] {
+        const auto& params = mapping.params();
+        for (std::size_t i = 0; i < params.size(); ++i)
+            if (params[i] == field.param) return "row" + std::to_string(i);
+        return std::string("row?");
+    };
+    switch (field.kind) {
+    case Kind::None: return "none";
+    case Kind::HeaderName: return "header.nameTextField";
+    case Kind::HeaderShortName: return "header.shortNameTextField";
+    case Kind::HeaderDmx: return "header.dmxTextField";
+    case Kind::SideShutterDMX: return "side.shutterDMXField";
+    case Kind::SideFootPrint: return "side.dmxFootPrintTextField";
+    case Kind::MacroStepCell: {
+        const char* table = field.table == ValidationMacroTable::Douse   ? "douseTable"
+                            : field.table == ValidationMacroTable::Start ? "startTable"
+                                                                         : "resetTable";
+        return table + ("[" + std::to_string(field.step) + "]");
+    }
+    case Kind::RowDmx: return rowName() + ".dmxTextField";
+    case Kind::RowHome: return rowName() + ".homeTextField";
+    case Kind::RowTopShortcutValue: return rowName() + ".topShortcutValueTextField";
+    case Kind::RowBottomShortcutValue: return rowName() + ".bottomShortcutValueTextField";
+    case Kind::RowLabel: return rowName() + ".labelTextField";
+    }
+    return "?";
+}
+
+} // namespace
+
+TEST(ValidationPass, EachRuleGivesItsMessageAndFieldWithoutPanes) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        MyDocument doc;
+        makeValid(doc);
+        c.build(doc);
+        if (c.footprintByHand) mappingOf(doc).setNumber_of_dmx_channels(Text(c.footprintByHand));
+        // The highest used channel counts the parameters that a loaded parameter pane shows.
+        const ZoKemDmxBookkeeping::ParamList shown = mappingOf(doc).params();
+        const ZoKemDmxBookkeeping dmx(profileOf(doc), &shown);
+        const ValidationInput input{dmx, doc.newFromTemplate(), Text(c.typedShutterChannel ? c.typedShutterChannel : ""),
+                                    c.footprintByHand != nullptr};
+
+        std::vector<std::string> messages, fields;
+        for (const ValidationFinding& f : validationFindings(profileOf(doc), input)) {
+            EXPECT_TRUE(f.message || f.field) << "a finding says something";
+            if (f.message) messages.push_back(*f.message);
+            if (f.field) fields.push_back(nameOf(f.field, mappingOf(doc)));
+        }
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(fields, c.fields);
+    }
+}
+
+// The pass only reads: naming macro steps after their parameters is the document's step.
+TEST(ValidationPass, LeavesMacroStepNamesToTheDocument) {
+    MyDocument doc;
+    makeValid(doc);
+    auto zoom = param(doc, "2", "8", "Zoom", "Zm");
+    auto step = addStep(profileOf(doc), *macrosOf(doc).resetMacro(), "2");
+    zoom->setParam_name(Text("Iris"));
+    const ZoKemDmxBookkeeping dmx(profileOf(doc));
+    EXPECT_TRUE(validationFindings(profileOf(doc), ValidationInput{dmx}).empty());
+    EXPECT_EQ(step->param_name(), "Zoom");
+    nameMacroStepsAfterTheirParameters(profileOf(doc), dmx);
+    EXPECT_EQ(step->param_name(), "Iris");
 }
 
 TEST(Validation, ManyBrokenRulesAreAllReportedInOrder) {
