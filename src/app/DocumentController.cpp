@@ -142,7 +142,6 @@ void DocumentController::endEditing(TindraDocument& document) {
     if (!window) return;
     window->makeFirstResponder();
     document.document().undoManager()->endEventGroup();
-    window->refreshEditState();
 }
 
 bool DocumentController::closeDocument(TindraDocument& document) {
@@ -213,9 +212,7 @@ bool DocumentController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DocumentController::endEventGroups() {
-    const std::vector<std::shared_ptr<TindraDocument>> open = documents_;
-    for (const auto& document : open) {
-        document->document().undoManager()->endEventGroup();
-        if (DocumentWindow* window = document->window()) window->refreshEditState();
-    }
+    // This runs after every event: it only closes the groups that the event opened (most events
+    // open none). Whoever follows a document hears of the step from its undo manager.
+    for (std::size_t i = 0; i < documents_.size(); ++i) documents_[i]->document().undoManager()->endEventGroup();
 }

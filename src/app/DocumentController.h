@@ -54,8 +54,8 @@ public:
     bool terminate();
 
 public slots:
-    // Closes the open undo group of every document (the user event that made it has ended) and
-    // brings the windows' titles and Edit menus up to date.
+    // Closes the open undo group of every document (the user event that made it has ended); the
+    // windows follow from their documents' notifications.
     void endEventGroups();
 
 protected:

@@ -37,15 +37,31 @@ QString menuTitle(const char* verb, const std::string& actionName) {
 
 } // namespace
 
+// Receives the focus moves of the application and the typing signals of the window's fields for
+// the window; it goes before anything else of the window does, and with it every connection.
+class TypingWatch : public QObject {
+public:
+    explicit TypingWatch(std::function<void()> changed) : changed_(std::move(changed)) {}
+    void changed() { changed_(); }
+
+private:
+    std::function<void()> changed_;
+};
+
 DocumentWindow::DocumentWindow(TindraDocument& document) : document_(document), alerts_(this) {
     setObjectName("window");
     buildMenus();
     buildContent();
     resize(1040, 700);
+    followDocument();
     refreshEditState();
 }
 
 DocumentWindow::~DocumentWindow() {
+    // Nothing the window's going sets off (widgets losing the focus) reaches it any more.
+    typingWatch_.reset();
+    documentChanges_.reset();
+    undoChanges_.reset();
     // The pane widgets show the panes' controllers: they go before the controllers do.
     delete takeCentralWidget();
 }
@@ -190,8 +206,39 @@ void DocumentWindow::buildMenus() {
 
 QAction* DocumentWindow::menuAction(const QString& name) const { return findChild<QAction*>(name); }
 
+void DocumentWindow::followDocument() {
+    documentChanges_ = document_.document().addListener([this](MyDocument::Change change) {
+        // Another profile: the panes show it.
+        if (change == MyDocument::Change::ProfileReplaced) panes_.syncFromModel();
+        refreshEditState();
+    });
+    undoChanges_ = document_.document().undoManager()->addListener([this](platform::UndoManager::Change change) {
+        // A group that became a step was told as Done already; an empty one changes nothing.
+        if (change != platform::UndoManager::Change::GroupClosed) refreshEditState();
+    });
+    typingWatch_ = std::make_unique<TypingWatch>([this] { followTyping(); });
+    connect(qApp, &QApplication::focusChanged, typingWatch_.get(), [this](QWidget* old, QWidget* now) {
+        if ((old && old->window() == this) || (now && now->window() == this)) followTyping();
+    });
+}
+
+bool DocumentWindow::isTyping() const {
+    const auto* field = qobject_cast<const QLineEdit*>(focusWidget());
+    return field && field->isModified() && !field->isReadOnly();
+}
+
+void DocumentWindow::followTyping() {
+    // The focused field tells when its typing starts (an edit) and when it is committed.
+    if (auto* field = qobject_cast<QLineEdit*>(focusWidget()); field && typingWatch_) {
+        connect(field, &QLineEdit::textEdited, typingWatch_.get(), &TypingWatch::changed, Qt::UniqueConnection);
+        connect(field, &QLineEdit::editingFinished, typingWatch_.get(), &TypingWatch::changed, Qt::UniqueConnection);
+    }
+    if (isTyping() != typingShown_) refreshEditState();
+}
+
 void DocumentWindow::refreshEditState() {
-    // This runs after every event the application dispatches: what did not change is left alone.
+    ++editStateRefreshes_;
+    // What did not change is left alone.
     if (const std::string& path = document_.document().fileURL(); titlePath_ != path) {
         titlePath_ = path;
         setWindowTitle(document_.displayName() + QStringLiteral("[*]"));
@@ -199,8 +246,8 @@ void DocumentWindow::refreshEditState() {
     if (const bool edited = document_.isDocumentEdited(); edited != isWindowModified()) setWindowModified(edited);
     platform::UndoManager* undo = document_.document().undoManager();
     // Text typed into a field counts as a change to undo: Undo first commits it.
-    const auto* field = qobject_cast<const QLineEdit*>(focusWidget());
-    const bool typing = field && field->isModified() && !field->isReadOnly();
+    const bool typing = isTyping();
+    typingShown_ = typing;
     const auto showTitle = [](QAction* action, const char* verb, std::optional<std::string>& shown, std::string name) {
         if (shown == name) return;
         action->setText(menuTitle(verb, name));
@@ -222,7 +269,6 @@ void DocumentWindow::replay(void (ZoKemDocumentPanes::*step)(platform::UndoManag
     const QPointer<QWidget> focused = focusWidget();
     makeFirstResponder();
     (panes_.*step)(*document_.document().undoManager());
-    refreshEditState();
     if (focused && focused->window() == this && focused->isVisible() && focused->isEnabled())
         focused->setFocus(Qt::OtherFocusReason);
 }
@@ -247,6 +293,8 @@ int DocumentWindow::runModal(const platform::Alert& alert) { return alerts_.runM
 bool DocumentWindow::makeFirstResponder() {
     // Taking the focus from the field ends its editing: its text is committed.
     if (QWidget* focused = focusWidget()) focused->clearFocus();
+    // The application tells of the focus moving only in the active window.
+    followTyping();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "app/QtAlertPresenter.h"
 #include "editor/ZoKemDocumentPanes.h"
 #include "editor/ZoKemPaneInterfaces.h"
+#include "platform/Listeners.h"
 
 class TindraDocument;
 class HeaderView;
@@ -19,6 +21,7 @@ class SideScrollView;
 class SideContentView;
 class QAction;
 class QLineEdit;
+class TypingWatch;
 
 // The window of one document, built in code. Its content view holds the header pane across the
 // top, and below it the list of parameter rows beside the side pane of collapsible sections. Each
@@ -28,6 +31,11 @@ class QLineEdit;
 //
 // The window shows the document's alerts and sheets (window-modal message boxes) and has the File
 // and Edit menus; Undo and Redo are titled with the undo manager's action names.
+//
+// The window follows its document: it listens to the document (edited state, profile, file name)
+// and to the document's undo manager, and brings its title, edited mark and Undo and Redo items up
+// to date when they tell of a change, and when the typing in one of its fields starts or ends.
+// Events that change none of these (a mouse move, a paint) cost the window nothing.
 class DocumentWindow : public QMainWindow, public ZoKemWindowInterface {
     Q_OBJECT
 public:
@@ -49,6 +57,9 @@ public:
 
     // Brings the title, the edited mark and the Edit menu up to date with the document.
     void refreshEditState();
+    // How many times refreshEditState has run: what shows that an event which changes nothing
+    // leaves the window alone.
+    int editStateRefreshes() const { return editStateRefreshes_; }
     // The editing panes show what changed in the profile (after the window is loaded, or the
     // profile was replaced).
     void syncPanes() { panes_.syncFromModel(); }
@@ -81,15 +92,28 @@ private:
     void replay(void (ZoKemDocumentPanes::*step)(platform::UndoManager&));
     // Passes an editing command (cut, copy, paste, selectAll) to the focused widget.
     void sendToFocusedWidget(const char* command);
+    // Listens to the document and its undo manager, and to the focus moving in this window.
+    void followDocument();
+    // Text typed into the focused field and not committed yet counts as a change to undo.
+    bool isTyping() const;
+    // The focus moved, or the focused field's typing started or was committed: the Edit menu
+    // follows when that changed whether there is typing to undo.
+    void followTyping();
 
     TindraDocument& document_;
     QtAlertPresenter alerts_;
     // The panes' controllers, which the pane widgets show; the widgets go first (destructor).
     ZoKemDocumentPanes panes_;
     bool closingForDocument_ = false;
-    // The file path the title was made from (refreshEditState runs after every event: the title
-    // is made again only when the path changed).
+    // The file path the title was made from (the title is made again only when the path changed).
     std::optional<std::string> titlePath_;
+    // Whether the Undo item was last shown for typing in a field.
+    bool typingShown_ = false;
+    int editStateRefreshes_ = 0;
+    // The window's listening to its document, and to the focus and its fields; it ends first
+    // thing when the window goes.
+    platform::Subscription documentChanges_, undoChanges_;
+    std::unique_ptr<TypingWatch> typingWatch_;
 
     QWidget* contentView_ = nullptr;
     HeaderView* headerView_ = nullptr;

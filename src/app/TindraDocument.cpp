@@ -41,7 +41,6 @@ void TindraDocument::makeWindow(ZoKemAppDelegateInterface* delegate) {
     // mapping's channel count) shows in the header and side panes.
     window_->panes().header().syncFromModel();
     window_->panes().side().syncFromModel();
-    window_->refreshEditState();
 }
 
 QString TindraDocument::filePath() const { return fromPath(document_.fileURL()); }
@@ -91,6 +90,5 @@ bool TindraDocument::writeToFile(const QString& path, const QString& type) {
     }
     // A failure, or a bundle saved without some of its files: either is told on the window.
     if (failure) document_.presentError(failure);
-    if (window_) window_->refreshEditState();
     return saved;
 }

@@ -10,14 +10,14 @@
 using platform::Text;
 
 MyDocument::MyDocument() : profile_(ZoKemProfile::create()) {
-    undoManager_.setChangeCallback([this](platform::UndoManager::Change change) { updateChangeCount(change); });
+    undoChanges_ = undoManager_.addListener([this](platform::UndoManager::Change change) { updateChangeCount(change); });
     profile_->setIsBasicProfile(true);
     linkProfile();
 }
 
 MyDocument::~MyDocument() {
     // Undo actions hold elements of the profile alive: clear them before the profile goes.
-    undoManager_.setChangeCallback(nullptr);
+    undoChanges_.reset();
     undoManager_.removeAllActions();
     if (profile_) profile_->setMyDoc(nullptr);
 }
@@ -49,6 +49,7 @@ void MyDocument::setProfile(std::shared_ptr<ZoKemProfile> profile) {
     if (outlets_.headerController || outlets_.sideController || outlets_.paramController)
         contained("setProfile", [&] { showProfileInPanes(); });
     noteOpenedValues();
+    listeners_.notify(Change::ProfileReplaced);
 }
 
 void MyDocument::noteFailure(const char* entry, const char* what) noexcept {
@@ -57,12 +58,21 @@ void MyDocument::noteFailure(const char* entry, const char* what) noexcept {
 }
 
 void MyDocument::updateChangeCount(platform::UndoManager::Change change) {
+    const bool wasEdited = isDocumentEdited();
     switch (change) {
     case platform::UndoManager::Change::Done:
     case platform::UndoManager::Change::Redone: ++changeCount_; break;
     case platform::UndoManager::Change::Undone: --changeCount_; break;
     case platform::UndoManager::Change::Cleared: changeCount_ = 0; break;
+    case platform::UndoManager::Change::GroupClosed: break;
     }
+    if (isDocumentEdited() != wasEdited) listeners_.notify(Change::EditedState);
+}
+
+void MyDocument::setFileURL(std::string path) {
+    if (path == fileURL_) return;
+    fileURL_ = std::move(path);
+    listeners_.notify(Change::FileName);
 }
 
 // --- window ----------------------------------------------------------------------------------

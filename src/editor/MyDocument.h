@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -20,6 +21,7 @@
 #include "model/ZoKemDmxBookkeeping.h"
 #include "model/ZoKemDocumentInterface.h"
 #include "platform/ArchiveValue.h"
+#include "platform/Listeners.h"
 #include "platform/UndoManager.h"
 #include "platform/XmlEventParser.h"
 
@@ -78,6 +80,18 @@ public:
     int changeCount() const { return changeCount_; }
     bool isDocumentEdited() const { return changeCount_ != 0; }
     void updateChangeCount(platform::UndoManager::Change change);
+
+    // --- notifications --------------------------------------------------------------------------
+
+    // What the document tells its listeners (its window) once the change is complete.
+    enum class Change {
+        EditedState,      // isDocumentEdited() turned true or false
+        ProfileReplaced,  // setProfile put another profile in place
+        FileName,         // fileURL() changed (opened from or saved to another file)
+    };
+    using Listener = std::function<void(Change)>;
+    // Adds a listener; it listens while the subscription lives (the document may go first).
+    [[nodiscard]] platform::Subscription addListener(Listener listener) { return listeners_.add(std::move(listener)); }
 
     // --- fields that opening a file sets --------------------------------------------------------
 
@@ -337,6 +351,9 @@ private:
         return f(ZoKemDmxBookkeeping(*profile_, &shown));
     }
     void linkProfile();
+    // Takes the file the document was opened from or saved to, telling the listeners when it is
+    // another one.
+    void setFileURL(std::string path);
     // The window load steps that give the panes the profile (undo registration off).
     void showProfileInPanes();
     // Adds a basic profile's icon or model file to a bundle's files: from the resources, else
@@ -345,6 +362,9 @@ private:
 
     std::shared_ptr<ZoKemProfile> profile_;
     platform::UndoManager undoManager_;
+    // The document follows its undo manager for its edited state.
+    platform::Subscription undoChanges_;
+    platform::ListenerList<Change> listeners_;
     MyDocumentOutlets outlets_;
     std::set<std::string> assignedParams_;
     bool assignedParamsBuilt_ = false;

@@ -84,8 +84,8 @@ bool MyDocument::readFromPath(const std::string& path, ZoKemProfileChooserInterf
     const auto finish = [&](bool opened) {
         if (error) *error = failure;
         if (opened) {
-            fileURL_ = path;
             fileType_ = documentTypeForPath(path);
+            setFileURL(path);
         }
         return opened;
     };

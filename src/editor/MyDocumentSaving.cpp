@@ -339,9 +339,9 @@ bool MyDocument::saveToPath(const std::string& path, const std::string& typeName
                                       leftOutFiles_);
         return false;
     }
-    fileURL_ = path;
     fileType_ = typeName;
     openedDamagedProfile_ = false;
+    setFileURL(path);
     updateChangeCount(platform::UndoManager::Change::Cleared);
     if (error)
         *error = leftOutFiles_.empty()

@@ -21,14 +21,17 @@ void UndoManager::beginUndoGrouping() {
 
 void UndoManager::endUndoGrouping() {
     if (open_.empty()) return;
-    if (open_.size() == 1) eventGroupOpen_ = false;
+    const bool outermost = open_.size() == 1;
+    if (outermost) eventGroupOpen_ = false;
     closeTopGroup();
+    if (outermost && !undoing_ && !redoing_) notify(Change::GroupClosed);
 }
 
 void UndoManager::endEventGroup() {
     if (eventGroupOpen_ && open_.size() == 1) {
         eventGroupOpen_ = false;
         closeTopGroup();
+        if (!undoing_ && !redoing_) notify(Change::GroupClosed);
     }
 }
 

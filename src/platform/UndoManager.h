@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Listeners.h"
+
 namespace platform {
 
 // The undo manager of a document.
@@ -14,10 +16,20 @@ namespace platform {
 // a group runs its actions in reverse order of registration; actions registered while undoing
 // form the redo group, which keeps the undone group's action name, and actions registered while
 // redoing form the new undo group.
+//
+// Listeners hear of every change of the stacks (see Change); a document follows its edited state
+// through them, and a window its Undo and Redo items.
 class UndoManager {
 public:
     using Action = std::function<void()>;
-    enum class Change { Done, Undone, Redone, Cleared };
+    enum class Change {
+        Done,         // a group of the user's changes went onto the undo stack
+        Undone,       // the last group was undone
+        Redone,       // the last undone group was redone
+        Cleared,      // every action was removed
+        GroupClosed,  // the outermost open group was closed (after Done when it became a step)
+    };
+    using Listener = std::function<void(Change)>;
 
     UndoManager() = default;
     UndoManager(const UndoManager&) = delete;
@@ -52,9 +64,9 @@ public:
 
     void removeAllActions();
 
-    // Called after a group is closed onto the undo stack, after undo and redo, and after
-    // removeAllActions; a document uses it to track its edited state.
-    void setChangeCallback(std::function<void(Change)> callback) { changed_ = std::move(callback); }
+    // Adds a listener, told of each change once it is complete; it listens while the
+    // subscription lives.
+    [[nodiscard]] Subscription addListener(Listener listener) { return listeners_.add(std::move(listener)); }
 
     std::size_t undoCount() const { return undo_.size(); }
     std::size_t redoCount() const { return redo_.size(); }
@@ -66,7 +78,7 @@ private:
     };
     void closeTopGroup();
     void runGroup(std::vector<Group>& from, bool undoing);
-    void notify(Change c) { if (changed_) changed_(c); }
+    void notify(Change c) const { listeners_.notify(c); }
 
     std::vector<Group> undo_;
     std::vector<Group> redo_;
@@ -75,7 +87,7 @@ private:
     bool undoing_ = false;
     bool redoing_ = false;
     int disabled_ = 0;
-    std::function<void(Change)> changed_;
+    ListenerList<Change> listeners_;
 };
 
 // Disables registration for its lifetime (loading a window or a profile registers nothing).

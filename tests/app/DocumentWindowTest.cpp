@@ -123,6 +123,49 @@ TEST_F(DocumentWindowTest, EachUserEventIsOneUndoStep) {
     EXPECT_TRUE(profileOf(*doc).option().isNull());
 }
 
+// The window follows its document: an event that changes nothing of it (the pointer moving over
+// the window, the window painting itself) does not bring the window up to date; an edit, an undo,
+// the typing in a field starting do, each at once.
+TEST_F(DocumentWindowTest, OnlyChangesOfTheDocumentRefreshTheWindow) {
+    auto doc = controller->newDocument();
+    DocumentWindow* window = doc->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QCoreApplication::processEvents();
+    QWidget* list = window->paramCollectionView();
+
+    const int idle = window->editStateRefreshes();
+    for (int i = 0; i < 5; ++i) QTest::mouseMove(list, QPoint(20 + 10 * i, 30 + 5 * i));
+    window->repaint();
+    window->update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->editStateRefreshes(), idle) << "mouse moves and paints refresh nothing";
+
+    QMetaObject::invokeMethod(window, [&] { profileOf(*doc).setName("Spot"); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_GT(window->editStateRefreshes(), idle);
+    EXPECT_EQ(window->menuAction("undo")->text(), "Undo Change Name");
+    EXPECT_TRUE(window->isWindowModified());
+
+    const int edited = window->editStateRefreshes();
+    QTest::mouseMove(list, QPoint(5, 5));
+    window->repaint();
+    EXPECT_EQ(window->editStateRefreshes(), edited);
+
+    auto* option = childNamed<QLineEdit>(window, "optionTextField");
+    ASSERT_NE(option, nullptr);
+    QTest::mouseClick(option, Qt::LeftButton);
+    QTest::keyClicks(option, "Wide");
+    EXPECT_EQ(window->menuAction("undo")->text(), "Undo") << "typing not committed yet is undone first";
+    const int typing = window->editStateRefreshes();
+    QTest::keyClicks(option, "r");
+    EXPECT_EQ(window->editStateRefreshes(), typing) << "more typing changes nothing of the window";
+
+    window->menuAction("undo")->trigger();
+    EXPECT_TRUE(profileOf(*doc).option().isNull());
+    EXPECT_EQ(window->menuAction("redo")->text(), "Redo Change Option");
+    EXPECT_EQ(window->menuAction("undo")->text(), "Undo Change Name");
+}
+
 TEST_F(DocumentWindowTest, UndoFirstEndsTheEditingOfTheFocusedField) {
     auto doc = controller->newDocument();
     DocumentWindow* window = doc->window();

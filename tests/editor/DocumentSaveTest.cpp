@@ -82,6 +82,36 @@ public:
 
 } // namespace
 
+// Opening and saving tell the document's listeners of its file, and a save of its edited state.
+TEST_F(DocumentSave, ListenersHearOfTheFileAndTheSavedState) {
+    using C = MyDocument::Change;
+    std::vector<std::string> heard;
+    MyDocument doc;
+    const platform::Subscription listening = doc.addListener([&](C change) {
+        heard.push_back(change == C::FileName ? "file " + std::filesystem::path(doc.fileURL()).filename().string()
+                        : change == C::EditedState ? (doc.isDocumentEdited() ? "edited" : "saved")
+                                                   : "profile");
+    });
+    nameIt(doc, "Spot");
+    doc.undoManager()->endEventGroup();
+    std::shared_ptr<EditorError> error;
+    ASSERT_TRUE(doc.saveToPath(dir_.file("a.ZoCtrl"), kZoKemRawProfileType, &error)) << describe(error);
+    ASSERT_TRUE(doc.saveToPath(dir_.file("a.ZoCtrl"), kZoKemRawProfileType, &error)) << describe(error);
+    EXPECT_EQ(heard, (std::vector<std::string>{"edited", "file a.ZoCtrl", "saved"})) << "the same file again: nothing";
+
+    heard.clear();
+    EXPECT_FALSE(doc.saveToPath(dir_.file("no/such/folder/b.ZoCtrl"), kZoKemRawProfileType, &error));
+    EXPECT_TRUE(heard.empty()) << "a failed save changes nothing";
+
+    MyDocument opened;
+    std::vector<C> heardOpening;
+    const platform::Subscription listeningToOpening = opened.addListener([&](C change) { heardOpening.push_back(change); });
+    FakeAlertPresenter alerts;
+    ScriptedChooser chooser;
+    ASSERT_TRUE(opened.readFromPath(dir_.file("a.ZoCtrl"), chooser, alerts, &error)) << describe(error);
+    EXPECT_EQ(heardOpening, (std::vector<C>{C::ProfileReplaced, C::FileName}));
+}
+
 // Which saves must become Save As.
 TEST_F(DocumentSave, TheSaveCommandBecomesSaveAsWhereTheFileMustNotBeReplaced) {
     const std::string basic = dir_.file("basic.ZoCtrl");

@@ -93,6 +93,46 @@ TEST(MyDocumentEditedState, FollowsTheUndoManager) {
     EXPECT_TRUE(doc.isDocumentEdited());
 }
 
+// The document tells its listeners when its edited state turns, not on every step, and when its
+// profile is replaced; a listener may outlive the document.
+TEST(MyDocumentNotifications, EditedStateTurnsAndProfileReplaced) {
+    using C = MyDocument::Change;
+    std::vector<C> heard;
+    std::vector<bool> editedWhenHeard;
+    platform::Subscription kept;
+    {
+        MyDocument doc;
+        platform::UndoManager& undo = *doc.undoManager();
+        kept = doc.addListener([&](C change) {
+            heard.push_back(change);
+            editedWhenHeard.push_back(doc.isDocumentEdited());
+        });
+        doc.profile()->setName(Text("A"));
+        EXPECT_TRUE(heard.empty()) << "the event group is still open";
+        undo.endEventGroup();
+        doc.profile()->setName(Text("B"));
+        undo.endEventGroup();
+        EXPECT_EQ(heard, std::vector<C>{C::EditedState}) << "edited once, however many steps";
+        undo.undo();
+        EXPECT_EQ(heard.size(), 1u) << "one step still to undo: still edited";
+        undo.undo();
+        undo.redo();
+        EXPECT_EQ(heard, (std::vector<C>{C::EditedState, C::EditedState, C::EditedState}));
+        EXPECT_EQ(editedWhenHeard, (std::vector<bool>{true, false, true}));
+
+        heard.clear();
+        doc.setProfile(ZoKemProfile::create());
+        EXPECT_EQ(heard, (std::vector<C>{C::EditedState, C::ProfileReplaced}));
+        EXPECT_FALSE(doc.isDocumentEdited());
+        heard.clear();
+        doc.setProfile(nullptr);  // refused: nothing replaced
+        doc.setProfile(doc.profile());
+        EXPECT_TRUE(heard.empty());
+    }
+    EXPECT_TRUE(heard.empty()) << "a document going away tells nothing";
+    kept.reset();  // the document is gone: nothing happens
+}
+
 TEST(MyDocumentProfile, ReplacingTheProfileClearsUndoAndRelinks) {
     MyDocument doc;
     auto old = doc.profile();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/UndoManager.h"
 
 using platform::UndoManager;
+using platform::UndoRegistrationDisabler;
 
 namespace {
 
@@ -133,10 +135,10 @@ TEST(UndoManager, DisabledRegistrationRecordsNothing) {
     EXPECT_EQ(c.value, "b");
 }
 
-TEST(UndoManager, RemoveAllActionsAndChangeCallback) {
+TEST(UndoManager, RemoveAllActionsAndChangeListener) {
     UndoManager um;
     std::vector<UndoManager::Change> changes;
-    um.setChangeCallback([&](UndoManager::Change ch) { changes.push_back(ch); });
+    const platform::Subscription listening = um.addListener([&](UndoManager::Change ch) { changes.push_back(ch); });
     Cell c{um, "a"};
     c.set("b");
     um.endEventGroup();
@@ -146,7 +148,7 @@ TEST(UndoManager, RemoveAllActionsAndChangeCallback) {
     EXPECT_FALSE(um.canUndo());
     EXPECT_FALSE(um.canRedo());
     using C = UndoManager::Change;
-    EXPECT_EQ(changes, (std::vector<C>{C::Done, C::Undone, C::Redone, C::Cleared}));
+    EXPECT_EQ(changes, (std::vector<C>{C::Done, C::GroupClosed, C::Undone, C::Redone, C::Cleared}));
 }
 
 TEST(UndoManager, EmptyGroupsLeaveNothingToUndo) {
@@ -165,4 +167,136 @@ TEST(UndoManager, UndoClosesAnOpenEventGroupFirst) {
     EXPECT_TRUE(um.canUndo());
     um.undo();
     EXPECT_EQ(c.value, "a");
+}
+
+// What the listeners hear for each kind of step, in order, once the step is complete.
+TEST(UndoManagerListeners, HearEachStepOnceItIsComplete) {
+    using C = UndoManager::Change;
+    const struct {
+        const char* what;
+        std::function<void(UndoManager&, Cell&)> act;
+        std::vector<C> heard;
+    } cases[] = {
+        {"an event group", [](UndoManager& um, Cell& c) { c.set("b"); um.endEventGroup(); }, {C::Done, C::GroupClosed}},
+        {"nested groups close once",
+         [](UndoManager& um, Cell& c) {
+             um.beginUndoGrouping();
+             um.beginUndoGrouping();
+             c.set("b");
+             um.endUndoGrouping();
+             c.set("c");
+             um.endUndoGrouping();
+         },
+         {C::Done, C::GroupClosed}},
+        {"an empty group",
+         [](UndoManager& um, Cell&) {
+             um.beginUndoGrouping();
+             um.endUndoGrouping();
+         },
+         {C::GroupClosed}},
+        {"undo closes the open event group first", [](UndoManager& um, Cell& c) { c.set("b"); um.undo(); },
+         {C::Done, C::GroupClosed, C::Undone}},
+        {"a redo is no new step",
+         [](UndoManager& um, Cell& c) {
+             c.set("b");
+             um.undo();
+             um.redo();
+             um.endEventGroup();
+         },
+         {C::Done, C::GroupClosed, C::Undone, C::Redone}},
+        {"nothing to undo or redo",
+         [](UndoManager& um, Cell&) {
+             um.undo();
+             um.redo();
+             um.endEventGroup();
+         },
+         {}},
+        {"registration disabled",
+         [](UndoManager& um, Cell& c) {
+             UndoRegistrationDisabler quiet(&um);
+             c.set("b");
+             um.endEventGroup();
+         },
+         {}},
+        {"clearing", [](UndoManager& um, Cell& c) { c.set("b"); um.removeAllActions(); }, {C::Cleared}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        UndoManager um;
+        Cell c{um, "a"};
+        std::vector<C> heard;
+        std::vector<std::string> states;
+        const platform::Subscription listening = um.addListener([&](C change) {
+            heard.push_back(change);
+            // The stacks are complete when a listener hears of them.
+            states.push_back(std::string(um.canUndo() ? "u" : "-") + (um.canRedo() ? "r" : "-") + um.undoActionName());
+        });
+        t.act(um, c);
+        EXPECT_EQ(heard, t.heard);
+        if (!heard.empty() && heard.front() == C::Done) {
+            EXPECT_EQ(states.front(), "u-Change");
+        }
+    }
+}
+
+TEST(UndoManagerListeners, SeveralListenersInTheOrderAddedUntilTheirSubscriptionGoes) {
+    UndoManager um;
+    Cell c{um, "a"};
+    std::vector<std::string> heard;
+    platform::Subscription first = um.addListener([&](UndoManager::Change) { heard.push_back("first"); });
+    platform::Subscription second = um.addListener([&](UndoManager::Change) { heard.push_back("second"); });
+    c.set("b");
+    um.undo();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second", "first", "second", "first", "second"}));
+
+    heard.clear();
+    first.reset();
+    EXPECT_FALSE(first.active());
+    {
+        // A moved subscription listens on; the one it came from is empty.
+        platform::Subscription moved = std::move(second);
+        EXPECT_FALSE(second.active());
+        um.redo();
+    }
+    um.undo();
+    EXPECT_EQ(heard, (std::vector<std::string>{"second"}));
+}
+
+TEST(UndoManagerListeners, RemovalAndAdditionWhileTheyAreBeingTold) {
+    UndoManager um;
+    Cell c{um, "a"};
+    std::vector<std::string> heard;
+    platform::Subscription self, victim, late;
+    // The first listener removes itself and the third one, and adds a fourth.
+    self = um.addListener([&](UndoManager::Change) {
+        heard.push_back("self");
+        self.reset();
+        victim.reset();
+        late = um.addListener([&](UndoManager::Change) { heard.push_back("late"); });
+    });
+    platform::Subscription bystander = um.addListener([&](UndoManager::Change) { heard.push_back("bystander"); });
+    victim = um.addListener([&](UndoManager::Change) { heard.push_back("victim"); });
+
+    c.set("b");
+    um.endEventGroup();  // Done, then GroupClosed
+    EXPECT_EQ(heard, (std::vector<std::string>{"self", "bystander", "bystander", "late"}));
+
+    heard.clear();
+    um.beginUndoGrouping();
+    um.endUndoGrouping();
+    EXPECT_EQ(heard, (std::vector<std::string>{"bystander", "late"})) << "the added listener hears the next change";
+}
+
+TEST(UndoManagerListeners, ASubscriptionMayOutliveTheUndoManager) {
+    int heard = 0;
+    platform::Subscription kept;
+    {
+        UndoManager um;
+        kept = um.addListener([&](UndoManager::Change) { ++heard; });
+        um.removeAllActions();
+    }
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(kept.active());
+    kept.reset();  // the undo manager is gone: nothing to remove from, nothing happens
+    EXPECT_FALSE(kept.active());
 }
