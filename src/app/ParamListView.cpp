@@ -18,8 +18,6 @@
 #include "app/ParamCollectionView.h"
 #include "editor/ParamItem.h"
 #include "editor/ZoKemParamController.h"
-#include "model/ZoKemMapping.h"
-#include "model/ZoKemProfile.h"
 
 namespace {
 
@@ -214,11 +212,8 @@ ParamListView::ParamListView(ParamCollectionView* scrollView, QWidget* footer, Z
     buttons->addStretch(1);
     connect(add, &QPushButton::clicked, this, [this] {
         controller_.addParam();
-        // The new parameter is the mapping's last: bring its row into sight.
-        const ZoKemProfile* profile = controller_.profile();
-        if (!profile || !profile->mappings() || profile->mappings()->params().empty()) return;
-        if (const ParamItem* item = controller_.itemForParam(*profile->mappings()->params().back()))
-            scrollToRow(indexOfItem(item));
+        // The new parameter's row comes into sight.
+        if (const std::optional<std::size_t> row = controller_.indexOfNewestParamRow()) scrollToRow(*row);
     });
     connect(remove, &QPushButton::clicked, this, [this] { controller_.removeParam(); });
 
@@ -228,13 +223,6 @@ ParamListView::ParamListView(ParamCollectionView* scrollView, QWidget* footer, Z
 }
 
 ParamListView::~ParamListView() { controller_.setRowsObserver(nullptr); }
-
-std::size_t ParamListView::indexOfItem(const ParamItem* item) const {
-    const auto& items = controller_.items();
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i].get() == item) return i;
-    return items.size();
-}
 
 ParamRowWidget* ParamListView::rowView(std::size_t index) const {
     const auto& items = controller_.items();
@@ -303,6 +291,6 @@ void ParamListView::layoutRows() {
 }
 
 void ParamListView::rowClicked(ParamRowWidget* row, Qt::KeyboardModifiers modifiers) {
-    const std::size_t index = indexOfItem(row->item());
+    const std::size_t index = controller_.indexOfItem(row->item());
     controller_.userClickedRow(index, modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier));
 }

@@ -83,7 +83,6 @@ private:
     void rowsChanged();
     void layoutRows();
     void rowClicked(ParamRowWidget* row, Qt::KeyboardModifiers modifiers);
-    std::size_t indexOfItem(const ParamItem* item) const;
 
     ZoKemParamController& controller_;
     ParamCollectionView* scrollView_;

@@ -107,14 +107,22 @@ ParamItem::~ParamItem() {
     if (observation_) platform::NotificationCenter::defaultCenter().removeObserver(observation_);
 }
 
-MyDocument* ParamItem::myDoc() {
-    if (doc_ || !param_) return doc_;
-    try {
-        doc_ = dynamic_cast<MyDocument*>(param_->profile()->myDoc());
-    } catch (const NoProfileFound&) {
-        return nullptr;  // a parameter under no profile has no document
+void ParamItem::setMyDoc(MyDocument* document) {
+    if (document == doc_) return;
+    doc_ = document;
+    if (param_) observeDocument();
+}
+
+void ParamItem::observeDocument() {
+    platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+    if (observation_) {
+        center.removeObserver(observation_);
+        observation_ = 0;
     }
-    return doc_;
+    if (!doc_) return;
+    observation_ = center.addObserver(kemParamSelectionChangeNotification, doc_,
+                                      [this](const platform::Notification& n) { handleSelectionChange(n); });
+    if (popUp_.indexOfSelectedItem() >= 0) doc_->assignedParams();
 }
 
 platform::UndoManager* ParamItem::undoManager() {
@@ -245,7 +253,6 @@ void ParamItem::setRepresentedObject(std::shared_ptr<ZoKemParam> param, bool pos
     }
     param_ = std::move(param);
     if (!param_) return;
-    MyDocument* doc = myDoc();
 
     {
         // Snapping the sensitivity to the table writes it, but showing a parameter is no edit.
@@ -259,17 +266,12 @@ void ParamItem::setRepresentedObject(std::shared_ptr<ZoKemParam> param, bool pos
         setSensitivityIndex(Tables::sensitivityXmlValueToSliderIndex(param_->sensitivity().intValue(), bitsOf(*param_)));
     }
 
-    if (doc)
-        observation_ = platform::NotificationCenter::defaultCenter().addObserver(
-            kemParamSelectionChangeNotification, doc,
-            [this](const platform::Notification& n) { handleSelectionChange(n); });
-
     // One menu for all rows; each row enables its own entries.
     popUp_.setMenu(paramsMenu());
     const Text name = param_->param_name();
     if (name.present()) popUp_.selectItemAtIndex(menuIndexForParamName(name.view()));
     showUnlistedName();
-    if (popUp_.indexOfSelectedItem() >= 0 && doc) doc->assignedParams();
+    observeDocument();
 
     for (ZoKemBinding& b : bindings_) b.show();
     if (post) postSelectionChange(Text());

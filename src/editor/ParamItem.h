@@ -50,10 +50,11 @@ public:
     const std::shared_ptr<ZoKemParam>& representedObject() const { return param_; }
     std::shared_ptr<ZoKemParam> representedParam() const override { return param_; }
 
-    // The document of the row's parameter, found from its profile when none is held; null when
-    // the parameter has no document (or is absent).
-    MyDocument* myDoc();
-    void setMyDoc(MyDocument* document) { doc_ = document; }
+    // The document of the row's parameter, which the parameter pane gives its rows; null until
+    // it is given. With a document and a parameter the row observes the document's
+    // kemParamSelectionChangeNotification.
+    MyDocument* myDoc() const { return doc_; }
+    void setMyDoc(MyDocument* document);
 
     // --- menu of names ----------------------------------------------------------------------
     // The 65 items: headers, entries (the titles of the parameter-defaults table) and separators.
@@ -146,6 +147,9 @@ private:
     void setSliderRangeForBits(bool sixteen);
     void showSensitivity();
     void postSelectionChange(const platform::Text& oldName);
+    // Observes the names in use of the row's document (when it has one) instead of any earlier
+    // one's, and has the document build them when the row shows a listed name.
+    void observeDocument();
     // A name that no menu entry carries is shown as the pop-up's title.
     void showUnlistedName();
     int selectedBitsFromSelector() const;

@@ -108,6 +108,9 @@ public:
     virtual std::vector<std::shared_ptr<ZoKemParam>> arrangedParams() const = 0;
     // The rows of the collection view, in order, one per content object.
     virtual std::vector<ZoKemParamItemInterface*> paramItems() const = 0;
+    // A new parameter on the channel (none: no channel) with its encoder and a top and a bottom
+    // shortcut, added undoably; null when the pane has no profile.
+    virtual std::shared_ptr<ZoKemParam> addParamWithDMXChannel(const platform::Text& channel) = 0;
 };
 
 // The outlets that the window's interface connects to the document.

@@ -25,6 +25,15 @@ void ZoKemParamController::setProfile(ZoKemProfile* profile) {
     arrangeRows();
 }
 
+void ZoKemParamController::setMyDoc(MyDocument* document) {
+    if (document == doc_) return;
+    doc_ = document;
+    for (const auto& item : items_) item->setMyDoc(document);
+    // One notification for all the rows, as when rows are made: each brings every row of the
+    // document up to date.
+    if (doc_ && !items_.empty()) platform::NotificationCenter::defaultCenter().post(kemParamSelectionChangeNotification, doc_);
+}
+
 void ZoKemParamController::setEditedHandler(std::function<void()> handler) {
     edited_ = std::move(handler);
 }
@@ -61,6 +70,20 @@ ParamItem* ZoKemParamController::itemForParam(const ZoKemParam& param) const {
     return nullptr;
 }
 
+std::size_t ZoKemParamController::indexOfItem(const ParamItem* item) const {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].get() == item) return i;
+    return items_.size();
+}
+
+std::optional<std::size_t> ZoKemParamController::indexOfNewestParamRow() const {
+    if (!profile_ || !profile_->mappings() || profile_->mappings()->params().empty()) return std::nullopt;
+    const std::shared_ptr<ZoKemParam>& newest = profile_->mappings()->params().back();
+    const ParamItem* item = newest ? itemForParam(*newest) : nullptr;
+    if (!item) return std::nullopt;
+    return indexOfItem(item);
+}
+
 void ZoKemParamController::arrangeRows() {
     const ParamList arranged = arrangedParams();
     std::vector<const ParamItem*> oldOrder;
@@ -70,9 +93,7 @@ void ZoKemParamController::arrangeRows() {
         existing.emplace(item->representedObject().get(), std::move(item));
     }
 
-    // The rows' document: the one given, else the profile's (the document gives the pane its
-    // profile before itself).
-    MyDocument* doc = doc_ ? doc_ : profile_ ? dynamic_cast<MyDocument*>(profile_->myDoc()) : nullptr;
+    MyDocument* const doc = doc_;
     std::vector<std::unique_ptr<ParamItem>> rows;
     rows.reserve(arranged.size());
     bool made = false;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "editor/ParamItem.h"
@@ -28,7 +29,9 @@ public:
     // The profile whose parameters the pane shows: one row for each, made now.
     void setProfile(ZoKemProfile* profile) override;
     ZoKemProfile* profile() const { return profile_; }
-    void setMyDoc(MyDocument* document) override { doc_ = document; }
+    // The document; the rows made before it came (the document gives the pane its profile
+    // first) take it now.
+    void setMyDoc(MyDocument* document) override;
     MyDocument* myDoc() const { return doc_; }
 
     // The mapping's parameters sorted by the integer value of their channels (an absent or empty
@@ -38,6 +41,11 @@ public:
     std::vector<ZoKemParamItemInterface*> paramItems() const override;
     const std::vector<std::unique_ptr<ParamItem>>& items() const { return items_; }
     ParamItem* itemForParam(const ZoKemParam& param) const;
+    // The position of the row in arranged order; the number of rows when it is none of them.
+    std::size_t indexOfItem(const ParamItem* item) const;
+    // The row of the parameter added last (the mapping's newest), which the list brings into
+    // sight after an add; none without parameters.
+    std::optional<std::size_t> indexOfNewestParamRow() const;
 
     // --- actions ---------------------------------------------------------------------------
     // Ends field editing ("Unable to end editing" in the log when the window refuses), then adds
@@ -48,7 +56,7 @@ public:
 
     // A new parameter on the channel (none: no channel) with its encoder and a top and a bottom
     // shortcut, added undoably; null without a profile.
-    std::shared_ptr<ZoKemParam> addParamWithDMXChannel(const platform::Text& channel);
+    std::shared_ptr<ZoKemParam> addParamWithDMXChannel(const platform::Text& channel) override;
     // Undoable; the channel count is recomputed unless the user set it by hand.
     void addParamObjects(const ParamList& params);
     void removeParamObjects(const ParamList& params);

@@ -6,7 +6,6 @@
 #include "editor/MyDocument.h"
 #include "editor/ParamItem.h"
 #include "editor/ValueTransformers.h"
-#include "editor/ZoKemParamController.h"
 #include "model/ZoKemButton.h"
 #include "model/ZoKemCommon.h"
 #include "model/ZoKemControlMacros.h"
@@ -597,7 +596,7 @@ void ZoKemSideController::alertEnded(int code, AlertContext context) {
         return;
     }
     if (code == 1) {  // Create
-        auto* params = doc_ ? dynamic_cast<ZoKemParamController*>(doc_->paramController()) : nullptr;
+        ZoKemParamControllerInterface* params = doc_ ? doc_->paramController() : nullptr;
         const std::shared_ptr<ZoKemParam> param = params ? params->addParamWithDMXChannel(shutterDMX_->stringValue()) : nullptr;
         moveShutterShortcutsToParam(param);
     } else {  // Ignore

@@ -225,6 +225,7 @@ public:
         for (const auto& i : items) out.push_back(i.get());
         return out;
     }
+    std::shared_ptr<ZoKemParam> addParamWithDMXChannel(const platform::Text&) override { return nullptr; }
 
     FakeParamItem& addItem(std::shared_ptr<ZoKemParam> p) {
         items.push_back(std::make_unique<FakeParamItem>(std::move(p), "row" + std::to_string(items.size())));
