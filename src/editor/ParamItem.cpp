@@ -89,15 +89,70 @@ const std::map<std::string, std::string, std::less<>>& titlesByName() {
 
 int bitsOf(const ZoKemParam& param) { return param.bits().intValue(); }
 
+// Where a value that a field of the row edits is held: the parameter itself, or the top or the
+// bottom shortcut of its linear range (none while the range has no such shortcut).
+ZoKemParam* itself(ZoKemParam& param) { return &param; }
+ZoKemShortcut* topShortcutOf(ZoKemParam& param) {
+    return param.linear_range() ? param.linear_range()->topShortcut().get() : nullptr;
+}
+ZoKemShortcut* bottomShortcutOf(ZoKemParam& param) {
+    return param.linear_range() ? param.linear_range()->bottomShortcut().get() : nullptr;
+}
+
+// A text field of the row and the value of the parameter it edits.
+struct FieldRule {
+    const char* name;  // the outlet name
+    // The value the field shows; absent when its holder is missing.
+    Text (*read)(ZoKemParam& param);
+    // Validates the typed text (a bad text gives way to the value held) and stores it through the
+    // undoable setter, unless it is what is held already (ending an edit without a change is no
+    // edit). True when it was stored.
+    bool (*commit)(ZoKemParam& param, Text& typed);
+};
+
+template <auto holderOf, auto get, auto validate, auto set>
+constexpr FieldRule fieldRule(const char* name) {
+    return {name,
+            [](ZoKemParam& param) {
+                const auto* holder = holderOf(param);
+                return holder ? Text((holder->*get)()) : Text();
+            },
+            [](ZoKemParam& param, Text& typed) {
+                auto* holder = holderOf(param);
+                if (!holder) return false;
+                (holder->*validate)(typed);
+                if (typed == (holder->*get)()) return false;
+                (holder->*set)(typed);
+                return true;
+            }};
+}
+
+// The row's text fields, in the order of their bindings.
+enum FieldIndex : std::size_t { kDmxField, kHomeField, kTopField, kBottomField, kLabelField, kFieldCount };
+constexpr FieldRule kFieldRules[kFieldCount] = {
+    fieldRule<itself, &ZoKemParam::dmx_channel, &ZoKemParam::validateDmx_channel, &ZoKemParam::setDmx_channel>(
+        "dmxTextField"),
+    fieldRule<itself, &ZoKemParam::home_value, &ZoKemParam::validateHome_value, &ZoKemParam::setHome_value>(
+        "homeTextField"),
+    fieldRule<topShortcutOf, &ZoKemShortcut::select, &ZoKemShortcut::validateSelect, &ZoKemShortcut::setSelect>(
+        "topShortcutValueTextField"),
+    fieldRule<bottomShortcutOf, &ZoKemShortcut::select, &ZoKemShortcut::validateSelect, &ZoKemShortcut::setSelect>(
+        "bottomShortcutValueTextField"),
+    fieldRule<itself, &ZoKemParam::short_label, &ZoKemParam::validateShort_label, &ZoKemParam::setShort_label>(
+        "labelTextField"),
+};
+
+std::shared_ptr<ZoKemTextField> makeField(FieldIndex index) {
+    return std::make_shared<ZoKemTextField>(kFieldRules[index].name);
+}
+
 } // namespace
 
 int segmentForBits(const Text& bits) { return BitTransformer().transformedValue(TransformerValue::text(bits)).intValue(); }
 
 ParamItem::ParamItem()
-    : dmx_(std::make_shared<ZoKemTextField>("dmxTextField")), home_(std::make_shared<ZoKemTextField>("homeTextField")),
-      top_(std::make_shared<ZoKemTextField>("topShortcutValueTextField")),
-      bottom_(std::make_shared<ZoKemTextField>("bottomShortcutValueTextField")),
-      label_(std::make_shared<ZoKemTextField>("labelTextField")) {
+    : dmx_(makeField(kDmxField)), home_(makeField(kHomeField)), top_(makeField(kTopField)),
+      bottom_(makeField(kBottomField)), label_(makeField(kLabelField)) {
     stepper_.setMaxValue(6);
     slider_.setMaxValue(6);
     wireControls();
@@ -136,30 +191,30 @@ void ParamItem::wireControls() {
     const auto delegate = [this](ZoKemTextField& field) {
         if (MyDocument* doc = myDoc()) doc->controlTextDidChange(field);
     };
-    for (ZoKemTextField* field : {dmx_.get(), home_.get(), top_.get(), bottom_.get(), label_.get()})
-        field->setDelegate(delegate);
     home_->setPartialCheck([this](const std::string& s) { return homeFormatter_.isPartialStringValid(s); });
     label_->setPartialCheck([this](const std::string& s) { return labelFormatter_.isPartialStringValid(s); });
 
-    // The fields follow their keys of the parameter (order: dmx, home, top, bottom, label, bits,
-    // sensitivity, home limit).
-    bindings_.reserve(8);
-    const auto shortcutSelect = [this](bool top) {
-        if (!param_ || !param_->linear_range()) return Text();
-        const std::shared_ptr<ZoKemShortcut> s =
-            top ? param_->linear_range()->topShortcut() : param_->linear_range()->bottomShortcut();
-        return s ? s->select() : Text();
-    };
-    bindings_.emplace_back([this] { return param_ ? param_->dmx_channel() : Text(); },
-                           [this](const Text& v) { dmx_->setStringValue(v); });
-    bindings_.emplace_back([this] { return param_ ? param_->home_value() : Text(); },
-                           [this](const Text& v) { home_->setStringValue(v); });
-    bindings_.emplace_back([shortcutSelect] { return shortcutSelect(true); },
-                           [this](const Text& v) { top_->setStringValue(v); });
-    bindings_.emplace_back([shortcutSelect] { return shortcutSelect(false); },
-                           [this](const Text& v) { bottom_->setStringValue(v); });
-    bindings_.emplace_back([this] { return param_ ? param_->short_label() : Text(); },
-                           [this](const Text& v) { label_->setStringValue(v); });
+    // The fields follow their values of the parameter (order: the text fields, bits,
+    // sensitivity, home limit). Each commit goes through the field's rule; a refused text gives
+    // way to the value held.
+    ZoKemTextField* const fields[kFieldCount] = {dmx_.get(), home_.get(), top_.get(), bottom_.get(), label_.get()};
+    bindings_.reserve(kFieldCount + 3);
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        ZoKemTextField* field = fields[i];
+        field->setDelegate(delegate);
+        bindings_.emplace_back([this, i] { return param_ ? kFieldRules[i].read(*param_) : Text(); },
+                               [field](const Text& v) { field->setStringValue(v); });
+        // Captures no more than a std::function holds without allocating.
+        field->setAction([this, i](const Text& typed) {
+            if (!param_) return;
+            ZoKemUserEdit edit(undoManager());
+            Text value = typed;
+            const bool stored = kFieldRules[i].commit(*param_, value);
+            if (stored && i == kLabelField) shortLabelManuallyEdited();
+            bindings_[i].show();
+            afterUserEdit(nullptr);
+        });
+    }
     // The selector shows the bit depth; a reference entry ("None") has none.
     bindings_.emplace_back(
         [this] { return !param_ ? Text() : param_->isParam() ? param_->bits() : Text("None"); },
@@ -170,61 +225,6 @@ void ParamItem::wireControls() {
     // The home field takes values up to the bit depth's highest.
     bindings_.emplace_back([this] { return param_ ? param_->bits() : Text(); },
                            [this](const Text& bits) { homeFormatter_.setMaxValue(bits == "16" ? 65535 : 255); });
-
-    // Each commit validates the typed text and stores it through the undoable setter, unless it
-    // is what the parameter holds already (ending an edit without a change is no edit). The
-    // fields in the order of their bindings: dmx, home, top, bottom, label.
-    using Commit = bool (*)(ZoKemParam&, Text&);  // validates the text, stores it; true when stored
-    static constexpr Commit commits[] = {
-        [](ZoKemParam& p, Text& v) {
-             p.validateDmx_channel(v);
-             if (v == p.dmx_channel()) return false;
-             p.setDmx_channel(v);
-             return true;
-         },
-        [](ZoKemParam& p, Text& v) {
-             p.validateHome_value(v);
-             if (v == p.home_value()) return false;
-             p.setHome_value(v);
-             return true;
-         },
-        [](ZoKemParam& p, Text& v) {
-             const auto s = p.linear_range() ? p.linear_range()->topShortcut() : nullptr;
-             if (!s) return false;
-             s->validateSelect(v);
-             if (v == s->select()) return false;
-             s->setSelect(v);
-             return true;
-         },
-        [](ZoKemParam& p, Text& v) {
-             const auto s = p.linear_range() ? p.linear_range()->bottomShortcut() : nullptr;
-             if (!s) return false;
-             s->validateSelect(v);
-             if (v == s->select()) return false;
-             s->setSelect(v);
-             return true;
-         },
-        [](ZoKemParam& p, Text& v) {
-             p.validateShort_label(v);
-             if (v == p.short_label()) return false;
-             p.setShort_label(v);
-             return true;
-         },
-    };
-    ZoKemTextField* const fields[] = {dmx_.get(), home_.get(), top_.get(), bottom_.get(), label_.get()};
-    static constexpr std::size_t kLabelField = 4;
-    for (std::size_t i = 0; i < std::size(fields); ++i) {
-        // Captures no more than a std::function holds without allocating.
-        fields[i]->setAction([this, i](const Text& typed) {
-            if (!param_) return;
-            ZoKemUserEdit edit(undoManager());
-            Text value = typed;
-            const bool stored = commits[i](*param_, value);
-            if (stored && i == kLabelField) shortLabelManuallyEdited();
-            bindings_[i].show();  // a refused text gives way to the value held
-            afterUserEdit(nullptr);
-        });
-    }
 
     popUp_.setAction([this](int index) { userChoseName(index); });
     bits_.setAction([this](int segment) { userChoseBits(segment); });

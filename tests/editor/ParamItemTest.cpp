@@ -388,6 +388,7 @@ TEST(ParamItemFields, TypedValuesGoThroughTheParametersValidation) {
         {"home", "0", "0", nullptr},  // ending an edit without a change is no edit
         {"top", "128", "128", "Undo Change Shortcut Value"},
         {"bottom", "x", "0", nullptr},
+        {"bottom", "64", "64", "Undo Change Shortcut Value"},
         {"label", "Sweeping", "Sweepin", "Undo Change Label"},
     };
     for (const Case& c : cases) {
