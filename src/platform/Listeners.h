@@ -63,16 +63,21 @@ public:
         // itself included, or let the source (and with it this list) go.
         const std::shared_ptr<State> state = state_;
         const std::size_t count = state->entries.size();
-        ++state->notifying;
-        for (std::size_t i = 0; i < count && i < state->entries.size(); ++i) {
+        // Removed entries are dropped when the outermost round ends, however it ends.
+        struct Round {
+            State& state;
+            explicit Round(State& s) : state(s) { ++state.notifying; }
+            ~Round() {
+                if (--state.notifying == 0) state.compact();
+            }
+            Round(const Round&) = delete;
+            Round& operator=(const Round&) = delete;
+        } round(*state);
+        for (std::size_t i = 0; i < count; ++i) {
             const std::shared_ptr<Slot> slot = state->entries[i];
             if (slot->active) slot->listener(args...);
         }
-        if (--state->notifying == 0) state->compact();
     }
-
-    bool empty() const { return state_->activeCount() == 0; }
-    std::size_t size() const { return state_->activeCount(); }
 
 private:
     struct Slot {
@@ -91,11 +96,6 @@ private:
         // Drops removed entries; never while notifying, so that positions stay put.
         void compact() {
             std::erase_if(entries, [](const std::shared_ptr<Slot>& slot) { return !slot->active; });
-        }
-        std::size_t activeCount() const {
-            std::size_t n = 0;
-            for (const auto& slot : entries) n += slot->active ? 1 : 0;
-            return n;
         }
     };
 
