@@ -385,7 +385,7 @@ TEST(ProfileLoader, TemplateModeDropsRangesAndMakesNewOnes) {
 TEST(ProfileLoader, LoadingRegistersNothingAndNeverMarksEdited) {
     FakeDocument doc;
     int changes = 0;
-    doc.undo.setChangeCallback([&](platform::UndoManager::Change) { ++changes; });
+    const platform::Subscription listening = doc.undo.addListener([&](platform::UndoManager::Change) { ++changes; });
     auto loaded = ZoKemProfileLoader::profileWithData(readFile(kRichFixture));
     EXPECT_EQ(loaded->myDoc(), nullptr);
     EXPECT_EQ(changes, 0);
