@@ -95,6 +95,25 @@ TEST(ParamController, AddGoesAfterTheHighestChannelWithEncoderAndShortcutsAndUnd
     EXPECT_TRUE(w.doc.isDocumentEdited());
 }
 
+// The list asks the pane which row to bring into sight after an add: the row of the newest
+// parameter, wherever the channel order puts it.
+TEST(ParamController, TheNewestParametersRowIsTheOneToShow) {
+    ListWindow w;
+    EXPECT_FALSE(w.params().indexOfNewestParamRow()) << "no profile yet";
+    w.show();
+    EXPECT_FALSE(w.params().indexOfNewestParamRow()) << "no parameter";
+    w.add("1");
+    w.add("5");
+    w.act([&] { w.params().syncFromModel(); });
+    w.act([&] { w.params().addParam(); });
+    EXPECT_EQ(w.params().indexOfNewestParamRow(), 2u);
+    w.act([&] { w.params().addParamWithDMXChannel(Text("3")); });
+    ASSERT_EQ(w.rowChannels(), (std::vector<std::string>{"1", "3", "5", "6"}));
+    EXPECT_EQ(w.params().indexOfNewestParamRow(), 1u);
+    EXPECT_EQ(w.params().indexOfItem(&w.row(1)), 1u);
+    EXPECT_EQ(w.params().indexOfItem(nullptr), 4u) << "no row: the number of rows";
+}
+
 TEST(ParamController, AddWhileTheFootprintIsEnteredByHandKeepsIt) {
     ListWindow w;
     w.add("1");
