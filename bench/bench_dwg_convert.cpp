@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
         const double seconds = secondsPerRun([&] { benchmark::DoNotOptimize(convert(h.text)); }, 3);
         std::fprintf(stderr, "%s (%zu bytes of DXF): %.0f ms, peak memory +%.1f MB, %s %.1f MB (goal: well under 1 s)\n",
                      h.what, h.text.size(), seconds * 1e3, static_cast<double>(peak) / 1e6,
-                     blob ? "model blob" : "refused, no blob; limit", static_cast<double>(blob ? blob : kZoMaxModelBlobLength) / 1e6);
+                     blob ? "model blob" : "refused, no blob; limit", static_cast<double>(blob ? blob : kMaxModelBlobLength) / 1e6);
     }
     return 0;
 }

@@ -29,8 +29,8 @@ const std::string& profileOf512Parameters() {
     static const std::string xml = [] {
         std::vector<platform::Text> names;
         const auto& table = ZoKemCommon::paramDefaultsDictionary();
-        for (const ZoKemMenuItem& item : ParamItem::createParamsMenu())
-            if (item.kind == ZoKemMenuItem::Kind::Entry && item.title != "None") names.push_back(table.at(item.title).at(kemParamNameKey));
+        for (const MenuItem& item : ParamItem::createParamsMenu())
+            if (item.kind == MenuItem::Kind::Entry && item.title != "None") names.push_back(table.at(item.title).at(kemParamNameKey));
         return profileXmlOfParameters(512, [&](int i) { return names[static_cast<std::size_t>(i) % names.size()]; }, true);
     }();
     return xml;

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "editor/ZoKemBinaryProfile.h"
+#include "editor/BinaryProfileContents.h"
 #include "platform/SystemLog.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         readBinaryProfile(std::span<const std::uint8_t>(data, size));
     } catch (std::int16_t code) {
-        if (code != kZoKemBinaryProfileErrorCode) std::abort();
+        if (code != kBinaryProfileErrorCode) std::abort();
     }
     return 0;
 }

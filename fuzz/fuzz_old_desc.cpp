@@ -10,7 +10,7 @@
 
 #include "core/ZoCDesc.h"
 #include "core/ZoCDescStream.h"
-#include "core/ZoMessageHeaders.h"
+#include "core/MessageHeaders.h"
 #include "core/ZoOBufferStream.h"
 #include "platform/SystemLog.h"
 

@@ -140,7 +140,7 @@ bool DocumentController::reviewUnsavedDocument(TindraDocument& document) {
 void DocumentController::endEditing(TindraDocument& document) {
     DocumentWindow* window = document.window();
     if (!window) return;
-    window->makeFirstResponder();
+    window->endEditing();
     document.document().undoManager()->endEventGroup();
 }
 
@@ -177,7 +177,7 @@ bool DocumentController::saveDocument(TindraDocument& document) {
 }
 
 bool DocumentController::saveDocumentAs(TindraDocument& document) {
-    if (DocumentWindow* window = document.window()) window->makeFirstResponder();
+    if (DocumentWindow* window = document.window()) window->endEditing();
     const std::optional<SavePanelResult> chosen = runSavePanel(document.window(), document.savePanelRequest());
     if (!chosen) return false;
     return document.writeToFile(chosen->path, chosen->type);

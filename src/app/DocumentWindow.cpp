@@ -147,7 +147,7 @@ void DocumentWindow::watchTextField(QLineEdit* field) {
     });
 }
 
-MyDocumentOutlets DocumentWindow::outlets(ZoKemAppDelegateInterface* delegate) const {
+MyDocumentOutlets DocumentWindow::outlets(AppDelegateInterface* delegate) const {
     MyDocumentOutlets outlets;
     outlets.window = const_cast<DocumentWindow*>(this);
     outlets.headerController = headerController_;
@@ -239,7 +239,7 @@ void DocumentWindow::followTyping() {
 void DocumentWindow::refreshEditState() {
     ++editStateRefreshes_;
     // What did not change is left alone.
-    if (const std::string& path = document_.document().fileURL(); titlePath_ != path) {
+    if (const std::string& path = document_.document().filePath(); titlePath_ != path) {
         titlePath_ = path;
         setWindowTitle(document_.displayName() + QStringLiteral("[*]"));
     }
@@ -259,15 +259,15 @@ void DocumentWindow::refreshEditState() {
     redoAction_->setEnabled(undo->canRedo());
 }
 
-void DocumentWindow::undo() { replay(&ZoKemDocumentPanes::undo); }
+void DocumentWindow::undo() { replay(&DocumentPanes::undo); }
 
-void DocumentWindow::redo() { replay(&ZoKemDocumentPanes::redo); }
+void DocumentWindow::redo() { replay(&DocumentPanes::redo); }
 
-void DocumentWindow::replay(void (ZoKemDocumentPanes::*step)(platform::UndoManager&)) {
+void DocumentWindow::replay(void (DocumentPanes::*step)(platform::UndoManager&)) {
     // Typing not committed yet is committed first, so that undo takes it back. The focus then
     // returns to where it was, unless the step took that widget away.
     const QPointer<QWidget> focused = focusWidget();
-    makeFirstResponder();
+    endEditing();
     (panes_.*step)(*document_.document().undoManager());
     if (focused && focused->window() == this && focused->isVisible() && focused->isEnabled())
         focused->setFocus(Qt::OtherFocusReason);
@@ -290,7 +290,7 @@ void DocumentWindow::beginSheet(const platform::Alert& alert, std::function<void
 
 int DocumentWindow::runModal(const platform::Alert& alert) { return alerts_.runModal(alert); }
 
-bool DocumentWindow::makeFirstResponder() {
+bool DocumentWindow::endEditing() {
     // Taking the focus from the field ends its editing: its text is committed.
     if (QWidget* focused = focusWidget()) focused->clearFocus();
     // The application tells of the focus moving only in the active window.

@@ -8,8 +8,8 @@
 #include <QPointer>
 
 #include "app/QtAlertPresenter.h"
-#include "editor/ZoKemDocumentPanes.h"
-#include "editor/ZoKemPaneInterfaces.h"
+#include "editor/DocumentPanes.h"
+#include "editor/PaneInterfaces.h"
 #include "platform/Listeners.h"
 
 class TindraDocument;
@@ -36,20 +36,20 @@ class TypingWatch;
 // and to the document's undo manager, and brings its title, edited mark and Undo and Redo items up
 // to date when they tell of a change, and when the typing in one of its fields starts or ends.
 // Events that change none of these (a mouse move, a paint) cost the window nothing.
-class DocumentWindow : public QMainWindow, public ZoKemWindowInterface {
+class DocumentWindow : public QMainWindow, public WindowInterface {
     Q_OBJECT
 public:
     explicit DocumentWindow(TindraDocument& document);
     ~DocumentWindow() override;
 
     // What the window gives the document once it is loaded.
-    MyDocumentOutlets outlets(ZoKemAppDelegateInterface* delegate) const;
+    MyDocumentOutlets outlets(AppDelegateInterface* delegate) const;
 
     // Alerts and sheets of the document, on this window.
     void beginSheet(const platform::Alert& alert, std::function<void(int code)> onEnd) override;
     int runModal(const platform::Alert& alert) override;
     // Ends the editing of the focused field, so that its text reaches the profile.
-    bool makeFirstResponder() override;
+    bool endEditing() override;
 
     // Makes the document the delegate of an editable text field of a pane: when the field's text
     // changes, a field painted in the error colour turns white again.
@@ -63,7 +63,7 @@ public:
     // The editing panes show what changed in the profile (after the window is loaded, or the
     // profile was replaced).
     void syncPanes() { panes_.syncFromModel(); }
-    ZoKemDocumentPanes& panes() { return panes_; }
+    DocumentPanes& panes() { return panes_; }
     // Lets the window close without asking the document (the document is being closed).
     void closeForDocument();
 
@@ -89,7 +89,7 @@ private:
     void undo();
     void redo();
     // Runs an undo or a redo of the document's undo manager.
-    void replay(void (ZoKemDocumentPanes::*step)(platform::UndoManager&));
+    void replay(void (DocumentPanes::*step)(platform::UndoManager&));
     // Passes an editing command (cut, copy, paste, selectAll) to the focused widget.
     void sendToFocusedWidget(const char* command);
     // Listens to the document and its undo manager, and to the focus moving in this window.
@@ -103,7 +103,7 @@ private:
     TindraDocument& document_;
     QtAlertPresenter alerts_;
     // The panes' controllers, which the pane widgets show; the widgets go first (destructor).
-    ZoKemDocumentPanes panes_;
+    DocumentPanes panes_;
     bool closingForDocument_ = false;
     // The file path the title was made from (the title is made again only when the path changed).
     std::optional<std::string> titlePath_;
@@ -124,9 +124,9 @@ private:
     SideContentView* sideContentView_ = nullptr;
 
     // The panes' controllers; null until a pane is built with its controller.
-    ZoKemHeaderControllerInterface* headerController_ = nullptr;
-    ZoKemSideControllerInterface* sideController_ = nullptr;
-    ZoKemParamControllerInterface* paramController_ = nullptr;
+    HeaderControllerInterface* headerController_ = nullptr;
+    SideControllerInterface* sideController_ = nullptr;
+    ParamControllerInterface* paramController_ = nullptr;
 
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;

@@ -11,7 +11,7 @@
 
 namespace {
 
-QLineEdit* textField(const char* name, QWidget* parent, ZoKemTextField& field, int width) {
+QLineEdit* textField(const char* name, QWidget* parent, TextFieldControl& field, int width) {
     auto* edit = new GreyOnDisableTextField(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setFixedWidth(width);
@@ -19,7 +19,7 @@ QLineEdit* textField(const char* name, QWidget* parent, ZoKemTextField& field, i
     return edit;
 }
 
-SegmentedControl* segments(const char* name, const QStringList& labels, QWidget* parent, ZoKemSegmentedControl& control) {
+SegmentedControl* segments(const char* name, const QStringList& labels, QWidget* parent, SegmentsControl& control) {
     auto* widget = new SegmentedControl(labels, parent);
     widget->setObjectName(QString::fromLatin1(name));
     bindSegmentedControl(widget, control);

@@ -49,10 +49,10 @@ void MacroTableModel::rowsChanged() {
     beginResetModel();
     delete cellObservers_;
     cellObservers_ = new QObject(this);
-    const ZoKemMacroTable& t = table();
+    const MacroTable& t = table();
     for (std::size_t r = 0; r < t.numberOfRows(); ++r)
-        for (int c = 0; c < ZoKemMacroTable::kColumns; ++c)
-            observeControl(cellObservers_, *t.cell(c, r), [this, r, c](ZoKemControlChange) {
+        for (int c = 0; c < MacroTable::kColumns; ++c)
+            observeControl(cellObservers_, *t.cell(c, r), [this, r, c](ControlChange) {
                 const QModelIndex i = index(static_cast<int>(r), c);
                 emit dataChanged(i, i);
             });
@@ -63,7 +63,7 @@ int MacroTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(table().numberOfRows());
 }
 
-int MacroTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ZoKemMacroTable::kColumns; }
+int MacroTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : MacroTable::kColumns; }
 
 QVariant MacroTableModel::data(const QModelIndex& index, int role) const {
     const auto cell = index.isValid() ? table().cell(index.column(), static_cast<std::size_t>(index.row())) : nullptr;
@@ -83,7 +83,7 @@ QVariant MacroTableModel::data(const QModelIndex& index, int role) const {
 QVariant MacroTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
     static const char* const titles[] = {"Action", "Channel", "Value"};
-    return section >= 0 && section < ZoKemMacroTable::kColumns ? tr(titles[section]) : QVariant();
+    return section >= 0 && section < MacroTable::kColumns ? tr(titles[section]) : QVariant();
 }
 
 Qt::ItemFlags MacroTableModel::flags(const QModelIndex& index) const {
@@ -108,14 +108,14 @@ QMimeData* MacroTableModel::mimeData(const QModelIndexList& indexes) const {
     std::set<std::size_t> rows;
     for (const QModelIndex& i : indexes)
         if (i.isValid()) rows.insert(static_cast<std::size_t>(i.row()));
-    const ZoKemDragPayload payload = side_.tableWriteRows(macro_, std::vector<std::size_t>(rows.begin(), rows.end()));
+    const DragPayload payload = side_.tableWriteRows(macro_, std::vector<std::size_t>(rows.begin(), rows.end()));
     auto* data = new QMimeData;
     data->setData(QString::fromStdString(payload.type), QByteArray::fromStdString(payload.data));
     return data;
 }
 
-ZoKemDragPayload MacroTableModel::payloadOf(const QMimeData* data) {
-    ZoKemDragPayload payload;
+DragPayload MacroTableModel::payloadOf(const QMimeData* data) {
+    DragPayload payload;
     const QString type = QString::fromLatin1(kemFixtureControlDataType);
     if (data && data->hasFormat(type)) {
         payload.type = kemFixtureControlDataType;
@@ -160,7 +160,7 @@ MacroTableView::MacroTableView(ZoKemSideController& side, ZoKemSideController::M
     horizontalHeader()->setDefaultSectionSize(72);
     setMinimumHeight(96);
 
-    ZoKemMacroTable& table = model_->table();
+    MacroTable& table = model_->table();
     table.setSelectionObserver([this] { showSelection(); });
     const auto follow = [this] {
         if (showingSelection_) return;
@@ -180,7 +180,7 @@ void MacroTableView::showSelection() {
     QItemSelection selection;
     for (std::size_t r : model_->table().selectedRowIndexes()) {
         const QModelIndex left = model_->index(static_cast<int>(r), 0);
-        selection.select(left, left.siblingAtColumn(ZoKemMacroTable::kColumns - 1));
+        selection.select(left, left.siblingAtColumn(MacroTable::kColumns - 1));
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     showingSelection_ = false;

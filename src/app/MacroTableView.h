@@ -30,14 +30,14 @@ public:
                          const QModelIndex& parent) const override;
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent) override;
 
-    ZoKemMacroTable& table() const { return side_.table(macro_); }
+    MacroTable& table() const { return side_.table(macro_); }
     // The rows of the macro changed: the table shows them afresh.
     void rowsChanged();
 
 private:
     // The row a drop goes above, and the drag it carries.
     std::size_t dropRow(int row, const QModelIndex& parent) const;
-    static ZoKemDragPayload payloadOf(const QMimeData* data);
+    static DragPayload payloadOf(const QMimeData* data);
 
     ZoKemSideController& side_;
     ZoKemSideController::Macro macro_;

@@ -26,10 +26,10 @@ namespace {
 class ControlLink : public QObject {
 public:
     // The links of an object are found by these names (the links have no meta-object of their own).
-    static constexpr const char* kObservation = "zoKemControlObservation";
-    static constexpr const char* kBinding = "zoKemControlBinding";
+    static constexpr const char* kObservation = "controlObservation";
+    static constexpr const char* kBinding = "controlBinding";
 
-    ControlLink(QObject* parent, ZoKemControl& control, std::function<void(ZoKemControlChange)> changed,
+    ControlLink(QObject* parent, Control& control, std::function<void(ControlChange)> changed,
                 const char* kind = kObservation)
         : QObject(parent), control_(&control), life_(control.lifetime()), token_(control.addObserver(std::move(changed))) {
         setObjectName(QString::fromLatin1(kind));
@@ -52,15 +52,15 @@ private:
         if (!life_.expired()) control_->removeObserver(token_);
         life_.reset();
     }
-    ZoKemControl* control_;
+    Control* control_;
     std::weak_ptr<const void> life_;
-    ZoKemControl::Token token_;
+    Control::Token token_;
 };
 
 // The link that binds a widget; a widget has at most one.
 class BindingLink : public ControlLink {
 public:
-    BindingLink(QObject* parent, ZoKemControl& control, std::function<void(ZoKemControlChange)> changed)
+    BindingLink(QObject* parent, Control& control, std::function<void(ControlChange)> changed)
         : ControlLink(parent, control, std::move(changed), kBinding) {}
 };
 
@@ -78,7 +78,7 @@ class FieldValidator : public QValidator {
 public:
     FieldValidator(ControlLink* link) : QValidator(link), link_(link) {}
     State validate(QString& input, int&) const override {
-        const ZoKemTextField* field = link_->control<ZoKemTextField>();
+        const TextFieldControl* field = link_->control<TextFieldControl>();
         return !field || field->isPartialStringValid(input.toStdString()) ? Acceptable : Invalid;
     }
 
@@ -87,20 +87,20 @@ private:
 };
 
 template <class Show>
-BindingLink* bind(QWidget* widget, ZoKemControl& control, Show show) {
+BindingLink* bind(QWidget* widget, Control& control, Show show) {
     unbindWidget(widget);
     auto* link = new BindingLink(widget, control, show);
-    for (const ZoKemControlChange c : {ZoKemControlChange::Items, ZoKemControlChange::Range, ZoKemControlChange::Value,
-                                       ZoKemControlChange::Color, ZoKemControlChange::Enabled, ZoKemControlChange::Hidden})
+    for (const ControlChange c : {ControlChange::Items, ControlChange::Range, ControlChange::Value,
+                                       ControlChange::Color, ControlChange::Enabled, ControlChange::Hidden})
         show(c);
     return link;
 }
 
 // What every control shows the same way.
-bool showCommon(QWidget* widget, const ZoKemControl& control, ZoKemControlChange change) {
+bool showCommon(QWidget* widget, const Control& control, ControlChange change) {
     switch (change) {
-    case ZoKemControlChange::Enabled: widget->setEnabled(control.isEnabled()); return true;
-    case ZoKemControlChange::Hidden: widget->setVisible(!control.isHidden()); return true;
+    case ControlChange::Enabled: widget->setEnabled(control.isEnabled()); return true;
+    case ControlChange::Hidden: widget->setVisible(!control.isHidden()); return true;
     default: return false;
     }
 }
@@ -182,22 +182,22 @@ void unbindWidget(QWidget* widget) { detachLinks(widget, ControlLink::kBinding);
 
 void stopObserving(QObject* owner) { detachLinks(owner, ControlLink::kObservation); }
 
-void observeControl(QObject* owner, ZoKemControl& control, std::function<void(ZoKemControlChange)> changed) {
+void observeControl(QObject* owner, Control& control, std::function<void(ControlChange)> changed) {
     new ControlLink(owner, control, std::move(changed));
 }
 
-void bindTextField(QLineEdit* widget, ZoKemTextField& field) {
-    BindingLink* link = bind(widget, field, [widget, &field](ZoKemControlChange change) {
+void bindTextField(QLineEdit* widget, TextFieldControl& field) {
+    BindingLink* link = bind(widget, field, [widget, &field](ControlChange change) {
         if (showCommon(widget, field, change)) return;
         switch (change) {
-        case ZoKemControlChange::Value:
+        case ControlChange::Value:
             if (const QString text = toQString(field.stringValue()); widget->text() != text) {
                 const QSignalBlocker quiet(widget);
                 widget->setText(text);
             }
             break;
-        case ZoKemControlChange::Color: setLineEditBackground(*widget, toQColor(field.backgroundColor())); break;
-        case ZoKemControlChange::Focus:
+        case ControlChange::Color: setLineEditBackground(*widget, toQColor(field.backgroundColor())); break;
+        case ControlChange::Focus:
             widget->setFocus(Qt::OtherFocusReason);
             widget->selectAll();
             break;
@@ -206,10 +206,10 @@ void bindTextField(QLineEdit* widget, ZoKemTextField& field) {
     });
     widget->setValidator(new FieldValidator(link));
     QObject::connect(widget, &QLineEdit::textEdited, link, [link](const QString& text) {
-        if (auto* f = link->control<ZoKemTextField>()) f->userTyped(text.toStdString());
+        if (auto* f = link->control<TextFieldControl>()) f->userTyped(text.toStdString());
     });
     QObject::connect(widget, &QLineEdit::editingFinished, link, [link, widget] {
-        auto* f = link->control<ZoKemTextField>();
+        auto* f = link->control<TextFieldControl>();
         if (!f) return;
         const QPointer<QLineEdit> alive(widget);
         if (widget->isModified()) {
@@ -226,40 +226,40 @@ void bindTextField(QLineEdit* widget, ZoKemTextField& field) {
     });
 }
 
-void bindSegmentedControl(SegmentedControl* widget, ZoKemSegmentedControl& control) {
-    BindingLink* link = bind(widget, control, [widget, &control](ZoKemControlChange change) {
-        if (!showCommon(widget, control, change) && change == ZoKemControlChange::Value)
+void bindSegmentedControl(SegmentedControl* widget, SegmentsControl& control) {
+    BindingLink* link = bind(widget, control, [widget, &control](ControlChange change) {
+        if (!showCommon(widget, control, change) && change == ControlChange::Value)
             widget->setSelectedSegment(control.selectedSegment());
     });
     QObject::connect(widget, &SegmentedControl::segmentClicked, link, [link, widget](int segment) {
-        auto* c = link->control<ZoKemSegmentedControl>();
+        auto* c = link->control<SegmentsControl>();
         if (!c) return;
         c->userSelected(segment);
-        if ((c = link->control<ZoKemSegmentedControl>())) widget->setSelectedSegment(c->selectedSegment());
+        if ((c = link->control<SegmentsControl>())) widget->setSelectedSegment(c->selectedSegment());
     });
 }
 
 namespace {
 
 template <class Widget, class Signal>
-void bindRange(Widget* widget, ZoKemSliderControl& control, Signal valueChanged) {
-    BindingLink* link = bind(widget, control, [widget, &control](ZoKemControlChange change) {
+void bindRange(Widget* widget, SliderControl& control, Signal valueChanged) {
+    BindingLink* link = bind(widget, control, [widget, &control](ControlChange change) {
         if (showCommon(widget, control, change)) return;
         const QSignalBlocker quiet(widget);
-        if (change == ZoKemControlChange::Range) {
+        if (change == ControlChange::Range) {
             widget->setRange(0, control.maxValue());
             if constexpr (std::is_same_v<Widget, QSlider>) {
                 widget->setTickPosition(control.numberOfTickMarks() > 0 ? QSlider::TicksBelow : QSlider::NoTicks);
                 widget->setTickInterval(1);
             }
         }
-        if (change == ZoKemControlChange::Value || change == ZoKemControlChange::Range) widget->setValue(control.value());
+        if (change == ControlChange::Value || change == ControlChange::Range) widget->setValue(control.value());
     });
     QObject::connect(widget, valueChanged, link, [link, widget](int value) {
-        auto* c = link->control<ZoKemSliderControl>();
+        auto* c = link->control<SliderControl>();
         if (!c) return;
         c->userChanged(value);
-        if ((c = link->control<ZoKemSliderControl>()) && widget->value() != c->value()) {
+        if ((c = link->control<SliderControl>()) && widget->value() != c->value()) {
             const QSignalBlocker quiet(widget);
             widget->setValue(c->value());
         }
@@ -267,7 +267,7 @@ void bindRange(Widget* widget, ZoKemSliderControl& control, Signal valueChanged)
 }
 
 // A lazy pop-up that is not open holds the selected title alone.
-void showSelectedTitleOnly(QComboBox* widget, const ZoKemPopUpControl& control) {
+void showSelectedTitleOnly(QComboBox* widget, const PopUpControl& control) {
     const QSignalBlocker quiet(widget);
     widget->clear();
     const int selected = control.indexOfSelectedItem();
@@ -275,22 +275,22 @@ void showSelectedTitleOnly(QComboBox* widget, const ZoKemPopUpControl& control) 
     widget->setCurrentIndex(selected >= 0 ? 0 : -1);
 }
 
-bool holdsAllItems(const QComboBox* widget, const ZoKemPopUpControl& control) {
+bool holdsAllItems(const QComboBox* widget, const PopUpControl& control) {
     return widget->count() == static_cast<int>(control.items().size()) && widget->count() > 1;
 }
 
-void showPopUpItems(QComboBox* widget, const ZoKemPopUpControl& control) {
+void showPopUpItems(QComboBox* widget, const PopUpControl& control) {
     const auto& items = control.items();
     bool same = widget->count() == static_cast<int>(items.size());
     for (int i = 0; same && i < widget->count(); ++i)
-        same = items[static_cast<std::size_t>(i)].kind == ZoKemMenuItem::Kind::Separator
+        same = items[static_cast<std::size_t>(i)].kind == MenuItem::Kind::Separator
                    ? widget->itemText(i).isEmpty()
                    : widget->itemText(i) == QString::fromStdString(items[static_cast<std::size_t>(i)].title);
     const QSignalBlocker quiet(widget);
     if (!same) {
         widget->clear();
-        for (const ZoKemMenuItem& item : items) {
-            if (item.kind == ZoKemMenuItem::Kind::Separator)
+        for (const MenuItem& item : items) {
+            if (item.kind == MenuItem::Kind::Separator)
                 widget->insertSeparator(widget->count());
             else
                 widget->addItem(QString::fromStdString(item.title));
@@ -299,11 +299,11 @@ void showPopUpItems(QComboBox* widget, const ZoKemPopUpControl& control) {
     auto* model = qobject_cast<QStandardItemModel*>(widget->model());
     if (!model) return;
     for (int i = 0; i < widget->count(); ++i) {
-        const ZoKemMenuItem& item = items[static_cast<std::size_t>(i)];
-        if (item.kind == ZoKemMenuItem::Kind::Separator) continue;
+        const MenuItem& item = items[static_cast<std::size_t>(i)];
+        if (item.kind == MenuItem::Kind::Separator) continue;
         QStandardItem* row = model->item(i);
         row->setEnabled(control.isItemEnabled(i));
-        if (item.kind == ZoKemMenuItem::Kind::Header) {
+        if (item.kind == MenuItem::Kind::Header) {
             QFont bold = row->font();
             bold.setBold(true);
             row->setFont(bold);
@@ -313,12 +313,12 @@ void showPopUpItems(QComboBox* widget, const ZoKemPopUpControl& control) {
 
 } // namespace
 
-void bindSlider(QSlider* widget, ZoKemSliderControl& control) {
+void bindSlider(QSlider* widget, SliderControl& control) {
     widget->setTracking(false);
     bindRange(widget, control, &QSlider::valueChanged);
 }
 
-void bindStepper(QSpinBox* widget, ZoKemSliderControl& control) {
+void bindStepper(QSpinBox* widget, SliderControl& control) {
     widget->setKeyboardTracking(false);
     bindRange(widget, control, &QSpinBox::valueChanged);
 }
@@ -340,56 +340,56 @@ void PopUpButton::paintEvent(QPaintEvent*) {
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
-void bindPopUp(QComboBox* widget, ZoKemPopUpControl& control) {
+void bindPopUp(QComboBox* widget, PopUpControl& control) {
     auto* lazy = qobject_cast<PopUpButton*>(widget);
-    BindingLink* link = bind(widget, control, [widget, lazy, &control](ZoKemControlChange change) {
+    BindingLink* link = bind(widget, control, [widget, lazy, &control](ControlChange change) {
         if (showCommon(widget, control, change)) return;
-        if (change == ZoKemControlChange::Value) {
+        if (change == ControlChange::Value) {
             // While no item is selected, a value that no item carries shows in the item's place.
             if (const QString unlisted = QString::fromStdString(control.unlistedTitle()); widget->placeholderText() != unlisted)
                 widget->setPlaceholderText(unlisted);
         }
         if (lazy && !holdsAllItems(widget, control)) {
-            if (change == ZoKemControlChange::Items || change == ZoKemControlChange::Value) showSelectedTitleOnly(widget, control);
+            if (change == ControlChange::Items || change == ControlChange::Value) showSelectedTitleOnly(widget, control);
             return;
         }
-        if (change == ZoKemControlChange::Items) showPopUpItems(widget, control);
-        if (change == ZoKemControlChange::Value && widget->currentIndex() != control.indexOfSelectedItem()) {
+        if (change == ControlChange::Items) showPopUpItems(widget, control);
+        if (change == ControlChange::Value && widget->currentIndex() != control.indexOfSelectedItem()) {
             const QSignalBlocker quiet(widget);
             widget->setCurrentIndex(control.indexOfSelectedItem());
         }
     });
     if (lazy)
         lazy->setPopulate([link, widget] {
-            auto* c = link->control<ZoKemPopUpControl>();
+            auto* c = link->control<PopUpControl>();
             if (!c || holdsAllItems(widget, *c)) return;
             showPopUpItems(widget, *c);
             const QSignalBlocker quiet(widget);
             widget->setCurrentIndex(c->indexOfSelectedItem());
         });
     QObject::connect(widget, &QComboBox::activated, link, [link, widget](int index) {
-        auto* c = link->control<ZoKemPopUpControl>();
+        auto* c = link->control<PopUpControl>();
         if (!c) return;
         c->userSelected(index);
-        if ((c = link->control<ZoKemPopUpControl>()) && widget->currentIndex() != c->indexOfSelectedItem()) {
+        if ((c = link->control<PopUpControl>()) && widget->currentIndex() != c->indexOfSelectedItem()) {
             const QSignalBlocker quiet(widget);
             widget->setCurrentIndex(c->indexOfSelectedItem());
         }
     });
 }
 
-void bindCheckBox(QCheckBox* widget, ZoKemCheckBox& control) {
-    BindingLink* link = bind(widget, control, [widget, &control](ZoKemControlChange change) {
-        if (!showCommon(widget, control, change) && change == ZoKemControlChange::Value) {
+void bindCheckBox(QCheckBox* widget, CheckBoxControl& control) {
+    BindingLink* link = bind(widget, control, [widget, &control](ControlChange change) {
+        if (!showCommon(widget, control, change) && change == ControlChange::Value) {
             const QSignalBlocker quiet(widget);
             widget->setChecked(control.state());
         }
     });
     QObject::connect(widget, &QCheckBox::clicked, link, [link, widget](bool checked) {
-        auto* c = link->control<ZoKemCheckBox>();
+        auto* c = link->control<CheckBoxControl>();
         if (!c) return;
         c->userToggled(checked);
-        if ((c = link->control<ZoKemCheckBox>())) {
+        if ((c = link->control<CheckBoxControl>())) {
             const QSignalBlocker quiet(widget);
             widget->setChecked(c->state());
         }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "editor/ZoKemControls.h"
+#include "editor/Controls.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -66,14 +66,14 @@ private:
 
 // Each function binds the widget to the control from now on (replacing an earlier binding of the
 // widget) and shows the control's present state.
-void bindTextField(QLineEdit* widget, ZoKemTextField& field);
-void bindSegmentedControl(SegmentedControl* widget, ZoKemSegmentedControl& control);
-void bindSlider(QSlider* widget, ZoKemSliderControl& control);
-void bindStepper(QSpinBox* widget, ZoKemSliderControl& control);
-void bindPopUp(QComboBox* widget, ZoKemPopUpControl& control);
-void bindCheckBox(QCheckBox* widget, ZoKemCheckBox& control);
+void bindTextField(QLineEdit* widget, TextFieldControl& field);
+void bindSegmentedControl(SegmentedControl* widget, SegmentsControl& control);
+void bindSlider(QSlider* widget, SliderControl& control);
+void bindStepper(QSpinBox* widget, SliderControl& control);
+void bindPopUp(QComboBox* widget, PopUpControl& control);
+void bindCheckBox(QCheckBox* widget, CheckBoxControl& control);
 // Calls `changed` whenever the control changes, for as long as `owner` lives.
-void observeControl(QObject* owner, ZoKemControl& control, std::function<void(ZoKemControlChange)> changed);
+void observeControl(QObject* owner, Control& control, std::function<void(ControlChange)> changed);
 // Ends the binding of the widget (it then shows what it last showed and passes nothing on).
 void unbindWidget(QWidget* widget);
 // Ends every observation that observeControl started for the owner.

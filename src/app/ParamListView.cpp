@@ -145,7 +145,7 @@ void ParamRowWidget::showItem(ParamItem* next) {
     bindSegmentedControl(bits_, next->bitsSelector());
     bindSlider(slider_, next->sensitivitySlider());
     bindStepper(stepper_, next->sensitivityStepper());
-    observeControl(this, next->sensitivitySlider(), [this](ZoKemControlChange) { showTurns(); });
+    observeControl(this, next->sensitivitySlider(), [this](ControlChange) { showTurns(); });
     next->setHighlightObserver([this](bool highlighted) {
         showHighlight(highlighted);
         update();

@@ -7,10 +7,10 @@
 #include "app/QtBridge.h"
 #include "platform/Clock.h"
 
-std::optional<std::size_t> QtProfileChooser::chooseProfile(const std::vector<ZoKemProfileInfo>& profiles) {
+std::optional<std::size_t> QtProfileChooser::chooseProfile(const std::vector<ProfileInfo>& profiles) {
     std::vector<ProfileSelectSheet::Row> rows;
     rows.reserve(profiles.size());
-    for (const ZoKemProfileInfo& p : profiles) {
+    for (const ProfileInfo& p : profiles) {
         QString date;
         if (p.mod_date) {
             const auto ms = static_cast<qint64>(platform::secondsSince1970(*p.mod_date) * 1000.0);

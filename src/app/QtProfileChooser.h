@@ -1,14 +1,14 @@
 #pragma once
 
-#include "editor/ZoKemDocumentFiles.h"
+#include "editor/DocumentFiles.h"
 
 class QWidget;
 
 // The document's profile chooser on the profile-selection sheet.
-class QtProfileChooser : public ZoKemProfileChooserInterface {
+class QtProfileChooser : public ProfileChooserInterface {
 public:
     explicit QtProfileChooser(QWidget* window = nullptr) : window_(window) {}
-    std::optional<std::size_t> chooseProfile(const std::vector<ZoKemProfileInfo>& profiles) override;
+    std::optional<std::size_t> chooseProfile(const std::vector<ProfileInfo>& profiles) override;
 
 private:
     QWidget* window_;

@@ -20,7 +20,7 @@
 
 namespace {
 
-QLineEdit* sideField(const char* name, QWidget* parent, ZoKemTextField& field, int width = 70) {
+QLineEdit* sideField(const char* name, QWidget* parent, TextFieldControl& field, int width = 70) {
     auto* edit = new GreyOnDisableTextField(parent);
     edit->setObjectName(QString::fromLatin1(name));
     if (width > 0) edit->setFixedWidth(width);
@@ -73,7 +73,7 @@ SidePane::SidePane(QWidget* parent, ZoKemSideController& c) : QWidget(parent), c
     iconImage_->setFixedSize(48, 48);
     iconRow->addWidget(iconPopUp, 1);
     iconRow->addWidget(iconImage_);
-    observeControl(iconImage_, c.iconPopUp(), [this](ZoKemControlChange) { showIconImage(); });
+    observeControl(iconImage_, c.iconPopUp(), [this](ControlChange) { showIconImage(); });
     addSection("icon", tr("Patch Icon"), icon);
 
     // 3D model.
@@ -87,7 +87,7 @@ SidePane::SidePane(QWidget* parent, ZoKemSideController& c) : QWidget(parent), c
     modelImage_->setFixedSize(64, 64);
     modelRow->addWidget(modelPopUp, 1);
     modelRow->addWidget(modelImage_);
-    observeControl(modelImage_, c.modelPopUp(), [this](ZoKemControlChange) { showModelImage(); });
+    observeControl(modelImage_, c.modelPopUp(), [this](ControlChange) { showModelImage(); });
     addSection("threeD", tr("3D Model"), model);
 
     // Fixture control: the three macros, each a table with its buttons.

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "editor/ZoKemPaneInterfaces.h"
+#include "editor/PaneInterfaces.h"
 
 class DocumentController;
 class TindraDocument;
@@ -14,7 +14,7 @@ class QWindow;
 // The application delegate: registers the value transformers that the panes use, and keeps track
 // of the current document, the document whose window became main last (or whose window was loaded
 // last). It holds that document alive until another one replaces it.
-class TindraAppDelegate : public QObject, public ZoKemAppDelegateInterface {
+class TindraAppDelegate : public QObject, public AppDelegateInterface {
     Q_OBJECT
 public:
     explicit TindraAppDelegate(QObject* parent = nullptr);

@@ -7,7 +7,7 @@
 #include "app/DocumentWindow.h"
 #include "app/QtAlertPresenter.h"
 #include "app/QtProfileChooser.h"
-#include "editor/ZoKemDocumentFiles.h"
+#include "editor/DocumentFiles.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ std::string toPath(const QString& path) { return QFile::encodeName(path).toStdSt
 QString fromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // The document's answer to the save panel's name field.
-class NameField : public ZoKemSavePanelInterface {
+class NameField : public SavePanelInterface {
 public:
     explicit NameField(std::string name) : name_(std::move(name)) {}
     std::string nameFieldStringValue() const override { return name_; }
@@ -32,7 +32,7 @@ TindraDocument::TindraDocument(DocumentController& controller, QString untitledN
 
 TindraDocument::~TindraDocument() { window_.reset(); }
 
-void TindraDocument::makeWindow(ZoKemAppDelegateInterface* delegate) {
+void TindraDocument::makeWindow(AppDelegateInterface* delegate) {
     if (window_) return;
     window_ = std::make_unique<DocumentWindow>(*this);
     document_.windowControllerDidLoadNib(window_->outlets(delegate));
@@ -43,7 +43,7 @@ void TindraDocument::makeWindow(ZoKemAppDelegateInterface* delegate) {
     window_->panes().side().syncFromModel();
 }
 
-QString TindraDocument::filePath() const { return fromPath(document_.fileURL()); }
+QString TindraDocument::filePath() const { return fromPath(document_.filePath()); }
 
 QString TindraDocument::fileType() const { return QString::fromStdString(document_.fileType()); }
 
@@ -70,7 +70,7 @@ SavePanelRequest TindraDocument::savePanelRequest() {
     int selected = -1, bundle = 0;
     for (const std::string& type : writableDocumentTypes()) {
         if (type == ownType) selected = int(request.types.size());
-        if (type == kZoKemProfileBundleType) bundle = int(request.types.size());
+        if (type == kProfileBundleType) bundle = int(request.types.size());
         request.types.push_back({QString::fromStdString(type), QString::fromStdString(extensionForDocumentType(type))});
     }
     request.selectedType = selected >= 0 ? selected : bundle;

@@ -8,7 +8,7 @@
 
 class DocumentWindow;
 class DocumentController;
-class ZoKemAppDelegateInterface;
+class AppDelegateInterface;
 
 // One open document of the application: the editor's document (the profile, its undo manager, the
 // file it came from, opening and saving) with its window. The window is made once (makeWindow) and
@@ -26,7 +26,7 @@ public:
     DocumentController& controller() const { return controller_; }
 
     // Builds the window and gives the document its panes (the window's interface is loaded).
-    void makeWindow(ZoKemAppDelegateInterface* delegate);
+    void makeWindow(AppDelegateInterface* delegate);
 
     // The file of the document; empty for a new document that was never saved.
     QString filePath() const;

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "bundle/BundleStrings.h"
-#include "bundle/ZoBundleKeys.h"
+#include "bundle/BundleKeys.h"
 #include "core/ZoNSDateCategory.h"
 #include "platform/Clock.h"
 #include "platform/Numbers.h"

@@ -19,12 +19,12 @@ float floatValue(const std::string* text) {
 
 // ---------------------------------------------------------------------------------------------
 
-ZoXMLPeek::ZoXMLPeek(const std::string& path, FromPath) {
+XmlPeek::XmlPeek(const std::string& path, FromPath) {
     std::optional<std::string> bytes = platform::readWholeFile(path, &unreadable_);
     if (bytes) document_ = std::move(*bytes);
 }
 
-bool ZoXMLPeek::runParser() {
+bool XmlPeek::runParser() {
     elementStack_.clear();
     if (!unreadable_.empty()) {
         error_ = unreadable_;
@@ -35,19 +35,19 @@ bool ZoXMLPeek::runParser() {
     return result.ok;
 }
 
-const std::string* ZoXMLPeek::attribute(const Attributes& attributes, std::string_view name) {
+const std::string* XmlPeek::attribute(const Attributes& attributes, std::string_view name) {
     return bundle::attributeValue(attributes, name);
 }
 
-void ZoXMLPeek::readModDate(const Attributes& attributes) {
+void XmlPeek::readModDate(const Attributes& attributes) {
     if (const std::string* d = attribute(attributes, "mod_date")) modDate_ = ZoNSDateCategory::dateWithXMLDateString(*d);
 }
 
-void ZoXMLPeek::addPath(std::string_view name, const Attributes& attributes) {
+void XmlPeek::addPath(std::string_view name, const Attributes& attributes) {
     if (const std::string* v = attribute(attributes, name)) paths_.set(*v, platform::ArchiveValue(std::string(name)));
 }
 
-void ZoXMLPeek::endElement(const std::string& name) {
+void XmlPeek::endElement(const std::string& name) {
     (void)name;
     if (!elementStack_.empty()) elementStack_.pop_back();
 }

@@ -12,9 +12,9 @@
 // One-pass looks at profile and configuration XMLs that keep only what the bundler needs,
 // without building the profile model. The documents come from bundles and folders, so the
 // shared event parser reads them: it never loads external entities or DTDs.
-class ZoXMLPeek : protected platform::XmlEventHandler {
+class XmlPeek : protected platform::XmlEventHandler {
 public:
-    virtual ~ZoXMLPeek() = default;
+    virtual ~XmlPeek() = default;
 
     float format() const { return format_; }
     void setFormat(float f) { format_ = f; }
@@ -35,10 +35,10 @@ public:
 
 protected:
     struct FromPath {};
-    ZoXMLPeek() = default;
-    explicit ZoXMLPeek(std::string bytes) : document_(std::move(bytes)) {}
+    XmlPeek() = default;
+    explicit XmlPeek(std::string bytes) : document_(std::move(bytes)) {}
     // Over the bytes of a file; a file that cannot be read fails the parse with the reason.
-    ZoXMLPeek(const std::string& path, FromPath);
+    XmlPeek(const std::string& path, FromPath);
 
     bool runParser();
     // The "mod_date" attribute, when present, sets the date (none when it cannot be read).
@@ -57,7 +57,7 @@ protected:
 };
 
 // A profile XML: fixture identifier, date, format, legacy names and referenced files.
-class ZoProfileXMLPeek : public ZoXMLPeek {
+class ZoProfileXMLPeek : public XmlPeek {
 public:
     static ZoProfileXMLPeek initWithPath(const std::string& path);
     static ZoProfileXMLPeek initWithData(std::string_view bytes);
@@ -76,8 +76,8 @@ public:
     void setLegacyNames(std::vector<std::string> names) { legacyNames_ = std::move(names); }
 
 private:
-    explicit ZoProfileXMLPeek(std::string bytes) : ZoXMLPeek(std::move(bytes)) {}
-    ZoProfileXMLPeek(const std::string& path, FromPath from) : ZoXMLPeek(path, from) {}
+    explicit ZoProfileXMLPeek(std::string bytes) : XmlPeek(std::move(bytes)) {}
+    ZoProfileXMLPeek(const std::string& path, FromPath from) : XmlPeek(path, from) {}
     void startElement(const std::string& name, const Attributes& attributes) override;
 
     std::string fixtureID_;
@@ -86,7 +86,7 @@ private:
 };
 
 // A configuration XML: date, format and the gobo images it names.
-class ZoProfileConfigXMLPeek : public ZoXMLPeek {
+class ZoProfileConfigXMLPeek : public XmlPeek {
 public:
     static ZoProfileConfigXMLPeek initWithPath(const std::string& path);
     static ZoProfileConfigXMLPeek initWithData(std::string_view bytes);
@@ -98,8 +98,8 @@ public:
     bool isConfiguration();
 
 private:
-    explicit ZoProfileConfigXMLPeek(std::string bytes) : ZoXMLPeek(std::move(bytes)) {}
-    ZoProfileConfigXMLPeek(const std::string& path, FromPath from) : ZoXMLPeek(path, from) {}
+    explicit ZoProfileConfigXMLPeek(std::string bytes) : XmlPeek(std::move(bytes)) {}
+    ZoProfileConfigXMLPeek(const std::string& path, FromPath from) : XmlPeek(path, from) {}
     void startElement(const std::string& name, const Attributes& attributes) override;
 
     bool isParsed_ = false;

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "bundle/BundleStrings.h"
-#include "bundle/ZoBundleKeys.h"
+#include "bundle/BundleKeys.h"
 #include "bundle/ZoProfileQLGenerator.h"
 #include "bundle/ZoProfileXMLPeek.h"
 #include "bundle/ZoQuickPatch.h"
@@ -135,7 +135,7 @@ bool ZoZazuduzUzovoru::appendCompressedArchive(const ArchiveValue& value, Archiv
     try {
         ZoNSDataCategory::appendCompressed(archive->bytes(), out);
         return true;
-    } catch (const ZoDataCompressionError& e) {
+    } catch (const DataCompressionError& e) {
         // No bundle results from data that cannot be compressed.
         if (error) *error = "its archive cannot be compressed: " + e.reason();
         return false;

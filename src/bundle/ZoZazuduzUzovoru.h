@@ -177,7 +177,7 @@ public:
     void setStandardOutput(std::function<void(std::string_view)> sink) { standardOutput_ = std::move(sink); }
 
     // ---- Import of bundles into binary profiles ---------------------------------------------
-    // (ZoZazuduzUzovoruImport.cpp, ZoBinaryProfileWriter.cpp; the layout is in ZoBinaryProfile.h.)
+    // (ZoZazuduzUzovoruImport.cpp, ZoZazuduzUzovoruBinaryProfile.cpp; the layout is in BinaryProfileFormat.h.)
     //
     // The command-line "import" runs importProfileBundles(source folder, destination folder) on
     // a bundler with its options; its result gives the exit status. Everything the import skips
@@ -207,7 +207,7 @@ public:
     // identifier, and a copy of each quick-patch file that holds a compound device, named after
     // the quick patch (a later file of the same name replaces an earlier one). Files are written
     // through a temporary in the destination and renamed; names taken from the files' contents
-    // are plain names (ZoBinaryProfile::plainFileName), so nothing is written outside the
+    // are plain names (BinaryProfileFormat::plainFileName), so nothing is written outside the
     // destination. False when the bundle's file dictionary or bill of materials does not read,
     // no destination is given, or a file could not be written.
     bool importProfileBundle(const std::string& bundlePath, const std::string& destinationFolder) const;

@@ -8,8 +8,8 @@
 
 #include "bundle/BundleStrings.h"
 #include "bundle/BundlerPaths.h"
-#include "bundle/ZoBinaryProfile.h"
-#include "bundle/ZoBundleKeys.h"
+#include "bundle/BinaryProfileFormat.h"
+#include "bundle/BundleKeys.h"
 #include "bundle/ZoProfileXMLPeek.h"
 #include "bundle/ZoQuickPatch.h"
 #include "bundle/ZoZazuduzUzovoru.h"
@@ -112,13 +112,13 @@ ZoZazuduzUzovoru::ImportResult ZoZazuduzUzovoru::importBundle(const std::string&
                 ++count.filesNotWritten;
                 allWritten = false;
             }
-        } else if (extension == ZoBinaryProfile::kQuickPatchExtension) {
+        } else if (extension == BinaryProfileFormat::kQuickPatchExtension) {
             const ArchiveBytes* bytes = value.data();
             if (!bytes) continue;
             const ZoQuickPatch quickPatch = ZoQuickPatch::quickPatchFromData(
                 std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
             if (quickPatch.empty()) continue;
-            const auto name = ZoBinaryProfile::plainFileName(quickPatch.name() + "." + ZoBinaryProfile::kQuickPatchExtension);
+            const auto name = BinaryProfileFormat::plainFileName(quickPatch.name() + "." + BinaryProfileFormat::kQuickPatchExtension);
             std::string error = "not a file name";
             if (!name || !platform::SaveFile::writeWhole((fs::path(destination) / *name).string(), *bytes, &error)) {
                 platform::systemLog("Error writing Quick Patch \"" + key + "\" of " + path + ": " + error);

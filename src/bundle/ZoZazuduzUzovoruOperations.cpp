@@ -22,7 +22,7 @@
 
 #include "bundle/BundleStrings.h"
 #include "bundle/BundlerPaths.h"
-#include "bundle/ZoBundleKeys.h"
+#include "bundle/BundleKeys.h"
 #include "bundle/ZoZazuduzUzovoru.h"
 #include "platform/FileAttributes.h"
 #include "platform/Numbers.h"

@@ -6,7 +6,7 @@
 
 #include "core/ZoLog.h"
 
-using namespace ZoCDescType;
+using namespace DescType;
 
 const std::uint8_t kZoCDescTypeSize[33] = {
     0, 0, 2, 2, 0, 2, 4, 4, 8, 0,  // 0-9
@@ -24,7 +24,7 @@ const std::uint8_t kZoCDescVecElementSize[33] = {
 
 // -1: variable size; else the fixed data size. kZoCDescTypeSize with the keyword apart and
 // every invalid code (above 32) variable.
-const std::int8_t kZoCDescLayout[128] = {
+const std::int8_t kDescLayout[128] = {
     0,  -1, 2,  2,  -1, 2,  4,  4,  8,  -1, 4,  -1, -1, -1, -1, -1, // 0-15
     -1, 2,  2,  4,  -1, -1, -1, 16, 4,  -1, 8,  8,  4,  2,  4,  8,  // 16-31
     8,  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, // 32-47
@@ -77,11 +77,11 @@ ZoCDesc ZoCDesc::CreateZoCDesc(const void* data, std::size_t length) {
     type ZoCDesc::name(std::uint64_t offset) const {                                         \
         const std::uint64_t available = Available();                                         \
         if (offset <= available && available - offset >= n / 8) {                               \
-            return static_cast<type>(ZoCDescBytes::Load##n(p_ + offset, !IsOtherEndian()));  \
+            return static_cast<type>(DescBytes::Load##n(p_ + offset, !IsOtherEndian()));  \
         }                                                                                    \
         std::uint8_t bytes[n / 8];                                                           \
         for (int i = 0; i < n / 8; ++i) bytes[i] = Byte(offset + i);                         \
-        return static_cast<type>(ZoCDescBytes::Load##n(bytes, !IsOtherEndian()));           \
+        return static_cast<type>(DescBytes::Load##n(bytes, !IsOtherEndian()));           \
     }
 
 ZO_BOUNDED_READ(Read16, std::uint16_t, 16)
@@ -98,7 +98,7 @@ std::uint32_t ZoCDesc::GetUncompressedLength() const {
     if (GetType() != kCompressedData || IsShortForm()) return GetDataLength();
     // The compressed layout always stores its length little-endian.
     if (!DataFits() || GetDataLength() < 4) return 0;
-    return ZoCDescBytes::Load32(p_ + DataOffset(), true);
+    return DescBytes::Load32(p_ + DataOffset(), true);
 }
 
 std::uint32_t ZoCDesc::VectorSize() const {
@@ -276,7 +276,7 @@ inline bool BadVectorSize(std::uint8_t type, std::uint32_t dataLength) {
 // The sanity check, one parse of each header. Lists are walked with an explicit stack, so
 // nesting depth costs heap (bounded by the bytes held, each level taking at least six of
 // them), never call stack; the stack is kept across the descriptors of a stream.
-struct ZoCDescChecker {
+struct DescSanityChecker {
     // One open list: where its next item starts and where its data ends.
     struct OpenList {
         const std::uint8_t* next;
@@ -292,7 +292,7 @@ struct ZoCDescChecker {
 
     void BeyondEnd(std::uint32_t& result) {
         out << "+++++ Fatal Error. ZoCDesc Beyond End" << std::endl;
-        result |= kZoCDescErrBeyondEnd;
+        result |= kDescErrBeyondEnd;
     }
 
     // The quick test that lets a sound descriptor pass without the full check: it fits its
@@ -321,19 +321,19 @@ struct ZoCDescChecker {
                 out << "+++++ Fatal Error. Desc Header Size to big for the Data. Header Size: "
                     << d.HeaderSize() << "  Data Size Left: " << bytesLeft << std::endl;
             }
-            return kZoCDescErrHeaderTooLarge;
+            return kDescErrHeaderTooLarge;
         }
         std::uint32_t result = 0;
         const std::uint8_t type = d.GetType();
         if (type > kLastType) {
-            result = kZoCDescErrBadType;
+            result = kDescErrBadType;
             if (dump) {
                 Indent(depth);
                 out << "++++ Fatal Error - Bad ZoCDesc Type Type: " << static_cast<unsigned>(type) << std::endl;
             }
         }
         if (d.GetKey() > maxKey) {
-            result |= kZoCDescErrKeyTooLarge;
+            result |= kDescErrKeyTooLarge;
             if (dump) {
                 Indent(depth);
                 out << "++++ Fatal Error - ZoCDesc Keyword larger than the specified Max  keyword: " << d.GetKey()
@@ -342,7 +342,7 @@ struct ZoCDescChecker {
         }
         const std::uint64_t descLength = d.GetDescLength();
         if (static_cast<std::int64_t>(descLength) > bytesLeft) {
-            result |= kZoCDescErrTooLong;
+            result |= kDescErrTooLong;
             if (dump) {
                 Indent(depth);
                 out << "++++ Fatal Error - Desc Size to large for the Data.  Size: " << descLength
@@ -353,14 +353,14 @@ struct ZoCDescChecker {
         const std::uint8_t element = ElementSize(type);
         const std::uint32_t n = element ? d.GetDataLength() / element : 0;
         if (BadVectorSize(type, d.GetDataLength())) {
-            result |= kZoCDescErrBadVectorSize;
+            result |= kDescErrBadVectorSize;
             if (dump) {
                 Indent(depth);
                 out << "++++ Fatal Error - Bad ZoCDesc Vector Size: " << n << std::endl;
             }
         }
         if (type == kSInt8) {
-            result |= kZoCDescErrBadType;
+            result |= kDescErrBadType;
             Indent(depth);
             out << "++++ Fatal Error - Bad ZoCDesc Vector Size: " << n << std::endl;
             return result;
@@ -398,7 +398,7 @@ struct ZoCDescChecker {
     void Tree(const ZoCDesc& root, std::int64_t bytesLeft, std::uint32_t depth, std::uint32_t& result) {
         if (root.IsNullView()) {
             out << "+++++ Fatal Error. Empty ZoCDesc" << std::endl;
-            result |= kZoCDescErrNullDescriptor;
+            result |= kDescErrNullDescriptor;
             return;
         }
         if (root.IsTerminator()) return;
@@ -445,13 +445,13 @@ struct ZoCDescChecker {
             out << "++++ Fatal Error - ZoCDesc exception caught" << std::endl;
         } catch (...) {
         }
-        result |= kZoCDescErrNullStream;
+        result |= kDescErrNullStream;
     }
 };
 
 std::uint32_t ZoCDesc::SanityCheck(std::int64_t bytesLeft, std::uint32_t maxKey, bool dump, std::uint32_t depth,
                                    std::ostream& out) const {
-    ZoCDescChecker checker{maxKey, dump, out, {}};
+    DescSanityChecker checker{maxKey, dump, out, {}};
     // Never more room than the buffer holds.
     if (p_ && bytesLeft > static_cast<std::int64_t>(Available())) bytesLeft = static_cast<std::int64_t>(Available());
     std::uint32_t result = 0;
@@ -465,9 +465,9 @@ std::uint32_t ZoCDesc::SanityCheck(std::int64_t bytesLeft, std::uint32_t maxKey,
 
 std::uint32_t ZoCDesc::SanityCheck(const void* data, std::uint64_t length, std::uint32_t maxKey, bool dump,
                                    std::ostream& out) {
-    if (!data) return kZoCDescErrNullStream;
+    if (!data) return kDescErrNullStream;
     const auto* base = static_cast<const std::uint8_t*>(data);
-    ZoCDescChecker checker{maxKey, dump, out, {}};
+    DescSanityChecker checker{maxKey, dump, out, {}};
     ZoCDesc d = CreateZoCDesc(data, length);
     std::uint32_t result = 0;
     try {
@@ -488,8 +488,8 @@ std::uint32_t ZoCDesc::SanityCheck(const void* data, std::uint64_t length, std::
         }
         const std::int64_t leftover = static_cast<std::int64_t>(length) - ((d.p_ - base) + 2);
         if (dump && leftover != 0) out << "Total Leftover Bytes: " << leftover << std::endl;
-        if (!any) result |= kZoCDescErrEmptyStream;
-        if (leftover > 4) result |= kZoCDescErrTrailingBytes;
+        if (!any) result |= kDescErrEmptyStream;
+        if (leftover > 4) result |= kDescErrTrailingBytes;
         if (dump) {
             out << std::endl << "         ZoCDesc Dump End         " << std::endl;
             out << "-----------------------------------" << std::endl << std::endl;

@@ -36,7 +36,7 @@ struct ZoEventMsgHeader;
 // bytes, and may begin with the magic "ZLDS", which every walk from a first item skips.
 //
 // Type codes. Codes above 32 are invalid.
-namespace ZoCDescType {
+namespace DescType {
 inline constexpr std::uint8_t kNull = 0;             // keyword: key only, no data
 inline constexpr std::uint8_t kList = 1;             // nested descriptors and a terminator
 inline constexpr std::uint8_t kSInt8 = 2;            // rejected by the sanity check
@@ -71,14 +71,14 @@ inline constexpr std::uint8_t k3DecimalFixed = 30;   // 32-bit thousandths
 inline constexpr std::uint8_t kUInt64 = 31;
 inline constexpr std::uint8_t kSInt64 = 32;
 inline constexpr std::uint8_t kLastType = 32;
-} // namespace ZoCDescType
+} // namespace DescType
 
-inline constexpr std::uint8_t kZoCDescLongKey = 0x80;
-inline constexpr std::uint8_t kZoCDescTypedData = 0x40;
-inline constexpr std::uint8_t kZoCDescShortForm = 0x20;
-inline constexpr std::uint8_t kZoCDescLittleEndian = 0x10;
-inline constexpr std::uint8_t kZoCDescShortKeyMask = 0x0F;
-inline constexpr std::uint8_t kZoCDescLength16 = 0x80;  // in the type byte
+inline constexpr std::uint8_t kDescLongKey = 0x80;
+inline constexpr std::uint8_t kDescTypedData = 0x40;
+inline constexpr std::uint8_t kDescShortForm = 0x20;
+inline constexpr std::uint8_t kDescLittleEndian = 0x10;
+inline constexpr std::uint8_t kDescShortKeyMask = 0x0F;
+inline constexpr std::uint8_t kDescLength16 = 0x80;  // in the type byte
 
 // Fixed data size by type code (0: variable size), and element size by type code.
 extern const std::uint8_t kZoCDescTypeSize[33];
@@ -86,20 +86,20 @@ extern const std::uint8_t kZoCDescVecElementSize[33];
 // The header layout by the 7-bit type code, for the reader: -1 for a variable size (a length
 // field follows the key), else the fixed data size (0 for the keyword). Codes above 32 are
 // invalid and read as variable size.
-extern const std::int8_t kZoCDescLayout[128];
+extern const std::int8_t kDescLayout[128];
 
 // Error bits of the sanity checks. Results up to 0xFFFF are warnings: a check goes on past
 // them; anything above stops it at once.
-inline constexpr std::uint32_t kZoCDescErrEmptyStream = 0x1;        // stream: terminator only
-inline constexpr std::uint32_t kZoCDescErrKeyTooLarge = 0x2;
-inline constexpr std::uint32_t kZoCDescErrTrailingBytes = 0x4;      // stream: > 4 bytes after it
-inline constexpr std::uint32_t kZoCDescErrBadType = 0x10000;
-inline constexpr std::uint32_t kZoCDescErrHeaderTooLarge = 0x20000;
-inline constexpr std::uint32_t kZoCDescErrBadVectorSize = 0x40000;
-inline constexpr std::uint32_t kZoCDescErrNullDescriptor = 0x80000;
-inline constexpr std::uint32_t kZoCDescErrTooLong = 0x100000;
-inline constexpr std::uint32_t kZoCDescErrBeyondEnd = 0x200000;
-inline constexpr std::uint32_t kZoCDescErrNullStream = 0x10000000;
+inline constexpr std::uint32_t kDescErrEmptyStream = 0x1;        // stream: terminator only
+inline constexpr std::uint32_t kDescErrKeyTooLarge = 0x2;
+inline constexpr std::uint32_t kDescErrTrailingBytes = 0x4;      // stream: > 4 bytes after it
+inline constexpr std::uint32_t kDescErrBadType = 0x10000;
+inline constexpr std::uint32_t kDescErrHeaderTooLarge = 0x20000;
+inline constexpr std::uint32_t kDescErrBadVectorSize = 0x40000;
+inline constexpr std::uint32_t kDescErrNullDescriptor = 0x80000;
+inline constexpr std::uint32_t kDescErrTooLong = 0x100000;
+inline constexpr std::uint32_t kDescErrBeyondEnd = 0x200000;
+inline constexpr std::uint32_t kDescErrNullStream = 0x10000000;
 
 // What GetInfo reports of one descriptor.
 struct ZoCDescInfo {
@@ -151,13 +151,13 @@ public:
 
     // Header access.
     std::uint8_t GetFlags() const { return flags_; }
-    bool IsShortForm() const { return (flags_ & kZoCDescShortForm) != 0; }
+    bool IsShortForm() const { return (flags_ & kDescShortForm) != 0; }
     // The long key (in the descriptor's byte order) with flags bit 7, else flags bits 0-3.
     std::uint16_t GetKey() const { return key_; }
     // 17 in the short form, else type byte bits 0-6.
     std::uint8_t GetType() const { return type_ & 0x7F; }
     // True when the descriptor is big-endian (flags bit 4 clear).
-    bool IsOtherEndian() const { return (flags_ & kZoCDescLittleEndian) == 0; }
+    bool IsOtherEndian() const { return (flags_ & kDescLittleEndian) == 0; }
     std::uint16_t Int16ToNative(std::uint16_t value) const {
         return IsOtherEndian() ? static_cast<std::uint16_t>(value << 8 | value >> 8) : value;
     }
@@ -176,7 +176,7 @@ public:
     bool IsList() const {
         // The short form reads as type 17; lists are codes 1 and 9.
         const std::uint8_t type = GetType();
-        return type == ZoCDescType::kList || type == ZoCDescType::kCountedList;
+        return type == DescType::kList || type == DescType::kCountedList;
     }
     bool IsIntegral() const;
     bool IsFloatingPoint() const;
@@ -230,7 +230,7 @@ public:
     // The error bits of this descriptor and, for a list, of every item below it. `bytesLeft`
     // is the room the descriptor may use (never more than the buffer holds). The check is
     // linear: a list's items and its terminator must lie inside the list's own data (an
-    // item or terminator outside it gives kZoCDescErrBeyondEnd), and nested lists are walked
+    // item or terminator outside it gives kDescErrBeyondEnd), and nested lists are walked
     // without recursion, so any depth checks in bounded stack.
     std::uint32_t SanityCheck(std::int64_t bytesLeft, std::uint32_t maxKey, bool dump,
                               std::uint32_t depth, std::ostream& out = std::cout) const;
@@ -322,7 +322,7 @@ public:
     std::uint32_t ToDMXBits(ZoDMXBits& bits) const;
 
     // The older big-endian form and console messages (ZoCDescOlderForms.cpp, headers in
-    // ZoMessageHeaders.h). In the older form the short key is flags bits 0-4 (1 to 31: bit 4
+    // MessageHeaders.h). In the older form the short key is flags bits 0-4 (1 to 31: bit 4
     // is no byte-order flag), the long key and the length field are always big-endian, and a
     // list's items start at its first data byte (neither a count nor a "ZLDS" magic is
     // skipped). The header size, type and flags tests above apply to it unchanged.
@@ -362,7 +362,7 @@ public:
     static std::uint16_t RoutingKeyword(const ZoLHeader* message, std::size_t size, bool firstOnly);
 
 private:
-    friend struct ZoCDescChecker;
+    friend struct DescSanityChecker;
     // The header fields, as the older form's reading and the information record take them.
     struct Header {
         std::uint8_t flags = 0;
@@ -400,7 +400,7 @@ private:
     std::uint16_t Read16(std::uint64_t offset) const;  // in the descriptor's byte order
     std::uint32_t Read32(std::uint64_t offset) const;
     std::uint64_t Read64(std::uint64_t offset) const;
-    bool HasDataFlag() const { return (flags_ & (kZoCDescShortForm | kZoCDescTypedData)) != 0; }
+    bool HasDataFlag() const { return (flags_ & (kDescShortForm | kDescTypedData)) != 0; }
     std::uint64_t DataOffset() const { return dataOffset_; }  // offset of the data from p_
     // The descriptor has data and it lies wholly inside the buffer.
     bool DataFits() const { return HasDataFlag() && DataOffset() + GetDataLength() <= Available(); }
@@ -419,7 +419,7 @@ private:
     inline std::uint32_t Data32(std::uint32_t index = 0) const;
     inline std::uint64_t Data64() const;
     double FloatValue() const {  // types 7 and 8
-        return GetType() == ZoCDescType::kFloat32 ? std::bit_cast<float>(Data32()) : std::bit_cast<double>(Data64());
+        return GetType() == DescType::kFloat32 ? std::bit_cast<float>(Data32()) : std::bit_cast<double>(Data64());
     }
     // The items of a list: the first item (after the count of a counted list and a "ZLDS"
     // magic) and the end of the list's data.
@@ -427,7 +427,7 @@ private:
         if (!IsList() || !DataFits()) return false;
         first = p_ + DataOffset();
         dataEnd = first + GetDataLength();
-        if (GetType() == ZoCDescType::kCountedList) {
+        if (GetType() == DescType::kCountedList) {
             if (GetDataLength() < 4) return false;
             first += 4;
         }
@@ -452,7 +452,7 @@ private:
     std::uint32_t HeaderSize() const { return IsShortForm() ? static_cast<std::uint32_t>(descLength_) : dataOffset_; }
 };
 
-namespace ZoCDescBytes {
+namespace DescBytes {
 // Unsigned values of 2, 4 and 8 bytes at `at`, stored little- or big-endian: one load, and a
 // byte swap when the stored order is not the machine's.
 template <typename T>
@@ -492,7 +492,7 @@ inline void CopyShort(std::uint8_t* to, const std::uint8_t* from, std::uint64_t 
         to[0] = from[0];
     }
 }
-} // namespace ZoCDescBytes
+} // namespace DescBytes
 
 inline ZoCDesc::ZoCDesc(const void* descriptor, const void* end)
     : p_(static_cast<const std::uint8_t*>(descriptor)), end_(static_cast<const std::uint8_t*>(end)) {
@@ -507,31 +507,31 @@ inline ZoCDesc::ZoCDesc(const void* descriptor, const void* end)
 inline void ZoCDesc::Decode(const std::uint8_t* h) {
     const std::uint8_t flags = h[0];
     std::uint8_t typeByte = h[1];
-    const bool little = (flags & kZoCDescLittleEndian) != 0;
-    std::uint32_t headerSize = (flags & kZoCDescLongKey) ? 4 : 2;
+    const bool little = (flags & kDescLittleEndian) != 0;
+    std::uint32_t headerSize = (flags & kDescLongKey) ? 4 : 2;
     std::uint32_t length = 1;  // the short form's one byte of data
-    if (flags & kZoCDescShortForm) {
-        typeByte = ZoCDescType::kByte;
+    if (flags & kDescShortForm) {
+        typeByte = DescType::kByte;
     } else {
-        const std::int8_t layout = kZoCDescLayout[typeByte & 0x7F];
+        const std::int8_t layout = kDescLayout[typeByte & 0x7F];
         if (layout >= 0) {
             length = static_cast<std::uint32_t>(layout);
-        } else if (typeByte & kZoCDescLength16) {
-            length = ZoCDescBytes::Load16(h + headerSize, little);
+        } else if (typeByte & kDescLength16) {
+            length = DescBytes::Load16(h + headerSize, little);
             headerSize += 2;
         } else {
-            length = ZoCDescBytes::Load32(h + headerSize, little);
+            length = DescBytes::Load32(h + headerSize, little);
             headerSize += 4;
         }
-        if (!(flags & kZoCDescTypedData)) length = 0;
+        if (!(flags & kDescTypedData)) length = 0;
     }
-    const std::uint64_t key = (flags & kZoCDescLongKey) ? ZoCDescBytes::Load16(h + 2, little)
-                                                        : static_cast<std::uint64_t>(flags & kZoCDescShortKeyMask);
+    const std::uint64_t key = (flags & kDescLongKey) ? DescBytes::Load16(h + 2, little)
+                                                        : static_cast<std::uint64_t>(flags & kDescShortKeyMask);
     flags_ = flags;
     type_ = typeByte;
     key_ = static_cast<std::uint16_t>(key);
     dataLength_ = length;
-    if (flags & kZoCDescShortForm) {
+    if (flags & kDescShortForm) {
         dataOffset_ = 1;
         descLength_ = headerSize;
     } else {
@@ -547,18 +547,18 @@ inline void ZoCDesc::Load() {
         return;
     }
     std::uint8_t padded[8] = {};
-    ZoCDescBytes::CopyShort(padded, p_, available);
+    DescBytes::CopyShort(padded, p_, available);
     Decode(padded);
 }
 
 // The conversion walks use most, inline.
 inline std::uint32_t ZoCDesc::ToUInt32() const {
-    using namespace ZoCDescType;
+    using namespace DescType;
     switch (GetType()) {
     case kByte: case kSInt8: return DataByte(0);
     case kSInt16: case kUInt16: return Data16();
     case kSInt32: case kUInt32: case k2DecimalFixed: case kCueSpec: case k3DecimalFixed: return Data32();
-    case kFloat32: case kFloat64: return ZoCDescBytes::Low32(ZoCDescBytes::TruncToSInt64(FloatValue()));
+    case kFloat32: case kFloat64: return DescBytes::Low32(DescBytes::TruncToSInt64(FloatValue()));
     case kUInt64: case kSInt64: return static_cast<std::uint32_t>(Data64());
     case kUTCDateTime: return Data32(2);
     default: return 0;
@@ -567,15 +567,15 @@ inline std::uint32_t ZoCDesc::ToUInt32() const {
 
 inline std::uint16_t ZoCDesc::Data16(std::uint32_t index) const {
     if (!DataFits() || std::uint64_t{index} + 2 > GetDataLength()) return 0;
-    return ZoCDescBytes::Load16(p_ + DataOffset() + index, !IsOtherEndian());
+    return DescBytes::Load16(p_ + DataOffset() + index, !IsOtherEndian());
 }
 
 inline std::uint32_t ZoCDesc::Data32(std::uint32_t index) const {
     if (!DataFits() || std::uint64_t{index} + 4 > GetDataLength()) return 0;
-    return ZoCDescBytes::Load32(p_ + DataOffset() + index, !IsOtherEndian());
+    return DescBytes::Load32(p_ + DataOffset() + index, !IsOtherEndian());
 }
 
 inline std::uint64_t ZoCDesc::Data64() const {
     if (!DataFits() || GetDataLength() < 8) return 0;
-    return ZoCDescBytes::Load64(p_ + DataOffset(), !IsOtherEndian());
+    return DescBytes::Load64(p_ + DataOffset(), !IsOtherEndian());
 }

@@ -17,7 +17,7 @@
 #include "platform/MacRoman.h"
 #include "platform/Text.h"
 
-using namespace ZoCDescType;
+using namespace DescType;
 
 namespace {
 
@@ -30,8 +30,8 @@ std::int32_t TruncToSInt32(double v) {
     return static_cast<std::int32_t>(v);
 }
 
-using ZoCDescBytes::Low32;
-using ZoCDescBytes::TruncToSInt64;
+using DescBytes::Low32;
+using DescBytes::TruncToSInt64;
 
 constexpr std::uint16_t kSpeedFlag = 0xC000;
 
@@ -207,7 +207,7 @@ std::uint16_t ZoCDesc::ToConstant() const {
     if (IsShortForm() || GetType() != kConstant) return 0;
     // Big-endian constants are swapped only when type-byte bit 7 is set; otherwise the two
     // bytes are taken as they lie (little-endian).
-    if (IsOtherEndian() && (Byte(1) & kZoCDescLength16)) return Data16();
+    if (IsOtherEndian() && (Byte(1) & kDescLength16)) return Data16();
     return static_cast<std::uint16_t>(DataByte(0) | DataByte(1) << 8);
 }
 

@@ -7,13 +7,13 @@
 #include "core/ZoCDesc.h"
 #include "core/ZoCDescStream.h"
 #include "core/ZoLog.h"
-#include "core/ZoMessageHeaders.h"
+#include "core/MessageHeaders.h"
 
-using namespace ZoCDescType;
+using namespace DescType;
 
 namespace {
 
-constexpr std::uint8_t kZo6ShortKeyMask = 0x1F;
+constexpr std::uint8_t kOlderFormShortKeyMask = 0x1F;
 
 std::uint8_t FixedSize(std::uint8_t type) { return type <= kLastType ? kZoCDescTypeSize[type] : 0; }
 
@@ -31,11 +31,11 @@ bool IsListType(const ZoCDesc& d, const ZoCDescInfo& info) {
 // - a stream level (the stream checks, and every list under ConvertZo6Desc): a "ZLDS" magic
 //   skipped, each descriptor with the bytes before the terminator, and the stream bits for no
 //   descriptor (0x1) and more than 4 bytes after the terminator (0x4).
-class Zo6Checker {
+class OlderFormChecker {
 public:
     enum class Lists { AsItems, AsStreams };
 
-    Zo6Checker(Lists lists, bool keyCheck, std::uint32_t maxKey, bool dump, std::ostream& out)
+    OlderFormChecker(Lists lists, bool keyCheck, std::uint32_t maxKey, bool dump, std::ostream& out)
         : lists_(lists), keyCheck_(keyCheck), maxKey_(maxKey), dump_(dump), out_(out) {}
 
     // One descriptor with `bytesLeft` bytes of room.
@@ -43,7 +43,7 @@ public:
         return Guarded([&] {
             if (d.IsNullView()) {
                 out_ << "+++++ Fatal Error. Empty ZoCDesc" << std::endl;
-                result_ |= kZoCDescErrNullDescriptor;
+                result_ |= kDescErrNullDescriptor;
                 return;
             }
             if (!d.IsTerminator()) Item(d, bytesLeft, depth);
@@ -54,7 +54,7 @@ public:
     // A whole stream of `length` bytes; the banners are written when dumping (and `banners`
     // is given).
     std::uint32_t Stream(const void* data, std::uint64_t length, std::uint32_t depth, bool banners) {
-        if (!data) return kZoCDescErrNullStream;
+        if (!data) return kDescErrNullStream;
         return Guarded([&] {
             if (banners && dump_) {
                 out_ << "-----------------------------------" << std::endl;
@@ -88,7 +88,7 @@ private:
                 out_ << "++++ Fatal Error - ZoCDesc exception caught" << std::endl;
             } catch (...) {
             }
-            result_ |= kZoCDescErrNullStream;
+            result_ |= kDescErrNullStream;
         }
         return result_;
     }
@@ -101,23 +101,23 @@ private:
         if (static_cast<std::int64_t>(header) > bytesLeft) {
             out_ << "+++++ Fatal Error. Desc Header Size to big for the Data. Header Size: " << header
                  << "  Data Size Left: " << bytesLeft << std::endl;
-            result_ |= kZoCDescErrHeaderTooLarge;
+            result_ |= kDescErrHeaderTooLarge;
             return false;
         }
         std::uint32_t bits = 0;
         if (info.type > kLastType) {
-            bits |= kZoCDescErrBadType;
+            bits |= kDescErrBadType;
             Indent(depth);
             out_ << "++++ Fatal Error - Bad ZoCDesc Type Type: " << info.type << std::endl;
         }
         if (keyCheck_ && info.key > maxKey_) {
-            bits |= kZoCDescErrKeyTooLarge;
+            bits |= kDescErrKeyTooLarge;
             Indent(depth);
             out_ << "++++ Fatal Error - ZoCDesc Keyword " << info.key << " larger than the specified Max  keyword "
                  << maxKey_ << std::endl;
         }
         if (static_cast<std::int64_t>(info.descLength) > bytesLeft) {
-            bits |= kZoCDescErrTooLong;
+            bits |= kDescErrTooLong;
             Indent(depth);
             out_ << "++++ Fatal Error - Desc Size to large for the Data.  Size: " << info.descLength
                  << "  Data Size Left: " << bytesLeft << std::endl;
@@ -125,7 +125,7 @@ private:
         // As in SanityCheck, the test divides by the element count.
         const std::uint32_t n = info.vectorSize;
         if ((n != 0 && (info.dataLength < n || info.dataLength % n != 0)) || info.type == kSInt8) {
-            bits |= info.type == kSInt8 ? kZoCDescErrBadType : kZoCDescErrBadVectorSize;
+            bits |= info.type == kSInt8 ? kDescErrBadType : kDescErrBadVectorSize;
             Indent(depth);
             out_ << "++++ Fatal Error - Bad ZoCDesc Vector Size: " << n << std::endl;
         }
@@ -141,7 +141,7 @@ private:
         // The list fits its room, so its data (when it has any) lies inside the buffer.
         if (lists_ == Lists::AsStreams) {
             if (!info.data) {
-                result_ |= kZoCDescErrNullStream;
+                result_ |= kDescErrNullStream;
                 return;
             }
             OpenStream(info.data, info.dataLength, depth + 1);
@@ -155,7 +155,7 @@ private:
         if (!info.data) {
             Indent(depth);
             out_ << "++++ Fatal Error - Empty ZoCDesc " << std::endl;
-            result_ |= kZoCDescErrNullStream;
+            result_ |= kDescErrNullStream;
             return;
         }
         levels_.push_back({info.data, info.data + info.dataLength, depth + 1, false, false});
@@ -168,7 +168,7 @@ private:
 
     void BeyondEnd() {
         out_ << "+++++ Fatal Error. ZoCDesc Beyond End" << std::endl;
-        result_ |= kZoCDescErrBeyondEnd;
+        result_ |= kDescErrBeyondEnd;
     }
 
     // Walks the open levels until they are done or an error above 0xFFFF stops the walk.
@@ -187,8 +187,8 @@ private:
                 if (done.stream) {
                     const std::int64_t leftover = room - 2;
                     if (dump_ && leftover != 0) out_ << "Total Leftover Bytes: " << leftover << std::endl;
-                    if (!done.any) result_ |= kZoCDescErrEmptyStream;
-                    if (leftover > 4) result_ |= kZoCDescErrTrailingBytes;
+                    if (!done.any) result_ |= kDescErrEmptyStream;
+                    if (leftover > 4) result_ |= kDescErrTrailingBytes;
                 } else if (dump_) {
                     Indent(done.depth - 1);
                     out_ << "End List" << std::endl;
@@ -231,11 +231,11 @@ ZoCDesc ZoCDesc::Zo6GetInfo(ZoCDescInfo* info) const {
     Header h = Parse();
     // The key and the length field are big-endian whatever flags bit 4 holds.
     auto bigEndian16 = [&](std::uint64_t at) { return static_cast<std::uint16_t>(Byte(at) << 8 | Byte(at + 1)); };
-    const std::uint32_t keyBytes = (h.flags & kZoCDescLongKey) ? 2 : 0;
-    h.key = keyBytes ? bigEndian16(2) : static_cast<std::uint16_t>(h.flags & kZo6ShortKeyMask);
+    const std::uint32_t keyBytes = (h.flags & kDescLongKey) ? 2 : 0;
+    h.key = keyBytes ? bigEndian16(2) : static_cast<std::uint16_t>(h.flags & kOlderFormShortKeyMask);
     if (h.hasData && !h.shortForm && h.type != kNull && FixedSize(h.type) == 0) {
         const std::uint64_t at = 2 + keyBytes;
-        h.dataLength = (Byte(1) & kZoCDescLength16)
+        h.dataLength = (Byte(1) & kDescLength16)
                            ? bigEndian16(at)
                            : static_cast<std::uint32_t>(bigEndian16(at)) << 16 | bigEndian16(at + 2);
         h.descLength = (static_cast<std::uint64_t>(h.headerSize) + h.dataLength + 1) & ~std::uint64_t{1};
@@ -279,22 +279,22 @@ std::uint32_t ZoCDesc::Zo6SanityCheck(std::int64_t bytesLeft, std::uint32_t maxK
                                       std::ostream& out) const {
     // Never more room than the buffer holds.
     if (p_ && bytesLeft > static_cast<std::int64_t>(Available())) bytesLeft = static_cast<std::int64_t>(Available());
-    return Zo6Checker(Zo6Checker::Lists::AsItems, true, maxKey, dump, out).Descriptor(*this, bytesLeft, depth);
+    return OlderFormChecker(OlderFormChecker::Lists::AsItems, true, maxKey, dump, out).Descriptor(*this, bytesLeft, depth);
 }
 
 std::uint32_t ZoCDesc::Zo6SanityCheck(const void* data, std::uint64_t length, std::uint32_t maxKey, bool dump,
                                       std::ostream& out) {
-    return Zo6Checker(Zo6Checker::Lists::AsItems, true, maxKey, dump, out).Stream(data, length, 0, true);
+    return OlderFormChecker(OlderFormChecker::Lists::AsItems, true, maxKey, dump, out).Stream(data, length, 0, true);
 }
 
 std::uint32_t ZoCDescStream::ConvertZo6DescStream(const void* data, std::uint64_t length, std::ostream& out) {
-    return Zo6Checker(Zo6Checker::Lists::AsStreams, false, 0, false, out).Stream(data, length, 0, false);
+    return OlderFormChecker(OlderFormChecker::Lists::AsStreams, false, 0, false, out).Stream(data, length, 0, false);
 }
 
 std::uint32_t ZoCDescStream::ConvertZo6Desc(const ZoCDesc& desc, std::int64_t bytesLeft, std::uint32_t depth,
                                             std::ostream& out) {
     if (!desc.IsNullView() && bytesLeft > desc.GetEnd() - desc.GetPtr()) bytesLeft = desc.GetEnd() - desc.GetPtr();
-    return Zo6Checker(Zo6Checker::Lists::AsStreams, false, 0, false, out).Descriptor(desc, bytesLeft, depth);
+    return OlderFormChecker(OlderFormChecker::Lists::AsStreams, false, 0, false, out).Descriptor(desc, bytesLeft, depth);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -320,20 +320,20 @@ bool ZoCDesc::ConvertFromZoDesc(ZoEventMsgHeader* message, std::size_t size) {
         if (at + 2 > end) return fail();
         std::uint8_t* d = bytes + at;
         // The short form's second byte is its value: it keeps its type (Byte) and its value.
-        if (!(d[0] & kZoCDescShortForm)) {
+        if (!(d[0] & kDescShortForm)) {
             const std::uint8_t old = d[1] & 0x7F;
             if (old > 18 || kOldTypeCodes[old] < 0) return fail();
             if (old != kNull) {
                 std::uint8_t type = static_cast<std::uint8_t>(kOldTypeCodes[old]);
                 // Old variable-size types carry a 16-bit length field.
-                if (FixedSize(old) == 0) type |= kZoCDescLength16;
+                if (FixedSize(old) == 0) type |= kDescLength16;
                 d[1] = type;
             }
         }
         const ZoCDesc desc(d, bytes + end);
         std::ostream quiet(nullptr);
         const std::uint32_t bits = desc.SanityCheck(static_cast<std::int64_t>(end - at), 0xFFFF, false, 0, quiet);
-        if (bits & ~kZoCDescErrTrailingBytes) return fail();
+        if (bits & ~kDescErrTrailingBytes) return fail();
         const ZoCDesc next = desc.NextDesc(0);
         if (next.IsNullDescriptor()) {
             // A terminator, or a step out of the message: no further descriptor can follow.

@@ -13,7 +13,7 @@
 #include "core/ZoOBufferStream.h"
 #include "platform/Text.h"
 
-using namespace ZoCDescType;
+using namespace DescType;
 
 namespace {
 
@@ -77,20 +77,20 @@ void ZoCDescStream::Put32(std::uint32_t value) {
 
 std::uint16_t ZoCDescStream::WriteTypeHeader(std::uint16_t key, std::uint8_t type, std::uint32_t length) {
     const bool longKey = key > 15 || (longMode && key != 0);
-    std::uint8_t flags = longKey ? (kZoCDescLongKey | kZoCDescLittleEndian)
-                                 : static_cast<std::uint8_t>(kZoCDescLittleEndian | key);
+    std::uint8_t flags = longKey ? (kDescLongKey | kDescLittleEndian)
+                                 : static_cast<std::uint8_t>(kDescLittleEndian | key);
     std::uint8_t typeByte = 0;
     if (type != kNull) {
-        flags |= kZoCDescTypedData;
+        flags |= kDescTypedData;
         const bool length32 = length > 0xFFFF || (longMode && key != 0);
-        typeByte = length32 ? type : static_cast<std::uint8_t>(type | kZoCDescLength16);
+        typeByte = length32 ? type : static_cast<std::uint8_t>(type | kDescLength16);
     }
     PutByte(flags);
     PutByte(typeByte);
     ++itemCount[depth];
     if (longKey) Put16(key);
     if (type != kNull && TypeSize(type) == 0) {
-        if (typeByte & kZoCDescLength16) Put16(static_cast<std::uint16_t>(length));
+        if (typeByte & kDescLength16) Put16(static_cast<std::uint16_t>(length));
         else Put32(length);
     }
     return static_cast<std::uint16_t>(flags | typeByte << 8);
@@ -123,7 +123,7 @@ void ZoCDescStream::CloseDesc(bool dropEmpty) {
         --depth;
         return;
     }
-    const std::uint32_t lengthAt = start + 2 + ((flags & kZoCDescLongKey) ? 2 : 0);
+    const std::uint32_t lengthAt = start + 2 + ((flags & kDescLongKey) ? 2 : 0);
     std::uint64_t position = stream->GetPosition();
     if (position < static_cast<std::uint64_t>(lengthAt) + 4) {
         // The header itself was lost: the stream has failed.
@@ -141,8 +141,8 @@ void ZoCDescStream::CloseDesc(bool dropEmpty) {
     } else {
         stream->DeleteAtPosition(2, lengthAt);
         stream->WriteAtPosition(static_cast<std::uint16_t>(length), lengthAt);
-        stream->WriteAtPosition(static_cast<std::uint8_t>(flags | kZoCDescLittleEndian), start);
-        stream->WriteAtPosition(static_cast<std::uint8_t>(type | kZoCDescLength16), start + 1);
+        stream->WriteAtPosition(static_cast<std::uint8_t>(flags | kDescLittleEndian), start);
+        stream->WriteAtPosition(static_cast<std::uint8_t>(type | kDescLength16), start + 1);
     }
     --depth;
     DescDone(depth);
@@ -166,7 +166,7 @@ void ZoCDescStream::CloseList(bool dropEmpty) {
     Put16(0);
     if (longMode && stream) {
         const std::uint8_t flags = static_cast<std::uint8_t>(openHeader[depth] & 0xFF);
-        const std::uint32_t countAt = openStart[depth] + 6 + ((flags & kZoCDescLongKey) ? 2 : 0);
+        const std::uint32_t countAt = openStart[depth] + 6 + ((flags & kDescLongKey) ? 2 : 0);
         stream->WriteAtPosition(itemCount[depth], countAt);
     }
     CloseDesc(true);
@@ -202,11 +202,11 @@ void ZoCDescStream::WriteByte(std::uint16_t key, std::uint8_t value) {
         return;
     }
     if (key > 15) {
-        PutByte(kZoCDescLongKey | kZoCDescShortForm | kZoCDescLittleEndian);
+        PutByte(kDescLongKey | kDescShortForm | kDescLittleEndian);
         PutByte(value);
         Put16(key);
     } else {
-        PutByte(static_cast<std::uint8_t>(kZoCDescShortForm | kZoCDescLittleEndian | key));
+        PutByte(static_cast<std::uint8_t>(kDescShortForm | kDescLittleEndian | key));
         PutByte(value);
     }
     ++itemCount[depth];

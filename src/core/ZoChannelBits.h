@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "core/ZoBits.h"
+#include "core/FixedBitSet.h"
 
 // The set of the console's 2000 channels: 64 words, bits 0..1999 (channel k is bit k - 1);
-// bits 2000..2047 are always clear. All operations are those of ZoBits.
-class ZoChannelBits : public ZoBits<ZoChannelBits, 2000> {
+// bits 2000..2047 are always clear. All operations are those of FixedBitSet.
+class ZoChannelBits : public FixedBitSet<ZoChannelBits, 2000> {
 public:
     ZoChannelBits() = default;
     ZoChannelBits(const ZoChannelBits&) = default;

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "core/ZoBits.h"
+#include "core/FixedBitSet.h"
 
 // The set of the 512 addresses of one DMX universe: 16 words, bits 0..511 (address k is
-// bit k - 1). All operations are those of ZoBits.
-class ZoDMXBits : public ZoBits<ZoDMXBits, 512> {
+// bit k - 1). All operations are those of FixedBitSet.
+class ZoDMXBits : public FixedBitSet<ZoDMXBits, 512> {
 public:
     ZoDMXBits() = default;
     ZoDMXBits(const ZoDMXBits&) = default;

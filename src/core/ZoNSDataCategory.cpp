@@ -36,7 +36,7 @@ bool keyCipher(ZoBlowfish& cipher, std::string_view key) {
 
 } // namespace
 
-ZoDataCompressionError::ZoDataCompressionError(const std::string& reason)
+DataCompressionError::DataCompressionError(const std::string& reason)
     : std::runtime_error(std::string(name()) + ": " + reason), reason_(reason) {}
 
 std::vector<std::uint8_t> ZoNSDataCategory::compress(std::span<const std::uint8_t> data) {
@@ -46,11 +46,11 @@ std::vector<std::uint8_t> ZoNSDataCategory::compress(std::span<const std::uint8_
 }
 
 void ZoNSDataCategory::appendCompressed(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out) {
-    if (data.size() > UINT32_MAX) throw ZoDataCompressionError("Data Too Long");
+    if (data.size() > UINT32_MAX) throw DataCompressionError("Data Too Long");
     // zlib's compress() at its default level, as one deflate stream: the same bytes.
     z_stream zs{};
     int rc = deflateInit(&zs, Z_DEFAULT_COMPRESSION);
-    if (rc != Z_OK) throw ZoDataCompressionError("Error: " + std::to_string(rc));
+    if (rc != Z_OK) throw DataCompressionError("Error: " + std::to_string(rc));
     struct End {
         z_stream* zs;
         ~End() { deflateEnd(zs); }
@@ -75,11 +75,11 @@ void ZoNSDataCategory::appendCompressed(std::span<const std::uint8_t> data, std:
         } while (rc == Z_OK);
     } catch (const std::bad_alloc&) {
         out.resize(start);
-        throw ZoDataCompressionError("Buffer Allocation Failed");
+        throw DataCompressionError("Buffer Allocation Failed");
     }
     if (rc != Z_STREAM_END) {
         out.resize(start);
-        throw ZoDataCompressionError("Error: " + std::to_string(rc));
+        throw DataCompressionError("Error: " + std::to_string(rc));
     }
 }
 

@@ -11,9 +11,9 @@
 // Raised when data cannot be compressed. name() is "NSData Compression Failed"; reason() is
 // "Buffer Allocation Failed", "Error: <zlib result code>", or "Data Too Long" for data whose
 // length does not fit the 32-bit length field.
-class ZoDataCompressionError : public std::runtime_error {
+class DataCompressionError : public std::runtime_error {
 public:
-    explicit ZoDataCompressionError(const std::string& reason);
+    explicit DataCompressionError(const std::string& reason);
     static const char* name() { return "NSData Compression Failed"; }
     const std::string& reason() const { return reason_; }
 
@@ -27,12 +27,12 @@ class ZoNSDataCategory {
 public:
     // The compressed-data layout: the uncompressed length as a 32-bit little-endian value,
     // then one zlib stream as zlib's compress() writes it at its default level. Throws
-    // ZoDataCompressionError on failure.
+    // DataCompressionError on failure.
     static std::vector<std::uint8_t> compress(std::span<const std::uint8_t> data);
     // The same bytes, appended to `out` (a bundle being built). Room for zlib's bound is
     // reserved first, and `out` grows through it step by step as the stream is written, so
     // nothing is zero-filled ahead and nothing is copied afterwards (the unused room stays
-    // reserved). Throws ZoDataCompressionError on failure, leaving `out` as it was.
+    // reserved). Throws DataCompressionError on failure, leaving `out` as it was.
     static void appendCompressed(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out);
 
     // The inverse of compress(). None for input of 4 bytes or fewer, a damaged or truncated

@@ -4,21 +4,21 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/ZoAllocation.h"
+#include "core/BufferAllocation.h"
 #include "platform/Numbers.h"
 
 namespace {
 
-std::uint8_t* allocateBytes(std::size_t size) { return static_cast<std::uint8_t*>(ZoAllocation::Allocate(size)); }
+std::uint8_t* allocateBytes(std::size_t size) { return static_cast<std::uint8_t*>(BufferAllocation::Allocate(size)); }
 
 std::uint8_t* reallocateBytes(std::uint8_t* block, std::uint32_t used, std::uint64_t size) {
-    return static_cast<std::uint8_t*>(ZoAllocation::Reallocate(block, used, static_cast<std::size_t>(size)));
+    return static_cast<std::uint8_t*>(BufferAllocation::Reallocate(block, used, static_cast<std::size_t>(size)));
 }
 
 } // namespace
 
 ZoOBufferStream::AllocateFunction ZoOBufferStream::SetAllocateFunction(AllocateFunction allocate) {
-    return ZoAllocation::SetAllocateFunction(allocate);
+    return BufferAllocation::SetAllocateFunction(allocate);
 }
 
 ZoOBufferStream::ZoOBufferStream(std::uint32_t initialCapacity, bool throwOnFailure_)
@@ -85,7 +85,7 @@ bool ZoOBufferStream::Grow(std::uint32_t length) {
     }
     if (!grown) {
         failed = true;
-        if (throwOnFailure) throw kZoBufferStreamGrowFailure;
+        if (throwOnFailure) throw kBufferStreamGrowFailure;
         return false;
     }
     buffer = grown;

@@ -7,7 +7,7 @@
 
 // The value thrown (as a plain int) by an output stream built with throwOnFailure when it
 // cannot grow its buffer.
-inline constexpr int kZoBufferStreamGrowFailure = 1001;
+inline constexpr int kBufferStreamGrowFailure = 1001;
 
 // A growable output byte buffer with an append position.
 //
@@ -51,7 +51,7 @@ public:
 
     // Appends `length` bytes, growing an owned buffer as needed (null bytes append nothing).
     // Nothing happens once the stream has failed. A growth that cannot be had marks the
-    // stream failed and, when the stream was built to, throws kZoBufferStreamGrowFailure.
+    // stream failed and, when the stream was built to, throws kBufferStreamGrowFailure.
     virtual ZoOBufferStream& Write(const void* bytes, std::uint32_t length);
 
     // Positioned overwrites: store at `offset` when the bytes lie inside the capacity and
@@ -81,7 +81,7 @@ public:
     std::uint32_t GetGrowBy() const { return growBy; }
     bool OwnsBuffer() const { return ownsBuffer; }
 
-    // The allocation function every output stream uses (the core's one, ZoAllocation); it
+    // The allocation function every output stream uses (the core's one, BufferAllocation); it
     // must return memory that std::free releases, or null for a failure. Tests install one
     // that fails on demand. Returns the previous function; null restores std::malloc.
     using AllocateFunction = void* (*)(std::size_t size);

@@ -103,16 +103,16 @@ void ZoString::PStrToFourCharCode(const unsigned char* source, std::uint32_t& co
 
 // --- Construction --------------------------------------------------------------------------
 
-ZoString::ZoString(std::uint16_t capacity_, unsigned char* buffer_, ZoCompareFunction compare_)
+ZoString::ZoString(std::uint16_t capacity_, unsigned char* buffer_, StringCompareFunction compare_)
     : buffer(buffer_), compare(compare_ ? compare_ : &CompareIgnoringCase), capacity(buffer_ ? capacity_ : 0) {}
 
-void ZoString::Bind(std::uint16_t capacity_, unsigned char* buffer_, ZoCompareFunction compare_) {
+void ZoString::Bind(std::uint16_t capacity_, unsigned char* buffer_, StringCompareFunction compare_) {
     buffer = buffer_;
     capacity = buffer_ ? capacity_ : 0;
     compare = compare_ ? compare_ : &CompareIgnoringCase;
 }
 
-void ZoString::SetCompare(ZoCompareFunction function) {
+void ZoString::SetCompare(StringCompareFunction function) {
     compare = function ? function : &CompareIgnoringCase;
 }
 

@@ -18,7 +18,7 @@
 class ZoStr255;
 
 // Compares two byte ranges: below, at or above zero.
-using ZoCompareFunction = std::int16_t (*)(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t lengthA,
+using StringCompareFunction = std::int16_t (*)(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t lengthA,
                                           std::uint8_t lengthB);
 
 class ZoString {
@@ -91,8 +91,8 @@ public:
     // The length-byte form (the buffer itself) and its capacity.
     const unsigned char* PStr() const { return buffer; }
     std::uint16_t Capacity() const { return capacity; }
-    ZoCompareFunction Compare() const { return compare; }
-    void SetCompare(ZoCompareFunction function);
+    StringCompareFunction Compare() const { return compare; }
+    void SetCompare(StringCompareFunction function);
 
     // Stores a NUL after the text and returns its first character. When the buffer has no
     // byte left for the NUL (a ZoStringRef filled to its capacity), the last character is
@@ -146,11 +146,11 @@ public:
     friend bool operator<(const ZoString& a, const ZoString& b);
 
 protected:
-    ZoString(std::uint16_t capacity, unsigned char* buffer, ZoCompareFunction compare = &CompareIgnoringCase);
+    ZoString(std::uint16_t capacity, unsigned char* buffer, StringCompareFunction compare = &CompareIgnoringCase);
     ZoString(const ZoString&) = delete;
 
     // Rebinds the string to another buffer (ZoStringRef).
-    void Bind(std::uint16_t capacity, unsigned char* buffer, ZoCompareFunction compare);
+    void Bind(std::uint16_t capacity, unsigned char* buffer, StringCompareFunction compare);
 
 private:
     std::uint8_t MaxLength() const;
@@ -159,7 +159,7 @@ private:
     bool EqualAt(const std::uint8_t* at, const void* pattern, std::uint8_t n) const;
 
     unsigned char* buffer;
-    ZoCompareFunction compare;
+    StringCompareFunction compare;
     std::uint16_t capacity;
 };
 

@@ -33,7 +33,7 @@ int DD2Blob2DDevice::createStreamHeader(ZoOBufferStream* stream) {
 
 void DD2Blob2DDevice::polylineOut(std::int32_t numPoints, const OdGePoint3d* vertexList) {
     if (numPoints < 0) return;
-    if (static_cast<std::int64_t>(numPoints) > (INT64_C(0xFFFFFFFF) - 28) / 8) throw kZoBufferStreamGrowFailure;
+    if (static_cast<std::int64_t>(numPoints) > (INT64_C(0xFFFFFFFF) - 28) / 8) throw kBufferStreamGrowFailure;
     SDrawingRect bounds;
     if (numPoints >= 2) {
         bounds = SDrawingRect(SDrawingPoint(static_cast<float>(vertexList[0].x), static_cast<float>(vertexList[0].y)));
@@ -53,7 +53,7 @@ void DD2Blob2DDevice::polylineOut(std::int32_t numPoints, const OdGePoint3d* ver
         PutFloat(scratch_, vertexList[i].x);
         PutFloat(scratch_, vertexList[i].y);
     }
-    writeRecord(kPolylineKey, ZoCDescType::kData, scratch_.data(), static_cast<std::uint32_t>(scratch_.size()));
+    writeRecord(kPolylineKey, DescType::kData, scratch_.data(), static_cast<std::uint32_t>(scratch_.size()));
 }
 
 void DD2Blob2DDevice::circleProc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal) {
@@ -76,5 +76,5 @@ void DD2Blob2DDevice::circleProc(const OdGePoint3d& center, double radius, const
     PutLE16(scratch_, fillType_ == 1 ? 1 : 0);
     PutLE16(scratch_, 0);
     PutFloat(scratch_, radius);
-    writeRecord(kCircleKey, ZoCDescType::kData, scratch_.data(), 40);
+    writeRecord(kCircleKey, DescType::kData, scratch_.data(), 40);
 }

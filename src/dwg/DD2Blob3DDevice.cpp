@@ -48,7 +48,7 @@ void DD2Blob3DDevice::writeColor() {
     PutFloat(scratch_, green_ / 65535.0);
     PutFloat(scratch_, blue_ / 65535.0);
     PutFloat(scratch_, 1.0);
-    writeRecord(kColorKey, ZoCDescType::kFloat32Vector, scratch_.data(), 16);
+    writeRecord(kColorKey, DescType::kFloat32Vector, scratch_.data(), 16);
 }
 
 void DD2Blob3DDevice::polylineOut(std::int32_t numPoints, const OdGePoint3d* vertexList) {
@@ -59,19 +59,19 @@ void DD2Blob3DDevice::polylineOut(std::int32_t numPoints, const OdGePoint3d* ver
         PutLE32(scratch_, 2);
         putPoint(scratch_, vertexList[i - 1]);
         putPoint(scratch_, vertexList[i]);
-        writeRecord(kSegmentKey, ZoCDescType::kData, scratch_.data(), 32);
+        writeRecord(kSegmentKey, DescType::kData, scratch_.data(), 32);
     }
 }
 
 void DD2Blob3DDevice::writeVertexArray(std::int64_t count, const OdGePoint3d* points) {
     // A vertex array beyond 32-bit lengths cannot be stored: the stream's growth failure.
-    if (count < 0 || count > (INT64_C(0xFFFFFFFF) - 8) / 12) throw kZoBufferStreamGrowFailure;
+    if (count < 0 || count > (INT64_C(0xFFFFFFFF) - 8) / 12) throw kBufferStreamGrowFailure;
     scratch_.clear();
     scratch_.reserve(static_cast<std::size_t>(8 + 12 * count));
     PutLE32(scratch_, kGL_V3F);
     PutLE32(scratch_, 0);
     for (std::int64_t i = 0; i < count; ++i) putPoint(scratch_, points[i]);
-    writeRecord(kVertexArrayKey, ZoCDescType::kData, scratch_.data(), static_cast<std::uint32_t>(scratch_.size()));
+    writeRecord(kVertexArrayKey, DescType::kData, scratch_.data(), static_cast<std::uint32_t>(scratch_.size()));
 }
 
 void DD2Blob3DDevice::shellProc(std::int32_t numVertices, const OdGePoint3d* vertexList, std::int32_t faceListSize,
@@ -119,7 +119,7 @@ void DD2Blob3DDevice::triangleOut(const std::int32_t* v, const OdGeVector3d* nor
     PutFloat(scratch_, n.x);
     PutFloat(scratch_, n.y);
     PutFloat(scratch_, n.z);
-    writeRecord(kNormalKey, ZoCDescType::kFloat32Vector, scratch_.data(), 12);
+    writeRecord(kNormalKey, DescType::kFloat32Vector, scratch_.data(), 12);
     scratch_.clear();
     PutLE32(scratch_, kGL_TRIANGLES);
     PutLE32(scratch_, 3);
@@ -128,5 +128,5 @@ void DD2Blob3DDevice::triangleOut(const std::int32_t* v, const OdGeVector3d* nor
     PutLE32(scratch_, static_cast<std::uint32_t>(v[2]));
     PutLE32(scratch_, static_cast<std::uint32_t>(v[1]));
     PutLE32(scratch_, static_cast<std::uint32_t>(v[0]));
-    writeRecord(kTriangleKey, ZoCDescType::kData, scratch_.data(), 24);
+    writeRecord(kTriangleKey, DescType::kData, scratch_.data(), 24);
 }

@@ -140,20 +140,20 @@ TRef<ZoBlob*> DWGDirect2Blob::convert(const char* path, MyServices& services) {
     if (importType_ == kDWGImport3D) {
         std::vector<std::uint8_t> data;
         for (double v : {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z}) PutFloat(data, v);
-        records.WriteDesc(kExtents3DKey, ZoCDescType::kData, data.data(), 24);
+        records.WriteDesc(kExtents3DKey, DescType::kData, data.data(), 24);
     } else {
         extents_ = SDrawingRect(SDrawingPoint(static_cast<float>(lo.x), static_cast<float>(lo.y)));
         extents_ |= SDrawingPoint(static_cast<float>(hi.x), static_cast<float>(hi.y));
         std::vector<std::uint8_t> data;
         for (float v : {extents_.left, extents_.top, extents_.right, extents_.bottom}) PutFloat(data, v);
-        records.WriteDesc(kExtents2DKey, ZoCDescType::kData, data.data(), 16);
+        records.WriteDesc(kExtents2DKey, DescType::kData, data.data(), 16);
     }
-    if (!records.Terminate()) throw kZoBufferStreamGrowFailure;
+    if (!records.Terminate()) throw kBufferStreamGrowFailure;
 
     const std::uint32_t total = buffer.GetPosition();
     if (total > maxBlobLength_) throw OdError(eModelTooLarge, OdString(limitText));
     std::uint8_t* bytes = buffer.DetachBuffer();
-    if (!bytes) throw kZoBufferStreamGrowFailure;
+    if (!bytes) throw kBufferStreamGrowFailure;
     std::memcpy(bytes + 20, &total, 4);
     TRef<ZoBlob*> blob(new ZoBlob(reinterpret_cast<BlobHeader*>(bytes), total, 0, false));
     blob->SetTimeStamp();

@@ -6,7 +6,7 @@
 
 #include "core/TRef.h"
 #include "core/ZoBlob.h"
-#include "core/ZoLimits.h"
+#include "core/Limits.h"
 #include "geometry/DrawingGeometry.h"
 
 class MyServices;
@@ -54,7 +54,7 @@ public:
     // The drawing's 2D extents after a 2D conversion; all zero otherwise.
     const SDrawingRect& extents() const { return extents_; }
 
-    // The largest model blob this conversion writes (kZoMaxModelBlobLength unless set): a model
+    // The largest model blob this conversion writes (kMaxModelBlobLength unless set): a model
     // that would be larger stops the conversion with the kit error "The converted model would
     // be larger than <n> bytes", and no blob.
     std::uint32_t maxBlobLength() const { return maxBlobLength_; }
@@ -65,5 +65,5 @@ private:
 
     SDrawingRect extents_;
     DWGImportType importType_;
-    std::uint32_t maxBlobLength_ = kZoMaxModelBlobLength;
+    std::uint32_t maxBlobLength_ = kMaxModelBlobLength;
 };

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/ZoKemPaneInterfaces.h"
+#include "editor/PaneInterfaces.h"
 
 class MyDocument;
 
@@ -14,7 +14,7 @@ struct EditorErrorUserInfo {
     std::optional<std::string> recoverySuggestion;    // the recovery-suggestion key
     std::vector<std::string> recoveryOptions;         // the recovery-options key (button titles)
     std::vector<std::string> errorArray;              // "Kem_userInfo_errorArray": the messages
-    std::vector<ZoKemTextFieldRef> textFieldArray;    // "Kem_userInfo_TextFieldArray": fields to paint
+    std::vector<TextFieldRef> textFieldArray;    // "Kem_userInfo_TextFieldArray": fields to paint
     MyDocument* recoveryAttempter = nullptr;          // the recovery-attempter key
 };
 
@@ -45,5 +45,5 @@ private:
 };
 
 // The code of the error that the validation before saving answers (in the platform's general
-// error domain, kZoKemCocoaErrorDomain of the model).
-inline constexpr int kZoKemSaveValidationErrorCode = 21;
+// error domain, kCocoaErrorDomain of the model).
+inline constexpr int kSaveValidationErrorCode = 21;

@@ -1,6 +1,6 @@
 #include "editor/MyDocument.h"
 
-#include "model/ZoKemIdentifier.h"
+#include "model/LinkIdentifier.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemMapping.h"
 #include "model/ZoKemParam.h"
@@ -69,9 +69,9 @@ void MyDocument::updateChangeCount(platform::UndoManager::Change change) {
     if (isDocumentEdited() != wasEdited) listeners_.notify(Change::EditedState);
 }
 
-void MyDocument::setFileURL(std::string path) {
-    if (path == fileURL_) return;
-    fileURL_ = std::move(path);
+void MyDocument::setFilePath(std::string path) {
+    if (path == filePath_) return;
+    filePath_ = std::move(path);
     listeners_.notify(Change::FileName);
 }
 
@@ -91,7 +91,7 @@ void MyDocument::showProfileInPanes() {
     // Showing the profile is not an edit: nothing that the panes set up here can be undone.
     platform::UndoRegistrationDisabler quiet(&undoManager_);
 
-    if (ZoKemHeaderControllerInterface* header = outlets_.headerController) {
+    if (HeaderControllerInterface* header = outlets_.headerController) {
         header->setProfile(profile_.get());
         header->setMyDoc(this);
         if (!profile_->isBasicProfile() || newFromTemplate_)
@@ -99,15 +99,15 @@ void MyDocument::showProfileInPanes() {
         else
             header->selectIntensityType();
     }
-    if (ZoKemSideControllerInterface* side = outlets_.sideController) {
+    if (SideControllerInterface* side = outlets_.sideController) {
         side->setProfile(profile_.get());
         side->setMyDoc(this);
     }
-    if (ZoKemParamControllerInterface* params = outlets_.paramController) {
+    if (ParamControllerInterface* params = outlets_.paramController) {
         params->setProfile(profile_.get());
         params->setMyDoc(this);
     }
-    if (ZoKemSideControllerInterface* side = outlets_.sideController) {
+    if (SideControllerInterface* side = outlets_.sideController) {
         const ZoKemMapping* mapping = profile_->mappings().get();
         std::shared_ptr<ZoKemParam> shutter = mapping ? mapping->shutterParam() : nullptr;
         side->setShutterDMXValue(shutter ? shutter->dmx_channel() : Text());
@@ -125,7 +125,7 @@ void MyDocument::windowDidResize() {
 
 int MyDocument::maxDmxChannel() {
     return containedOr("maxDmxChannel", 0, [&] {
-        return withShownParams([](const ZoKemDmxBookkeeping& b) { return b.maxDmxChannel(); });
+        return withShownParams([](const DmxBookkeeping& b) { return b.maxDmxChannel(); });
     });
 }
 
@@ -134,7 +134,7 @@ Text MyDocument::maxDmxChannelString() { return platform::stringWithInt(maxDmxCh
 void MyDocument::updateMaxDmxChannel() {
     contained("updateMaxDmxChannel", [&] {
         const bool overridden = overrideDmxAutoSet();
-        withShownParams([overridden](const ZoKemDmxBookkeeping& b) { b.updateMaxDmxChannel(overridden); });
+        withShownParams([overridden](const DmxBookkeeping& b) { b.updateMaxDmxChannel(overridden); });
     });
 }
 
@@ -186,21 +186,21 @@ std::shared_ptr<ZoKemEncoder> MyDocument::getEncoderMatchingParam(const ZoKemPar
                        [&] { return books().getEncoderMatchingParam(param); });
 }
 
-ZoKemDmxBookkeeping::ParamList MyDocument::getParamsWithSameDmxChanAs(const ZoKemParam& param) {
-    return containedOr("getParamsWithSameDmxChanAs", ZoKemDmxBookkeeping::ParamList(),
+DmxBookkeeping::ParamList MyDocument::getParamsWithSameDmxChanAs(const ZoKemParam& param) {
+    return containedOr("getParamsWithSameDmxChanAs", DmxBookkeeping::ParamList(),
                        [&] { return books().getParamsWithSameDmxChanAs(param); });
 }
 
-ZoKemParamItemInterface* MyDocument::getCollectionViewItemRepresentingParam(const ZoKemParam& param) {
-    return containedOr("getCollectionViewItemRepresentingParam", static_cast<ZoKemParamItemInterface*>(nullptr),
-                       [&]() -> ZoKemParamItemInterface* {
+ParamItemInterface* MyDocument::getCollectionViewItemRepresentingParam(const ZoKemParam& param) {
+    return containedOr("getCollectionViewItemRepresentingParam", static_cast<ParamItemInterface*>(nullptr),
+                       [&]() -> ParamItemInterface* {
                            if (!outlets_.paramController) return nullptr;
-                           const std::vector<ZoKemParamItemInterface*> items = outlets_.paramController->paramItems();
-                           const std::vector<ZoKemParamRowInterface*> rows(items.begin(), items.end());
-                           ZoKemParamRowInterface* found = books().rowRepresentingParam(rows, param);
+                           const std::vector<ParamItemInterface*> items = outlets_.paramController->paramItems();
+                           const std::vector<ParamRowInterface*> rows(items.begin(), items.end());
+                           ParamRowInterface* found = books().rowRepresentingParam(rows, param);
                            if (!found) return nullptr;
-                           for (ZoKemParamItemInterface* item : items)
-                               if (static_cast<ZoKemParamRowInterface*>(item) == found) return item;
+                           for (ParamItemInterface* item : items)
+                               if (static_cast<ParamRowInterface*>(item) == found) return item;
                            return nullptr;
                        });
 }
@@ -241,4 +241,4 @@ void MyDocument::removeAssignedParamsObject(const Text& name) {
     assignedParamsGeneration_ = nextAssignedParamsGeneration();
 }
 
-std::string MyDocument::genRandStringLength(int n) const { return ZoKemIdentifier::genRandStringLength(n); }
+std::string MyDocument::genRandStringLength(int n) const { return LinkIdentifier::genRandStringLength(n); }

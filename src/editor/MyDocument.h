@@ -14,12 +14,12 @@
 
 #include "editor/EditorError.h"
 #include "editor/ProfileEditCheck.h"
-#include "editor/ZoKemBinaryProfile.h"
-#include "editor/ZoKemDocumentFiles.h"
-#include "editor/ZoKemPaneInterfaces.h"
+#include "editor/BinaryProfileContents.h"
+#include "editor/DocumentFiles.h"
+#include "editor/PaneInterfaces.h"
 #include "editor/ZoKemValidationError.h"
-#include "model/ZoKemDmxBookkeeping.h"
-#include "model/ZoKemDocumentInterface.h"
+#include "model/DmxBookkeeping.h"
+#include "model/DocumentInterface.h"
 #include "platform/ArchiveValue.h"
 #include "platform/Listeners.h"
 #include "platform/UndoManager.h"
@@ -35,12 +35,12 @@ struct ValidationField;
 //
 // The document owns its profile and its undo manager; the profile links back to the document,
 // and every undoable setter of the model registers with the document's undo manager. The panes
-// of the window are reached through the small interfaces of ZoKemPaneInterfaces.h, connected
+// of the window are reached through the small interfaces of PaneInterfaces.h, connected
 // when the window has been loaded (windowControllerDidLoadNib); before that the document works
 // without them: no rows, no fields, no window, and the highest used channel counts the intensity
 // parameter alone. The DMX questions of the model are answered by the model's shared
-// bookkeeping (ZoKemDmxBookkeeping).
-class MyDocument : public ZoKemDocumentInterface {
+// bookkeeping (DmxBookkeeping).
+class MyDocument : public DocumentInterface {
 public:
     // A new document: an empty basic profile with the model's defaults, linked to the document.
     MyDocument();
@@ -65,11 +65,11 @@ public:
     // The window was resized: the side pane lays its sections out again.
     void windowDidResize();
 
-    ZoKemHeaderControllerInterface* headerController() override { return outlets_.headerController; }
-    ZoKemSideControllerInterface* sideController() const { return outlets_.sideController; }
-    ZoKemParamControllerInterface* paramController() const { return outlets_.paramController; }
+    HeaderControllerInterface* headerController() override { return outlets_.headerController; }
+    SideControllerInterface* sideController() const { return outlets_.sideController; }
+    ParamControllerInterface* paramController() const { return outlets_.paramController; }
     // The document's window; null before the window is loaded.
-    ZoKemWindowInterface* mainWindow() override { return outlets_.window; }
+    WindowInterface* mainWindow() override { return outlets_.window; }
     platform::UndoManager* undoManager() override { return &undoManager_; }
 
     // --- edited state ---------------------------------------------------------------------------
@@ -87,7 +87,7 @@ public:
     enum class Change {
         EditedState,      // isDocumentEdited() turned true or false
         ProfileReplaced,  // setProfile put another profile in place
-        FileName,         // fileURL() changed (opened from or saved to another file)
+        FileName,         // filePath() changed (opened from or saved to another file)
     };
     using Listener = std::function<void(Change)>;
     // Adds a listener; it listens while the subscription lives (the document may go first).
@@ -112,17 +112,17 @@ public:
     const platform::ArchiveDictionary& inputFileDictionary() const { return inputFileDictionary_; }
     void setInputFileDictionary(platform::ArchiveDictionary d) { inputFileDictionary_ = std::move(d); }
     // The parts of the opened binary profile (none unless a binary profile was opened).
-    const std::optional<ZoKemBinaryProfileDictionary>& inputBinaryProfile() const { return inputBinaryProfile_; }
-    void setInputBinaryProfile(std::optional<ZoKemBinaryProfileDictionary> d) { inputBinaryProfile_ = std::move(d); }
+    const std::optional<BinaryProfileContents>& inputBinaryProfile() const { return inputBinaryProfile_; }
+    void setInputBinaryProfile(std::optional<BinaryProfileContents> d) { inputBinaryProfile_ = std::move(d); }
     // The profiles found in the opened bundle.
-    const std::vector<ZoKemProfileInfo>& profileInfo() const { return profileInfo_; }
+    const std::vector<ProfileInfo>& profileInfo() const { return profileInfo_; }
     // The profile XML that was opened could not be read whole: what could be read was loaded,
     // and the next save is a Save As, so the damaged file is never overwritten.
     bool openedDamagedProfile() const { return openedDamagedProfile_; }
 
     // The file the document was opened from or last saved to, and its type; empty for a new
     // document that was never saved.
-    const std::string& fileURL() const { return fileURL_; }
+    const std::string& filePath() const { return filePath_; }
     const std::string& fileType() const { return fileType_; }
 
     // The resources that bundle saves take icon and model files from (the shared catalog unless
@@ -149,29 +149,29 @@ public:
     // not be opened (unreadable file, damaged binary profile with the code 1650, a file that is
     // not a bundle, a bundle or binary profile without any profile), with *error null when the
     // user cancelled the profile selection. A failed open leaves the document's profile as it was.
-    bool readFromPath(const std::string& path, ZoKemProfileChooserInterface& chooser,
+    bool readFromPath(const std::string& path, ProfileChooserInterface& chooser,
                       platform::AlertPresenter& alerts, std::shared_ptr<EditorError>* error);
     // Loads profile XML bytes as the document's profile (asking "Open As.." for a sanctioned
     // profile), keeps the bytes as opened, and answers how the parse ended.
     platform::XmlParseResult loadXMLProfile(std::string_view bytes, platform::AlertPresenter& alerts);
-    // Decodes a binary profile; throws kZoKemBinaryProfileErrorCode (std::int16_t) when the bytes
+    // Decodes a binary profile; throws kBinaryProfileErrorCode (std::int16_t) when the bytes
     // fail the checks.
-    static ZoKemBinaryProfileDictionary readBinaryProfile(std::span<const std::uint8_t> bytes) {
+    static BinaryProfileContents readBinaryProfile(std::span<const std::uint8_t> bytes) {
         return ::readBinaryProfile(bytes);
     }
     // The profiles of a bundle's file dictionary: each file whose extension is "ZoCtrl" (any
     // letter case) that the profile peek accepts, in the dictionary's order.
-    static std::vector<ZoKemProfileInfo> createProfileInfoArray(const platform::ArchiveDictionary& files);
+    static std::vector<ProfileInfo> createProfileInfoArray(const platform::ArchiveDictionary& files);
     // Shows the profile-selection sheet for profileInfo(); sets canceledProfileLoad and, when the
     // user chose one, the selection index.
-    void showProfileSelectSheet(ZoKemProfileChooserInterface& chooser);
+    void showProfileSelectSheet(ProfileChooserInterface& chooser);
     std::size_t profileSelectionIndex() const { return profileSelectionIndex_; }
 
     // --- saving (MyDocumentSaving.cpp) -----------------------------------------------------------
     //
     // How the front end saves:
     //     switch (doc.determineProperSaveAction()) {
-    //     case MyDocument::SaveAction::Save: ok = doc.saveToPath(doc.fileURL(), doc.fileType(), &error); break;
+    //     case MyDocument::SaveAction::Save: ok = doc.saveToPath(doc.filePath(), doc.fileType(), &error); break;
     //     case MyDocument::SaveAction::SaveAs:
     //         panel offers writableDocumentTypes(); doc.prepareSavePanel(panel); run it;
     //         ok = doc.saveToPath(chosen path, chosen type, &error);
@@ -187,14 +187,14 @@ public:
     // Proposes the file name: "name - option", or "name" without an option ("Untitled" without a
     // name). Leaves the panel as it is for a profile opened from a binary profile that has an
     // opened file name, and when the field already holds "name - option.ZoProf". Always true.
-    bool prepareSavePanel(ZoKemSavePanelInterface& panel);
+    bool prepareSavePanel(SavePanelInterface& panel);
     // The name that prepareSavePanel puts into a field holding `current`.
     std::string proposedSaveName(const std::string& current) const;
     // The bytes of a save: completes and validates the profile, then writes the raw XML (the
     // model's own for a basic profile, the merge of its edits onto the XML as opened for a
-    // sanctioned one) for kZoKemRawProfileType, and a bundle for any other type. None, with
+    // sanctioned one) for kRawProfileType, and a bundle for any other type. None, with
     // *error set, when validation fails (the validation error), the merge fails, the merged XML
-    // would not hold every edit the user made (kZoKemEditsNotKeptError, naming each such edit)
+    // would not hold every edit the user made (kEditsNotKeptError, naming each such edit)
     // or no bundle could be made.
     std::optional<platform::ArchiveBytes> dataOfType(const std::string& typeName, std::shared_ptr<EditorError>* error);
     // The bundle of the profile with its files (see binaryBundleToProfileBundle and
@@ -203,7 +203,7 @@ public:
     // The files of a binary profile under their bundle names: every file under its path, the model
     // kinds with the extension "zo3d", the configuration under the name the opened XML gives. A
     // file that has no place inside a bundle is left out, and said in *leftOut (when given).
-    platform::ArchiveDictionary binaryBundleToProfileBundle(const ZoKemBinaryProfileDictionary& d,
+    platform::ArchiveDictionary binaryBundleToProfileBundle(const BinaryProfileContents& d,
                                                             std::vector<std::string>* leftOut = nullptr) const;
     // The files of an opened bundle without its profile XMLs ("ZoCtrl", exact case) and reserved keys.
     static platform::ArchiveDictionary cleanUpInputFileDictionary(const platform::ArchiveDictionary& d);
@@ -211,7 +211,7 @@ public:
     // and renamed over it, so a failed save leaves the file on disk untouched. On success the
     // document takes the path and type and is no longer edited. False with *error set otherwise.
     // A bundle that had to leave out a file the profile names (found neither among the resources
-    // nor in the opened files) is still saved: true, with *error set to a kZoKemSavedWithWarnings
+    // nor in the opened files) is still saved: true, with *error set to a kSavedWithWarnings
     // error whose recovery suggestion names each such file (a failed save names them the same
     // way); each is also logged.
     bool saveToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error);
@@ -241,10 +241,10 @@ public:
     std::shared_ptr<ZoKemParam> getParamWithIntDMXChannel(int channel, bool ignoreSixteenBitParam = false);
     std::shared_ptr<ZoKemParam> getParamMatchingEncoder(const ZoKemEncoder& encoder) override;
     std::shared_ptr<ZoKemEncoder> getEncoderMatchingParam(const ZoKemParam& param) override;
-    ZoKemDmxBookkeeping::ParamList getParamsWithSameDmxChanAs(const ZoKemParam& param);
+    DmxBookkeeping::ParamList getParamsWithSameDmxChanAs(const ZoKemParam& param);
     // The row of the parameter pane that shows the parameter; null before the window is loaded
     // and for the intensity parameter.
-    ZoKemParamItemInterface* getCollectionViewItemRepresentingParam(const ZoKemParam& param) override;
+    ParamItemInterface* getCollectionViewItemRepresentingParam(const ZoKemParam& param) override;
     // The position of that very parameter in the mapping's list; 0 when it is not there.
     std::size_t indexOfParam(const ZoKemParam& param);
 
@@ -291,7 +291,7 @@ public:
     void presentError(const std::shared_ptr<EditorError>& error);
     // A text field with the document as delegate changed its text: a field painted with the error
     // colour becomes white again.
-    void controlTextDidChange(ZoKemTextFieldInterface& field);
+    void controlTextDidChange(TextFieldInterface& field);
 
     // --- failures -------------------------------------------------------------------------------
 
@@ -330,7 +330,7 @@ private:
     std::shared_ptr<ZoKemValidationError> validateProfile();
     // The field of the window that a validation finding points at; null when there is none (no
     // window, a parameter without a row).
-    ZoKemTextFieldRef windowFieldOf(const ValidationField& field);
+    TextFieldRef windowFieldOf(const ValidationField& field);
     void paintTextFields(const EditorColor& color);
     void presentErrorSheet(const std::shared_ptr<EditorError>& error);
     // The merge of a sanctioned profile's edits onto the XML as opened, when it holds every edit
@@ -341,19 +341,19 @@ private:
     // been opened and when the window has shown it.
     void noteOpenedValues();
 
-    ZoKemDmxBookkeeping books() const { return ZoKemDmxBookkeeping(*profile_); }
+    DmxBookkeeping books() const { return DmxBookkeeping(*profile_); }
     // Runs f on the bookkeeping of the profile with the parameters that the parameter pane shows
     // (none before the window is loaded), which the highest used channel counts.
     template <class F>
     auto withShownParams(F&& f) const {
-        if (!outlets_.paramController) return f(ZoKemDmxBookkeeping(*profile_));
-        const ZoKemDmxBookkeeping::ParamList shown = outlets_.paramController->arrangedParams();
-        return f(ZoKemDmxBookkeeping(*profile_, &shown));
+        if (!outlets_.paramController) return f(DmxBookkeeping(*profile_));
+        const DmxBookkeeping::ParamList shown = outlets_.paramController->arrangedParams();
+        return f(DmxBookkeeping(*profile_, &shown));
     }
     void linkProfile();
     // Takes the file the document was opened from or saved to, telling the listeners when it is
     // another one.
-    void setFileURL(std::string path);
+    void setFilePath(std::string path);
     // The window load steps that give the panes the profile (undo registration off).
     void showProfileInPanes();
     // Adds a basic profile's icon or model file to a bundle's files: from the resources, else
@@ -382,11 +382,11 @@ private:
     std::string lastError_;
 
     platform::ArchiveDictionary inputFileDictionary_;
-    std::optional<ZoKemBinaryProfileDictionary> inputBinaryProfile_;
-    std::vector<ZoKemProfileInfo> profileInfo_;
+    std::optional<BinaryProfileContents> inputBinaryProfile_;
+    std::vector<ProfileInfo> profileInfo_;
     std::size_t profileSelectionIndex_ = 0;
     bool openedDamagedProfile_ = false;
-    std::string fileURL_;
+    std::string filePath_;
     std::string fileType_;
     const ResourceCatalog* resourceCatalog_ = nullptr;
     std::vector<std::string> leftOutFiles_;

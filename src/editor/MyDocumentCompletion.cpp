@@ -10,7 +10,7 @@
 #include "model/ZoKemButton.h"
 #include "model/ZoKemChronicle.h"
 #include "model/ZoKemControlMacros.h"
-#include "model/ZoKemError.h"
+#include "model/ModelError.h"
 #include "model/ZoKemInfo3D.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemMacroValue.h"
@@ -26,7 +26,7 @@ using platform::Text;
 
 namespace {
 
-void paint(const ZoKemTextFieldRef& field, const EditorColor& color) {
+void paint(const TextFieldRef& field, const EditorColor& color) {
     if (field) field->setBackgroundColor(color);
 }
 
@@ -41,7 +41,7 @@ bool MyDocument::preSaveProfileCompletion() {
 
 bool MyDocument::completeProfile() {
     // End field editing, so that the text being typed reaches the model.
-    if (outlets_.window) outlets_.window->makeFirstResponder();
+    if (outlets_.window) outlets_.window->endEditing();
 
     ZoKemProfile& profile = *profile_;
     ZoKemMapping* mapping = profile.mappings().get();
@@ -116,19 +116,19 @@ void MyDocument::setTextFieldsToColor(const EditorColor& color) {
 }
 
 void MyDocument::paintTextFields(const EditorColor& color) {
-    if (const ZoKemHeaderControllerInterface* header = outlets_.headerController) {
+    if (const HeaderControllerInterface* header = outlets_.headerController) {
         paint(header->nameTextField(), color);
         paint(header->shortNameTextField(), color);
         paint(header->dmxTextField(), color);
     }
-    if (const ZoKemSideControllerInterface* side = outlets_.sideController) {
+    if (const SideControllerInterface* side = outlets_.sideController) {
         paint(side->shutterDMXField(), color);
         paint(side->shutterOpenValueField(), color);
         paint(side->shutterClosedValueField(), color);
         paint(side->dmxFootPrintTextField(), color);
     }
-    if (const ZoKemParamControllerInterface* params = outlets_.paramController) {
-        for (const ZoKemParamItemInterface* row : params->paramItems()) {
+    if (const ParamControllerInterface* params = outlets_.paramController) {
+        for (const ParamItemInterface* row : params->paramItems()) {
             if (!row) continue;
             paint(row->dmxTextField(), color);
             paint(row->homeTextField(), color);
@@ -149,38 +149,38 @@ std::shared_ptr<ZoKemValidationError> MyDocument::preSaveValidations() {
     }
     // A profile that could not be checked is not saved: the failure is the one message.
     return std::make_shared<ZoKemValidationError>(std::vector<std::string>{"The profile could not be checked: " + lastError_},
-                                                  std::vector<ZoKemTextFieldRef>{});
+                                                  std::vector<TextFieldRef>{});
 }
 
 std::shared_ptr<ZoKemValidationError> MyDocument::validateProfile() {
     setTextFieldsToColor(EditorColor::whiteColor());
     // Macro cells painted by an earlier pass are not in that list: they start white as well.
-    if (ZoKemSideControllerInterface* pane = outlets_.sideController)
-        for (ZoKemMacroTableInterface* table : {pane->douseTable(), pane->startTable(), pane->resetTable()})
+    if (SideControllerInterface* pane = outlets_.sideController)
+        for (MacroTableInterface* table : {pane->douseTable(), pane->startTable(), pane->resetTable()})
             if (table) table->resetPaintedCells();
 
-    return withShownParams([&](const ZoKemDmxBookkeeping& dmx) -> std::shared_ptr<ZoKemValidationError> {
+    return withShownParams([&](const DmxBookkeeping& dmx) -> std::shared_ptr<ZoKemValidationError> {
         nameMacroStepsAfterTheirParameters(*profile_, dmx);
-        const ZoKemTextFieldRef shutterField = outlets_.sideController ? outlets_.sideController->shutterDMXField() : nullptr;
+        const TextFieldRef shutterField = outlets_.sideController ? outlets_.sideController->shutterDMXField() : nullptr;
         const ValidationInput input{dmx, newFromTemplate_, shutterField ? shutterField->stringValue() : Text(""),
                                     overrideDmxAutoSet()};
         std::vector<std::string> messages;
-        std::vector<ZoKemTextFieldRef> fields;
+        std::vector<TextFieldRef> fields;
         for (ValidationFinding& finding : validationFindings(*profile_, input)) {
             if (finding.message) messages.push_back(std::move(*finding.message));
             // A field that does not exist (no window, no row) is left out.
-            if (ZoKemTextFieldRef field = windowFieldOf(finding.field)) fields.push_back(std::move(field));
+            if (TextFieldRef field = windowFieldOf(finding.field)) fields.push_back(std::move(field));
         }
         if (messages.empty()) return nullptr;
         return std::make_shared<ZoKemValidationError>(std::move(messages), std::move(fields));
     });
 }
 
-ZoKemTextFieldRef MyDocument::windowFieldOf(const ValidationField& field) {
+TextFieldRef MyDocument::windowFieldOf(const ValidationField& field) {
     using Kind = ValidationField::Kind;
-    const ZoKemHeaderControllerInterface* header = outlets_.headerController;
-    const ZoKemSideControllerInterface* side = outlets_.sideController;
-    const ZoKemParamItemInterface* row = field.param ? getCollectionViewItemRepresentingParam(*field.param) : nullptr;
+    const HeaderControllerInterface* header = outlets_.headerController;
+    const SideControllerInterface* side = outlets_.sideController;
+    const ParamItemInterface* row = field.param ? getCollectionViewItemRepresentingParam(*field.param) : nullptr;
     switch (field.kind) {
     case Kind::None: return nullptr;
     case Kind::HeaderName: return header ? header->nameTextField() : nullptr;
@@ -189,7 +189,7 @@ ZoKemTextFieldRef MyDocument::windowFieldOf(const ValidationField& field) {
     case Kind::SideShutterDMX: return side ? side->shutterDMXField() : nullptr;
     case Kind::SideFootPrint: return side ? side->dmxFootPrintTextField() : nullptr;
     case Kind::MacroStepCell: {
-        ZoKemMacroTableInterface* table = !side                                       ? nullptr
+        MacroTableInterface* table = !side                                       ? nullptr
                                           : field.table == ValidationMacroTable::Douse ? side->douseTable()
                                           : field.table == ValidationMacroTable::Start ? side->startTable()
                                                                                        : side->resetTable();
@@ -208,7 +208,7 @@ ZoKemTextFieldRef MyDocument::windowFieldOf(const ValidationField& field) {
 // --- presenting a failed validation ----------------------------------------------------------
 
 std::shared_ptr<EditorError> MyDocument::willPresentError(const std::shared_ptr<EditorError>& error) {
-    if (!error || error->domain() != kZoKemCocoaErrorDomain || error->code() != kZoKemSaveValidationErrorCode)
+    if (!error || error->domain() != kCocoaErrorDomain || error->code() != kSaveValidationErrorCode)
         return error;
     EditorError::UserInfo info = error->userInfo();
     info.localizedDescription = "Cannot save the file. \n";
@@ -246,7 +246,7 @@ void MyDocument::presentErrorSheet(const std::shared_ptr<EditorError>& error) {
     });
 }
 
-void MyDocument::controlTextDidChange(ZoKemTextFieldInterface& field) {
+void MyDocument::controlTextDidChange(TextFieldInterface& field) {
     contained("controlTextDidChange", [&] {
         if (field.backgroundColor() == EditorColor::errorColor()) field.setBackgroundColor(EditorColor::whiteColor());
     });

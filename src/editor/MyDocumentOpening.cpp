@@ -74,7 +74,7 @@ void reportDamagedProfile(platform::AlertPresenter& alerts, const std::string& n
 
 } // namespace
 
-bool MyDocument::readFromPath(const std::string& path, ZoKemProfileChooserInterface& chooser,
+bool MyDocument::readFromPath(const std::string& path, ProfileChooserInterface& chooser,
                               platform::AlertPresenter& alerts, std::shared_ptr<EditorError>* error) {
     std::shared_ptr<EditorError> failure;
     const auto fail = [&](std::shared_ptr<EditorError> e) {
@@ -85,7 +85,7 @@ bool MyDocument::readFromPath(const std::string& path, ZoKemProfileChooserInterf
         if (error) *error = failure;
         if (opened) {
             fileType_ = documentTypeForPath(path);
-            setFileURL(path);
+            setFilePath(path);
         }
         return opened;
     };
@@ -93,17 +93,17 @@ bool MyDocument::readFromPath(const std::string& path, ZoKemProfileChooserInterf
     try {
         std::string profileXML;
         std::string why;
-        if (hasExtensionIgnoringCase(path, kZoKemProfileExtension)) {
+        if (hasExtensionIgnoringCase(path, kProfileExtension)) {
             originalFileName_ = Text(lastPathComponent(path));
             const auto bytes = readWholeFile(path, &why);
-            if (!bytes) return finish(fail(openError(kZoKemFileReadError, path, why)));
+            if (!bytes) return finish(fail(openError(kFileReadError, path, why)));
             profileXML.assign(bytes->begin(), bytes->end());
-        } else if (hasExtensionIgnoringCase(path, kZoKemBinaryProfileExtension)) {
+        } else if (hasExtensionIgnoringCase(path, kBinaryProfileExtension)) {
             loadedFromBinaryFormat_ = true;
             originalFileName_ = Text(lastPathComponent(path));
             const auto bytes = readWholeFile(path, &why);
-            if (!bytes) return finish(fail(openError(kZoKemFileReadError, path, why)));
-            ZoKemBinaryProfileDictionary parts;
+            if (!bytes) return finish(fail(openError(kFileReadError, path, why)));
+            BinaryProfileContents parts;
             try {
                 parts = readBinaryProfile(*bytes);
             } catch (std::int16_t code) {
@@ -113,7 +113,7 @@ bool MyDocument::readFromPath(const std::string& path, ZoKemProfileChooserInterf
             }
             // A binary profile without its XML has nothing to open: no blank profile stands in.
             if (!parts.profileXML || parts.profileXML->empty())
-                return finish(fail(openError(kZoKemNoProfileError, path,
+                return finish(fail(openError(kNoProfileError, path,
                                              parts.profileXMLError.empty()
                                                  ? std::string("the binary profile holds no profile XML.")
                                                  : "its profile XML cannot be read: " + parts.profileXMLError + ".")));
@@ -125,8 +125,8 @@ bool MyDocument::readFromPath(const std::string& path, ZoKemProfileChooserInterf
             std::optional<platform::ArchiveDictionary> files = ZoZazuduzUzovoru::dictionaryFromBundle(path, &bundleError);
             if (!files) {
                 // Say why: a file that cannot be read at all, or one that is no bundle.
-                if (!readWholeFile(path, &why)) return finish(fail(openError(kZoKemFileReadError, path, why)));
-                return finish(fail(openError(kZoKemBundleReadError, path,
+                if (!readWholeFile(path, &why)) return finish(fail(openError(kFileReadError, path, why)));
+                return finish(fail(openError(kBundleReadError, path,
                                              bundleError.empty() ? std::string("it is not a profile bundle, or the bundle is damaged.")
                                                                  : bundleError + ".")));
             }
@@ -134,14 +134,14 @@ bool MyDocument::readFromPath(const std::string& path, ZoKemProfileChooserInterf
             inputFileDictionary_ = std::move(*files);
             profileInfo_ = createProfileInfoArray(inputFileDictionary_);
             if (profileInfo_.empty())
-                return finish(fail(openError(kZoKemNoProfileError, path, "the bundle holds no profile.")));
+                return finish(fail(openError(kNoProfileError, path, "the bundle holds no profile.")));
             profileSelectionIndex_ = 0;
             if (profileInfo_.size() >= 2) {
                 numOfProfilesInBundle_ = static_cast<int>(profileInfo_.size());
                 showProfileSelectSheet(chooser);
                 if (canceledProfileLoad_) return finish(false);
             }
-            const ZoKemProfileInfo& chosen = profileInfo_[profileSelectionIndex_];
+            const ProfileInfo& chosen = profileInfo_[profileSelectionIndex_];
             originalFileName_ = chosen.file_name;
             profileXML.assign(chosen.file_data->begin(), chosen.file_data->end());
         }
@@ -149,7 +149,7 @@ bool MyDocument::readFromPath(const std::string& path, ZoKemProfileChooserInterf
         // XML of something else (a web page saved under a profile's name) holds no profile to open;
         // XML damaged after its profile element opens as far as it could be read.
         if (const std::optional<std::string> root = rootElementName(profileXML); root && *root != "profile")
-            return finish(fail(openError(kZoKemNoProfileError, path,
+            return finish(fail(openError(kNoProfileError, path,
                                          "it holds no profile: its XML is a <" + *root +
                                              "> document, not a <profile>.")));
 
@@ -160,11 +160,11 @@ bool MyDocument::readFromPath(const std::string& path, ZoKemProfileChooserInterf
         }
         return finish(true);
     } catch (const std::bad_alloc&) {
-        return finish(fail(openError(kZoKemFileReadError, path, "there is not enough memory to open it.")));
+        return finish(fail(openError(kFileReadError, path, "there is not enough memory to open it.")));
     } catch (const std::exception& e) {
-        return finish(fail(openError(kZoKemFileReadError, path, std::string(e.what()) + ".")));
+        return finish(fail(openError(kFileReadError, path, std::string(e.what()) + ".")));
     } catch (...) {
-        return finish(fail(openError(kZoKemFileReadError, path, "it could not be read.")));
+        return finish(fail(openError(kFileReadError, path, "it could not be read.")));
     }
 }
 
@@ -188,10 +188,10 @@ platform::XmlParseResult MyDocument::loadXMLProfile(std::string_view bytes, plat
     return loader.parseResult();
 }
 
-std::vector<ZoKemProfileInfo> MyDocument::createProfileInfoArray(const platform::ArchiveDictionary& files) {
-    std::vector<ZoKemProfileInfo> found;
+std::vector<ProfileInfo> MyDocument::createProfileInfoArray(const platform::ArchiveDictionary& files) {
+    std::vector<ProfileInfo> found;
     for (const auto& [key, value] : files) {
-        if (!hasExtensionIgnoringCase(key, kZoKemProfileExtension)) continue;
+        if (!hasExtensionIgnoringCase(key, kProfileExtension)) continue;
         std::shared_ptr<const platform::ArchiveBytes> data = value.sharedData();
         if (!data) continue;
         ZoProfileXMLPeek peek = ZoProfileXMLPeek::initWithData(
@@ -199,12 +199,12 @@ std::vector<ZoKemProfileInfo> MyDocument::createProfileInfoArray(const platform:
         peek.parse();
         if (!peek.isProfile()) continue;
         const std::vector<std::string> id = identifierComponents(peek.fixtureID());
-        found.push_back(ZoKemProfileInfo{Text(key), Text(id[0]), Text(id[1]), Text(id[2]), peek.modDate(), data});
+        found.push_back(ProfileInfo{Text(key), Text(id[0]), Text(id[1]), Text(id[2]), peek.modDate(), data});
     }
     return found;
 }
 
-void MyDocument::showProfileSelectSheet(ZoKemProfileChooserInterface& chooser) {
+void MyDocument::showProfileSelectSheet(ProfileChooserInterface& chooser) {
     const std::optional<std::size_t> chosen = chooser.chooseProfile(profileInfo_);
     // A choice outside the list counts as no choice.
     canceledProfileLoad_ = !chosen || *chosen >= profileInfo_.size();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bundle/BundleStrings.h"
-#include "bundle/ZoBundleKeys.h"
+#include "bundle/BundleKeys.h"
 #include "bundle/ZoZazuduzUzovoru.h"
 #include "editor/EditorFiles.h"
 #include "editor/MyDocument.h"
@@ -53,7 +53,7 @@ bool isModelKind(const Text& kind) {
 
 // The bundle name of a binary profile's file: its path, with "zo3d" in place of the extension for
 // the model kinds.
-std::string bundleNameOfRecord(const ZoKemBinaryProfileFile& file) {
+std::string bundleNameOfRecord(const BinaryProfileFile& file) {
     std::string name = file.path.str();
     if (!isModelKind(file.kind)) return name;
     const std::string_view ext = bundle::pathExtension(name);
@@ -72,7 +72,7 @@ std::string trimmedBlanksAndHyphens(const std::optional<Text>& text) {
 
 // "Manufacturer - Name - Option.ZoCtrl" from a binary profile's identity; an option only with a
 // name, "Untitled" when the identity is empty.
-std::string binaryProfileXMLName(const ZoKemBinaryProfileDictionary& d) {
+std::string binaryProfileXMLName(const BinaryProfileContents& d) {
     const std::string manufacturer = trimmedBlanksAndHyphens(d.manufacturer);
     const std::string name = trimmedBlanksAndHyphens(d.fixtureName);
     const std::string option = trimmedBlanksAndHyphens(d.option);
@@ -83,7 +83,7 @@ std::string binaryProfileXMLName(const ZoKemBinaryProfileDictionary& d) {
         if (!option.empty()) file += " - " + option;
     }
     if (file.empty()) file = kUntitled;
-    return plainFileName(file) + "." + kZoKemProfileExtension;
+    return plainFileName(file) + "." + kProfileExtension;
 }
 
 std::shared_ptr<EditorError> saveError(int code, const std::string& description) {
@@ -119,7 +119,7 @@ std::shared_ptr<EditorError> editsNotKeptError(const std::vector<ProfileEditNotK
         "these edits:" + list +
         "\n\nNothing was written, and your edits are still here. \"New Profile\" keeps them: open the file with "
         "\"New Profile\" to make a profile of this editor's own, and save it with Save As.";
-    return std::make_shared<EditorError>(kZoKemDocumentErrorDomain, kZoKemEditsNotKeptError, std::move(info));
+    return std::make_shared<EditorError>(kDocumentErrorDomain, kEditsNotKeptError, std::move(info));
 }
 
 } // namespace
@@ -131,10 +131,10 @@ const ResourceCatalog& MyDocument::resourceCatalog() const {
 // --- Save or Save As -------------------------------------------------------------------------
 
 MyDocument::SaveAction MyDocument::determineProperSaveAction() {
-    if (outlets_.window && !outlets_.window->makeFirstResponder()) platform::systemLog("Unable to end editing");
+    if (outlets_.window && !outlets_.window->endEditing()) platform::systemLog("Unable to end editing");
     const bool saveAs = (profile_->isBasicProfile() && newFromTemplate_) || numOfProfilesInBundle_ > 1 ||
-                        loadedFromBinaryFormat_ || openedDamagedProfile_ || fileURL_.empty() ||
-                        fileType_ == kZoKemBinaryProfileType;
+                        loadedFromBinaryFormat_ || openedDamagedProfile_ || filePath_.empty() ||
+                        fileType_ == kBinaryProfileType;
     return saveAs ? SaveAction::SaveAs : SaveAction::Save;
 }
 
@@ -145,11 +145,11 @@ std::string MyDocument::proposedSaveName(const std::string& current) const {
     if (!option.empty()) proposed += " - " + option.str();
     proposed = plainFileName(proposed);
     // A name the panel already completed with the bundle extension stays.
-    if (current == proposed + "." + kZoKemBundleExtension) return current;
+    if (current == proposed + "." + kBundleExtension) return current;
     return proposed;
 }
 
-bool MyDocument::prepareSavePanel(ZoKemSavePanelInterface& panel) {
+bool MyDocument::prepareSavePanel(SavePanelInterface& panel) {
     if (loadedFromBinaryFormat_ && !newFromTemplate_ && originalFileName_.present()) return true;
     const std::string current = panel.nameFieldStringValue();
     const std::string proposed = proposedSaveName(current);
@@ -173,7 +173,7 @@ std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, 
                 if (std::find(before.begin(), before.end(), param) == before.end()) openedValues_.noteAddedBySaving(param);
         if (std::shared_ptr<ZoKemValidationError> invalid = preSaveValidations()) {
             failure = invalid;
-        } else if (typeName != kZoKemRawProfileType) {
+        } else if (typeName != kRawProfileType) {
             bytes = createProfileBundle(&failure);
         } else if (profile_->isBasicProfile()) {
             bytes = bytesOf(profile_->toXML(0));
@@ -182,10 +182,10 @@ std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, 
         }
     } catch (const std::bad_alloc&) {
         bytes.reset();
-        failure = saveError(kZoKemFileWriteError, "The profile cannot be saved: there is not enough memory.");
+        failure = saveError(kFileWriteError, "The profile cannot be saved: there is not enough memory.");
     } catch (const std::exception& e) {
         bytes.reset();
-        failure = saveError(kZoKemFileWriteError, std::string("The profile cannot be saved: ") + e.what() + ".");
+        failure = saveError(kFileWriteError, std::string("The profile cannot be saved: ") + e.what() + ".");
     }
     if (error) *error = bytes ? nullptr : withLeftOutFiles(failure, leftOutFiles_);
     return bytes;
@@ -203,7 +203,7 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
     leftOutFiles_.clear();
     if (profile_->isBasicProfile()) {
         const Text& name = profile_->name();
-        resources.set(plainFileName(name.empty() ? std::string(kUntitled) : name.str()) + "." + kZoKemProfileExtension,
+        resources.set(plainFileName(name.empty() ? std::string(kUntitled) : name.str()) + "." + kProfileExtension,
                       ArchiveValue(bytesOf(profile_->toXML(0))));
         const ZoKemInfo3D* info = profile_->info_3d().get();
         const struct {
@@ -227,7 +227,7 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
         resources = cleanUpInputFileDictionary(inputFileDictionary_);
         const std::optional<std::string> xml = merged();
         if (!xml) return fail(mergeFailure);
-        const std::string name = originalFileName_.empty() ? std::string(kUntitled) + "." + kZoKemProfileExtension
+        const std::string name = originalFileName_.empty() ? std::string(kUntitled) + "." + kProfileExtension
                                                            : originalFileName_.str();
         resources.set(name, ArchiveValue(bytesOf(*xml)));
     }
@@ -239,7 +239,7 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
     std::string why;
     std::optional<ArchiveBytes> bundle = ZoZazuduzUzovoru::bundleResourceDictionary(resources, profile_->name(), &why);
     if (!bundle || bundle->empty())
-        return fail(saveError(kZoKemBundleWriteError, "The profile cannot be saved as a bundle: " +
+        return fail(saveError(kBundleWriteError, "The profile cannot be saved as a bundle: " +
                                                           (why.empty() ? std::string("its files could not be packed") : why) +
                                                           ". The file on disk was not changed."));
     return bundle;
@@ -249,7 +249,7 @@ std::optional<std::string> MyDocument::mergedProfileXML(std::shared_ptr<EditorEr
     ProfileMergeResult merged = ProfileMerge::mergeEdits(profile_, originalProfileXML_);
     if (!merged) {
         if (error)
-            *error = saveError(kZoKemMergeError, "The profile cannot be saved: its edits could not be merged onto the "
+            *error = saveError(kMergeError, "The profile cannot be saved: its edits could not be merged onto the "
                                                  "XML it was opened from (" + merged.error +
                                                      "). The file on disk was not changed.");
         return std::nullopt;
@@ -280,7 +280,7 @@ bool MyDocument::addBasicProfileFile(ArchiveDictionary& resources, const std::st
         return true;
     }
     if (inputBinaryProfile_ && inputBinaryProfile_->files && isInsideBundlePath(fileName)) {
-        for (const ZoKemBinaryProfileFile& file : *inputBinaryProfile_->files)
+        for (const BinaryProfileFile& file : *inputBinaryProfile_->files)
             if (file.path == std::string_view(fileName)) {
                 resources.set(bundleNameOfRecord(file), ArchiveValue(file.bytes));
                 return true;
@@ -289,11 +289,11 @@ bool MyDocument::addBasicProfileFile(ArchiveDictionary& resources, const std::st
     return false;
 }
 
-ArchiveDictionary MyDocument::binaryBundleToProfileBundle(const ZoKemBinaryProfileDictionary& d,
+ArchiveDictionary MyDocument::binaryBundleToProfileBundle(const BinaryProfileContents& d,
                                                           std::vector<std::string>* leftOut) const {
     ArchiveDictionary resources;
     if (d.files)
-        for (const ZoKemBinaryProfileFile& file : *d.files) {
+        for (const BinaryProfileFile& file : *d.files) {
             if (isInsideBundlePath(file.path.view()))
                 resources.set(bundleNameOfRecord(file), ArchiveValue(file.bytes));
             else if (leftOut)
@@ -315,7 +315,7 @@ ArchiveDictionary MyDocument::binaryBundleToProfileBundle(const ZoKemBinaryProfi
 ArchiveDictionary MyDocument::cleanUpInputFileDictionary(const ArchiveDictionary& d) {
     ArchiveDictionary kept;
     for (const auto& [key, value] : d)
-        if (bundle::pathExtension(key) != kZoKemProfileExtension && !bundle::isReservedKey(key)) kept.set(key, value);
+        if (bundle::pathExtension(key) != kProfileExtension && !bundle::isReservedKey(key)) kept.set(key, value);
     return kept;
 }
 
@@ -333,7 +333,7 @@ bool MyDocument::saveToPath(const std::string& path, const std::string& typeName
     }
     if (!written) {
         if (error)
-            *error = withLeftOutFiles(saveError(kZoKemFileWriteError, "\"" + lastPathComponent(path) +
+            *error = withLeftOutFiles(saveError(kFileWriteError, "\"" + lastPathComponent(path) +
                                                                           "\" cannot be saved: " + why +
                                                                           ". The file on disk was not changed."),
                                       leftOutFiles_);
@@ -341,12 +341,12 @@ bool MyDocument::saveToPath(const std::string& path, const std::string& typeName
     }
     fileType_ = typeName;
     openedDamagedProfile_ = false;
-    setFileURL(path);
+    setFilePath(path);
     updateChangeCount(platform::UndoManager::Change::Cleared);
     if (error)
         *error = leftOutFiles_.empty()
                      ? nullptr
-                     : withLeftOutFiles(saveError(kZoKemSavedWithWarnings, "\"" + lastPathComponent(path) +
+                     : withLeftOutFiles(saveError(kSavedWithWarnings, "\"" + lastPathComponent(path) +
                                                                                "\" was saved without some of the "
                                                                                "profile's files."),
                                         leftOutFiles_);

@@ -11,30 +11,30 @@
 #include "editor/MyDocument.h"
 #include "editor/ValueTransformers.h"
 #include "model/ZoKemEncoder.h"
-#include "model/ZoKemError.h"
+#include "model/ModelError.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemLinearRange.h"
 #include "model/ZoKemMapping.h"
 #include "model/ZoKemParam.h"
 #include "model/ZoKemProfile.h"
-#include "model/ZoKemSensitivityTables.h"
+#include "model/SensitivityTables.h"
 #include "model/ZoKemShortcut.h"
 
 using platform::Text;
-using Tables = ZoKemSensitivityTables;
+using Tables = SensitivityTables;
 
 namespace {
 
 // The value under a key of a table row, or absent.
-Text rowValue(const ZoKemParamDefaultsRow* row, const char* key) {
+Text rowValue(const ParamDefaultsRow* row, const char* key) {
     if (!row) return Text();
     const auto it = row->find(key);
     return it == row->end() ? Text() : it->second;
 }
 
 // The menu shared by all rows.
-const std::shared_ptr<const ZoKemMenu>& paramsMenu() {
-    static const auto menu = std::make_shared<const ZoKemMenu>(ParamItem::createParamsMenu());
+const std::shared_ptr<const Menu>& paramsMenu() {
+    static const auto menu = std::make_shared<const Menu>(ParamItem::createParamsMenu());
     return menu;
 }
 
@@ -142,8 +142,8 @@ constexpr FieldRule kFieldRules[kFieldCount] = {
         "labelTextField"),
 };
 
-std::shared_ptr<ZoKemTextField> makeField(FieldIndex index) {
-    return std::make_shared<ZoKemTextField>(kFieldRules[index].name);
+std::shared_ptr<TextFieldControl> makeField(FieldIndex index) {
+    return std::make_shared<TextFieldControl>(kFieldRules[index].name);
 }
 
 } // namespace
@@ -188,7 +188,7 @@ platform::UndoManager* ParamItem::undoManager() {
 // --- controls and bindings -------------------------------------------------------------------
 
 void ParamItem::wireControls() {
-    const auto delegate = [this](ZoKemTextField& field) {
+    const auto delegate = [this](TextFieldControl& field) {
         if (MyDocument* doc = myDoc()) doc->controlTextDidChange(field);
     };
     home_->setPartialCheck([this](const std::string& s) { return homeFormatter_.isPartialStringValid(s); });
@@ -197,17 +197,17 @@ void ParamItem::wireControls() {
     // The fields follow their values of the parameter (order: the text fields, bits,
     // sensitivity, home limit). Each commit goes through the field's rule; a refused text gives
     // way to the value held.
-    ZoKemTextField* const fields[kFieldCount] = {dmx_.get(), home_.get(), top_.get(), bottom_.get(), label_.get()};
+    TextFieldControl* const fields[kFieldCount] = {dmx_.get(), home_.get(), top_.get(), bottom_.get(), label_.get()};
     bindings_.reserve(kFieldCount + 3);
     for (std::size_t i = 0; i < kFieldCount; ++i) {
-        ZoKemTextField* field = fields[i];
+        TextFieldControl* field = fields[i];
         field->setDelegate(delegate);
         bindings_.emplace_back([this, i] { return param_ ? kFieldRules[i].read(*param_) : Text(); },
                                [field](const Text& v) { field->setStringValue(v); });
         // Captures no more than a std::function holds without allocating.
         field->setAction([this, i](const Text& typed) {
             if (!param_) return;
-            ZoKemUserEdit edit(undoManager());
+            UserEdit edit(undoManager());
             Text value = typed;
             const bool stored = kFieldRules[i].commit(*param_, value);
             if (stored && i == kLabelField) shortLabelManuallyEdited();
@@ -233,11 +233,11 @@ void ParamItem::wireControls() {
 }
 
 void ParamItem::syncFromModel() {
-    for (ZoKemBinding& b : bindings_) b.sync();
+    for (ValueBinding& b : bindings_) b.sync();
 }
 
 void ParamItem::afterUserEdit(const char* actionName) {
-    zoKemNameOpenUndoGroup(undoManager(), actionName);
+    nameOpenUndoGroup(undoManager(), actionName);
     if (edited_)
         edited_();
     else
@@ -273,22 +273,22 @@ void ParamItem::setRepresentedObject(std::shared_ptr<ZoKemParam> param, bool pos
     showUnlistedName();
     observeDocument();
 
-    for (ZoKemBinding& b : bindings_) b.show();
+    for (ValueBinding& b : bindings_) b.show();
     if (post) postSelectionChange(Text());
 }
 
 // --- menu ------------------------------------------------------------------------------------
 
-ZoKemMenuItem ParamItem::createMenuItemWithTitle(const std::string& title, bool isSelectable) {
-    ZoKemMenuItem item;
+MenuItem ParamItem::createMenuItemWithTitle(const std::string& title, bool isSelectable) {
+    MenuItem item;
     item.title = title;
-    item.kind = isSelectable ? ZoKemMenuItem::Kind::Entry : ZoKemMenuItem::Kind::Header;
+    item.kind = isSelectable ? MenuItem::Kind::Entry : MenuItem::Kind::Header;
     item.enabled = isSelectable;
     item.indentationLevel = isSelectable ? 1 : 0;
     return item;
 }
 
-std::vector<ZoKemMenuItem> ParamItem::createParamsMenu() {
+std::vector<MenuItem> ParamItem::createParamsMenu() {
     // "#" starts a header, "-" is a separator, anything else an entry. The header "Beam " keeps
     // its trailing space, so that finding the entry "Beam" by title never finds the header.
     static const char* const layout[] = {
@@ -304,11 +304,11 @@ std::vector<ZoKemMenuItem> ParamItem::createParamsMenu() {
         "#Framing", "Shutter 1a", "Shutter 1b", "Shutter 2a", "Shutter 2b", "Shutter 3a", "Shutter 3b", "Shutter 4a",
         "Shutter 4b", "Rotate",
     };
-    std::vector<ZoKemMenuItem> menu;
+    std::vector<MenuItem> menu;
     for (const char* entry : layout) {
         if (entry[0] == '-' && entry[1] == '\0') {
-            ZoKemMenuItem separator;
-            separator.kind = ZoKemMenuItem::Kind::Separator;
+            MenuItem separator;
+            separator.kind = MenuItem::Kind::Separator;
             separator.enabled = false;
             menu.push_back(separator);
         } else if (entry[0] == '#') {
@@ -320,7 +320,7 @@ std::vector<ZoKemMenuItem> ParamItem::createParamsMenu() {
     return menu;
 }
 
-ZoKemParamDefaultsTable ParamItem::defaultsDictionary() { return ZoKemCommon::paramDefaultsDictionary(); }
+ParamDefaultsTable ParamItem::defaultsDictionary() { return ZoKemCommon::paramDefaultsDictionary(); }
 
 Text ParamItem::menuItemTitleForParamName(const Text& name) {
     if (name.isNull()) return Text();
@@ -329,8 +329,8 @@ Text ParamItem::menuItemTitleForParamName(const Text& name) {
     return it == titles.end() ? Text() : Text(it->second);
 }
 
-const ZoKemParamDefaultsRow* ParamItem::dictionaryForItemTitle(const Text& title) const {
-    const ZoKemParamDefaultsTable& table = ZoKemCommon::paramDefaultsDictionary();
+const ParamDefaultsRow* ParamItem::dictionaryForItemTitle(const Text& title) const {
+    const ParamDefaultsTable& table = ZoKemCommon::paramDefaultsDictionary();
     if (title.present()) {
         const auto it = table.find(title.view());
         if (it != table.end()) return &it->second;
@@ -349,7 +349,7 @@ void ParamItem::setMenuToParamName(const Text& name) {
 }
 
 void ParamItem::userChoseName(int) {
-    ZoKemUserEdit edit(undoManager());
+    UserEdit edit(undoManager());
     unlistedName_ = Text();
     changeMenuSelection();
     afterUserEdit("Select Parameter");
@@ -357,9 +357,9 @@ void ParamItem::userChoseName(int) {
 
 void ParamItem::changeMenuSelection() {
     if (!param_) return;
-    const bool replaying = zoKemIsReplaying(undoManager());
+    const bool replaying = isReplaying(undoManager());
     const Text title = popUp_.titleOfSelectedItem();
-    const ZoKemParamDefaultsRow* row = title.present() ? dictionaryForItemTitle(title) : nullptr;
+    const ParamDefaultsRow* row = title.present() ? dictionaryForItemTitle(title) : nullptr;
     const Text oldName = param_->param_name();
 
     // No entry selected: the name that undo restores, which no entry carries.
@@ -422,14 +422,14 @@ void ParamItem::handleSelectionChange(const platform::Notification& n) {
 // --- label -----------------------------------------------------------------------------------
 
 void ParamItem::shortLabelManuallyEdited() {
-    const ZoKemParamDefaultsRow* row = dictionaryForItemTitle(popUp_.titleOfSelectedItem());
+    const ParamDefaultsRow* row = dictionaryForItemTitle(popUp_.titleOfSelectedItem());
     const Text defaultLabel = rowValue(row, kemParamLabelKey);
     shortLabelEdited_ = !(defaultLabel.present() && param_ && defaultLabel == param_->short_label());
 }
 
 // --- defaults --------------------------------------------------------------------------------
 
-void ParamItem::setDefaultValues(const ZoKemParamDefaultsRow* row) {
+void ParamItem::setDefaultValues(const ParamDefaultsRow* row) {
     if (!param_) return;
     const Text label = rowValue(row, kemParamLabelKey);
     const Text name = rowValue(row, kemParamNameKey);
@@ -477,7 +477,7 @@ void ParamItem::setSliderRangeForBits(bool sixteen) {
 
 void ParamItem::setSliderProperties() {
     if (!param_) return;
-    const bool replaying = zoKemIsReplaying(undoManager());
+    const bool replaying = isReplaying(undoManager());
     // Undo has just restored the bits: let the selector show them before reading it.
     syncFromModel();
     const bool sixteen = selectedBitsFromSelector() == 16;
@@ -506,7 +506,7 @@ void ParamItem::setSensitivityIndex(int index) {
 void ParamItem::setSensitivityTurns(double turns) {
     sensitivityTurns_ = turns;
     // While undoing or redoing the sensitivity is being restored: only show it.
-    if (!param_ || zoKemIsReplaying(undoManager())) return;
+    if (!param_ || isReplaying(undoManager())) return;
     const int bits = bitsOf(*param_);
     const int index = Tables::sensitivityTurnsToSliderIndex(turns, bits);
     // Showing a parameter snaps its sensitivity to the table: most already hold a table value.
@@ -525,7 +525,7 @@ void ParamItem::showSensitivity() {
 
 void ParamItem::userMovedSensitivity(int index) {
     if (!param_ || index == sensitivityIndex_) return;
-    ZoKemUserEdit edit(undoManager());
+    UserEdit edit(undoManager());
     setSensitivityIndex(index);
     afterUserEdit("Change Sensitivity");
 }
@@ -534,7 +534,7 @@ void ParamItem::setBitValue(const Text& bits) {
     if (bits.sameObject(bitValue_)) return;
     if (param_) {
         Text checked = bits;
-        ZoKemError error;
+        ModelError error;
         if (!param_->validateBits(checked, &error)) {
             if (MyDocument* doc = myDoc()) {
                 EditorError::UserInfo info;
@@ -553,7 +553,7 @@ void ParamItem::userChoseBits(int segment) {
     const Text bits = BitTransformer().reverseTransformedValue(TransformerValue::number(segment)).textValue();
     // Clicking the segment that already shows the parameter's depth changes nothing.
     if (param_->isParam() && bits == param_->bits()) return;
-    ZoKemUserEdit edit(undoManager());
+    UserEdit edit(undoManager());
     setBitValue(bits);
     changeBitSelection();
     afterUserEdit("Change Bit Depth");

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "editor/Formatters.h"
-#include "editor/ZoKemControls.h"
-#include "editor/ZoKemPaneInterfaces.h"
+#include "editor/Controls.h"
+#include "editor/PaneInterfaces.h"
 #include "model/ZoKemCommon.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Text.h"
@@ -31,7 +31,7 @@ int segmentForBits(const platform::Text& bits);
 // parameter through its validation and its undoable setters. While the undo manager undoes or
 // redoes, the refreshes that the model asks of the row only show the restored values: they never
 // apply defaults, so undoing a name or bit change gives back exactly what the user had.
-class ParamItem : public ZoKemParamItemInterface {
+class ParamItem : public ParamItemInterface {
 public:
     // A row as loaded from the interface: the stepper's maximum is 6 and the label not edited.
     ParamItem();
@@ -58,15 +58,15 @@ public:
 
     // --- menu of names ----------------------------------------------------------------------
     // The 65 items: headers, entries (the titles of the parameter-defaults table) and separators.
-    static std::vector<ZoKemMenuItem> createParamsMenu();
-    static ZoKemMenuItem createMenuItemWithTitle(const std::string& title, bool isSelectable);
+    static std::vector<MenuItem> createParamsMenu();
+    static MenuItem createMenuItemWithTitle(const std::string& title, bool isSelectable);
     // A copy of the parameter-defaults table.
-    static ZoKemParamDefaultsTable defaultsDictionary();
+    static ParamDefaultsTable defaultsDictionary();
     // The menu title of the table row that carries the name, or absent.
     static platform::Text menuItemTitleForParamName(const platform::Text& name);
     // The table row under the title; else the first row whose alternative title is the title of
     // the menu's selected item; else null.
-    const ZoKemParamDefaultsRow* dictionaryForItemTitle(const platform::Text& title) const;
+    const ParamDefaultsRow* dictionaryForItemTitle(const platform::Text& title) const;
 
     // Selects the entry whose row carries the name (the model's undo of a name change). A name
     // that no entry carries selects none, and changeMenuSelection then restores that very name.
@@ -100,27 +100,27 @@ public:
     void setSensitivityTurns(double turns);
     void setDefaultSensitivityIndex();
     // Applies a table row's defaults (label unless edited by hand, shortcuts, sensitivity).
-    void setDefaultValues(const ZoKemParamDefaultsRow* row);
+    void setDefaultValues(const ParamDefaultsRow* row);
 
     // Highlights the row.
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
 
     // --- controls ------------------------------------------------------------------------------
-    ZoKemTextFieldRef dmxTextField() const override { return dmx_; }
-    ZoKemTextFieldRef homeTextField() const override { return home_; }
-    ZoKemTextFieldRef topShortcutValueTextField() const override { return top_; }
-    ZoKemTextFieldRef bottomShortcutValueTextField() const override { return bottom_; }
-    ZoKemTextFieldRef labelTextField() const override { return label_; }
-    ZoKemTextField& dmxField() { return *dmx_; }
-    ZoKemTextField& homeField() { return *home_; }
-    ZoKemTextField& topShortcutField() { return *top_; }
-    ZoKemTextField& bottomShortcutField() { return *bottom_; }
-    ZoKemTextField& labelField() { return *label_; }
-    ZoKemPopUpControl& paramPopUp() { return popUp_; }
-    ZoKemSegmentedControl& bitsSelector() { return bits_; }
-    ZoKemSliderControl& sensitivitySlider() { return slider_; }
-    ZoKemSliderControl& sensitivityStepper() { return stepper_; }
+    TextFieldRef dmxTextField() const override { return dmx_; }
+    TextFieldRef homeTextField() const override { return home_; }
+    TextFieldRef topShortcutValueTextField() const override { return top_; }
+    TextFieldRef bottomShortcutValueTextField() const override { return bottom_; }
+    TextFieldRef labelTextField() const override { return label_; }
+    TextFieldControl& dmxField() { return *dmx_; }
+    TextFieldControl& homeField() { return *home_; }
+    TextFieldControl& topShortcutField() { return *top_; }
+    TextFieldControl& bottomShortcutField() { return *bottom_; }
+    TextFieldControl& labelField() { return *label_; }
+    PopUpControl& paramPopUp() { return popUp_; }
+    SegmentsControl& bitsSelector() { return bits_; }
+    SliderControl& sensitivitySlider() { return slider_; }
+    SliderControl& sensitivityStepper() { return stepper_; }
     // The home field's formatter: values up to 255, or 65535 for 16 bits.
     const BitLockFormatter& homeFormatter() const { return homeFormatter_; }
 
@@ -138,7 +138,7 @@ public:
 private:
     platform::UndoManager* undoManager();
     void wireControls();
-    void commitField(ZoKemBinding& binding, const platform::Text& typed,
+    void commitField(ValueBinding& binding, const platform::Text& typed,
                      bool (*validate)(ZoKemParam&, platform::Text&), void (*store)(ZoKemParam&, const platform::Text&));
     void userChoseName(int index);
     void userChoseBits(int segment);
@@ -158,10 +158,10 @@ private:
     MyDocument* doc_ = nullptr;
     platform::NotificationCenter::Token observation_ = 0;
 
-    std::shared_ptr<ZoKemTextField> dmx_, home_, top_, bottom_, label_;
-    ZoKemPopUpControl popUp_;
-    ZoKemSegmentedControl bits_{2};
-    ZoKemSliderControl slider_, stepper_;
+    std::shared_ptr<TextFieldControl> dmx_, home_, top_, bottom_, label_;
+    PopUpControl popUp_;
+    SegmentsControl bits_{2};
+    SliderControl slider_, stepper_;
     BitLockFormatter homeFormatter_;
     TextFieldLengthFormatter labelFormatter_;
 
@@ -173,8 +173,8 @@ private:
     // A name that no menu entry carries, restored by undo (see setMenuToParamName).
     platform::Text unlistedName_;
 
-    std::vector<ZoKemBinding> bindings_;
-    ZoKemLifetime life_;
+    std::vector<ValueBinding> bindings_;
+    Lifetime life_;
     std::function<void(bool)> highlightObserver_;
     std::function<void()> edited_;
 };

@@ -9,10 +9,10 @@
 #include <typeinfo>
 
 #include "model/ZoKemControlMacros.h"
-#include "model/ZoKemDmxBookkeeping.h"
+#include "model/DmxBookkeeping.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemLinearRange.h"
-#include "model/ZoKemMacroObject.h"
+#include "model/MacroObject.h"
 #include "model/ZoKemMacroValue.h"
 #include "model/ZoKemMapping.h"
 #include "model/ZoKemParam.h"
@@ -66,7 +66,7 @@ bool hasShutterValue(const std::shared_ptr<ZoKemShortcut>& shortcut) {
 }
 
 // The parameter on the channel after a 16-bit parameter's own, which its second byte would take.
-bool secondChannelTaken(const ZoKemParam& p, const ZoKemDmxBookkeeping& dmx) {
+bool secondChannelTaken(const ZoKemParam& p, const DmxBookkeeping& dmx) {
     const int channel = p.dmxChannelInt();
     return p.is16Bit() && channel < INT_MAX && dmx.getParamWithIntDMXChannel(channel + 1, true);
 }
@@ -277,7 +277,7 @@ void sixteenBitConflict(Pass& pass, ParamState& state, const ParamCheck& c) {
 // intensity parameter's channel is in the header).
 void sharedChannel(Pass& pass, ParamState& state, const ParamCheck& c) {
     if (state.reportedSharedChannels.count(c.p.dmx_channel().str())) return;
-    const ZoKemDmxBookkeeping::ParamList others = pass.in.dmx.getParamsWithSameDmxChanAs(c.p);
+    const DmxBookkeeping::ParamList others = pass.in.dmx.getParamsWithSameDmxChanAs(c.p);
     if (others.empty()) return;
     state.reportedSharedChannels.insert(c.p.dmx_channel().str());
     pass.report("Multiple parameters with dmx channel " + c.channelText, c.field(Field::RowDmx));
@@ -386,7 +386,7 @@ std::vector<ValidationFinding> validationFindings(const ZoKemProfile& profile, c
     return std::move(pass.findings);
 }
 
-void nameMacroStepsAfterTheirParameters(ZoKemProfile& profile, const ZoKemDmxBookkeeping& dmx) {
+void nameMacroStepsAfterTheirParameters(ZoKemProfile& profile, const DmxBookkeeping& dmx) {
     for (const MacroEntry& entry : macrosOf(profile)) {
         if (!entry.macro) continue;
         forEachStep(*entry.macro, [&](ZoKemStep& step, std::size_t) {

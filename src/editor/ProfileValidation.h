@@ -8,7 +8,7 @@
 
 #include "platform/Text.h"
 
-class ZoKemDmxBookkeeping;
+class DmxBookkeeping;
 class ZoKemParam;
 class ZoKemProfile;
 
@@ -59,7 +59,7 @@ struct ValidationFinding {
 struct ValidationInput {
     // The DMX lookups over the profile (made with the parameters that the parameter pane shows,
     // when there is one: the highest used channel counts them).
-    const ZoKemDmxBookkeeping& dmx;
+    const DmxBookkeeping& dmx;
     // The profile is a new profile based on a sanctioned one.
     bool newFromTemplate = false;
     // The text of the side pane's shutter channel field ("" without a window).
@@ -75,4 +75,4 @@ std::vector<ValidationFinding> validationFindings(const ZoKemProfile& profile, c
 
 // Gives each macro step that is on the channel of a parameter (not a reference) that parameter's
 // name, as validating the profile before a save does.
-void nameMacroStepsAfterTheirParameters(ZoKemProfile& profile, const ZoKemDmxBookkeeping& dmx);
+void nameMacroStepsAfterTheirParameters(ZoKemProfile& profile, const DmxBookkeeping& dmx);

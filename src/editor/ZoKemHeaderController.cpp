@@ -2,7 +2,7 @@
 
 #include "editor/MyDocument.h"
 #include "editor/ParamItem.h"
-#include "model/ZoKemError.h"
+#include "model/ModelError.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemMapping.h"
 #include "model/ZoKemOptions.h"
@@ -26,20 +26,20 @@ enum Binding { kName, kOption, kShortName, kDmx, kBits, kType, kControl };
 } // namespace
 
 ZoKemHeaderController::ZoKemHeaderController()
-    : name_(std::make_shared<ZoKemTextField>("nameTextField")),
-      option_(std::make_shared<ZoKemTextField>("optionTextField")),
-      shortName_(std::make_shared<ZoKemTextField>("shortNameTextField")),
-      dmx_(std::make_shared<ZoKemTextField>("dmxTextField")) {
+    : name_(std::make_shared<TextFieldControl>("nameTextField")),
+      option_(std::make_shared<TextFieldControl>("optionTextField")),
+      shortName_(std::make_shared<TextFieldControl>("shortNameTextField")),
+      dmx_(std::make_shared<TextFieldControl>("dmxTextField")) {
     led_.setHidden(true);
     dmx_->setEnabled(false);
     bits_.setEnabled(false);
     all_.setEnabled(false);
     led_.setEnabled(false);
 
-    const auto delegate = [this](ZoKemTextField& field) {
+    const auto delegate = [this](TextFieldControl& field) {
         if (doc_) doc_->controlTextDidChange(field);
     };
-    for (ZoKemTextField* f : {name_.get(), option_.get(), shortName_.get(), dmx_.get()}) f->setDelegate(delegate);
+    for (TextFieldControl* f : {name_.get(), option_.get(), shortName_.get(), dmx_.get()}) f->setDelegate(delegate);
 
     // Bindings, in the order of the enumeration above.
     bindings_.emplace_back([this] { return profile_ ? profile_->name() : Text(); },
@@ -64,7 +64,7 @@ ZoKemHeaderController::ZoKemHeaderController()
     for (const Binding key : {kName, kOption, kShortName})
         fieldFor(key).setAction([this, key](const Text& typed) { commitProfileText(key, typed); });
     dmx_->setAction([this](const Text& typed) {
-        ZoKemUserEdit edit(undoManager());
+        UserEdit edit(undoManager());
         if (ZoKemIntensityParam* p = intensity()) {
             Text value = typed;
             p->validateDmx_channel(value);
@@ -76,14 +76,14 @@ ZoKemHeaderController::ZoKemHeaderController()
 
     // Choosing a segment stores the mode before the control's action runs.
     type_.setAction([this](int segment) {
-        ZoKemUserEdit edit(undoManager());
+        UserEdit edit(undoManager());
         if (ZoKemIntensityParam* p = intensity()) p->setIntensity_mode(platform::stringWithInt(segment));
         selectIntensityType();
         afterUserEdit("Change Intensity Type");
     });
-    for (ZoKemSegmentedControl* control : {&all_, &led_})
+    for (SegmentsControl* control : {&all_, &led_})
         control->setAction([this](int segment) {
-            ZoKemUserEdit edit(undoManager());
+            UserEdit edit(undoManager());
             if (ZoKemIntensityParam* p = intensity()) p->setControl_mode(platform::stringWithInt(segment));
             selectControlType();
             afterUserEdit("Change Intensity Control");
@@ -91,13 +91,13 @@ ZoKemHeaderController::ZoKemHeaderController()
     bits_.setAction([this](int segment) { userChoseBits(segment); });
 }
 
-ZoKemTextField& ZoKemHeaderController::fieldFor(int key) {
+TextFieldControl& ZoKemHeaderController::fieldFor(int key) {
     return key == kName ? *name_ : key == kOption ? *option_ : *shortName_;
 }
 
 void ZoKemHeaderController::commitProfileText(int key, const Text& typed) {
     if (!profile_) return;
-    ZoKemUserEdit edit(undoManager());
+    UserEdit edit(undoManager());
     ZoKemProfile& p = *profile_;
     const Text& held = key == kName ? p.name() : key == kOption ? p.option() : p.short_name();
     if (!(typed == held)) {
@@ -121,15 +121,15 @@ platform::UndoManager* ZoKemHeaderController::undoManager() const { return doc_ 
 void ZoKemHeaderController::setProfile(ZoKemProfile* profile) {
     profile_ = profile;
     oldDMXValue_ = Text();
-    for (ZoKemBinding& b : bindings_) b.show();
+    for (ValueBinding& b : bindings_) b.show();
 }
 
 void ZoKemHeaderController::syncFromModel() {
-    for (ZoKemBinding& b : bindings_) b.sync();
+    for (ValueBinding& b : bindings_) b.sync();
 }
 
 void ZoKemHeaderController::afterUserEdit(const char* actionName) {
-    zoKemNameOpenUndoGroup(undoManager(), actionName);
+    nameOpenUndoGroup(undoManager(), actionName);
     if (edited_)
         edited_();
     else
@@ -149,7 +149,7 @@ void ZoKemHeaderController::setControlEnabled(bool enabled) {
 }
 
 void ZoKemHeaderController::showModesForReplay() {
-    if (zoKemIsReplaying(undoManager())) {
+    if (isReplaying(undoManager())) {
         bindings_[kType].show();
         bindings_[kControl].show();
     }
@@ -256,11 +256,11 @@ void ZoKemHeaderController::testSave() {
 void ZoKemHeaderController::userChoseBits(int segment) {
     ZoKemIntensityParam* param = intensity();
     if (!param) return;
-    ZoKemUserEdit edit(undoManager());
+    UserEdit edit(undoManager());
     Text bits(segment == 1 ? "16" : "8");
     if (!(bits == param->bits())) {
         // The 16-bit rule: a refusal is presented and the depth stays as it was.
-        ZoKemError error;
+        ModelError error;
         if (param->validateBits(bits, &error)) {
             param->setBits(bits);
         } else if (doc_) {

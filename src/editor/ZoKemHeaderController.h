@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "editor/ZoKemControls.h"
-#include "editor/ZoKemPaneInterfaces.h"
+#include "editor/Controls.h"
+#include "editor/PaneInterfaces.h"
 #include "platform/Text.h"
 
 class MyDocument;
@@ -24,7 +24,7 @@ class ZoKemIntensityParam;
 //
 // The channel is remembered while the intensity has none, so that choosing a type with a
 // channel again restores it (or the first free channel when a parameter took it meanwhile).
-class ZoKemHeaderController : public ZoKemHeaderControllerInterface {
+class ZoKemHeaderController : public HeaderControllerInterface {
 public:
     // As loaded from the interface: the LED control hidden, nothing enabled by the type yet.
     ZoKemHeaderController();
@@ -54,17 +54,17 @@ public:
     void setControlEnabled(bool enabled);
     const platform::Text& oldDMXValue() const { return oldDMXValue_; }
 
-    ZoKemTextFieldRef nameTextField() const override { return name_; }
-    ZoKemTextFieldRef shortNameTextField() const override { return shortName_; }
-    ZoKemTextFieldRef dmxTextField() const override { return dmx_; }
-    ZoKemTextField& nameField() { return *name_; }
-    ZoKemTextField& optionField() { return *option_; }
-    ZoKemTextField& shortNameField() { return *shortName_; }
-    ZoKemTextField& dmxField() { return *dmx_; }
-    ZoKemSegmentedControl& intensityBitsControl() { return bits_; }
-    ZoKemSegmentedControl& intensityTypeControl() { return type_; }
-    ZoKemSegmentedControl& intensityAllControl() { return all_; }
-    ZoKemSegmentedControl& intensityLEDControl() { return led_; }
+    TextFieldRef nameTextField() const override { return name_; }
+    TextFieldRef shortNameTextField() const override { return shortName_; }
+    TextFieldRef dmxTextField() const override { return dmx_; }
+    TextFieldControl& nameField() { return *name_; }
+    TextFieldControl& optionField() { return *option_; }
+    TextFieldControl& shortNameField() { return *shortName_; }
+    TextFieldControl& dmxField() { return *dmx_; }
+    SegmentsControl& intensityBitsControl() { return bits_; }
+    SegmentsControl& intensityTypeControl() { return type_; }
+    SegmentsControl& intensityAllControl() { return all_; }
+    SegmentsControl& intensityLEDControl() { return led_; }
 
     // Shows the model's values that changed since they were last shown.
     void syncFromModel();
@@ -77,7 +77,7 @@ private:
     void afterUserEdit(const char* actionName);
     void userChoseBits(int segment);
     // The name, option and short name fields (by their binding's place) and their commits.
-    ZoKemTextField& fieldFor(int key);
+    TextFieldControl& fieldFor(int key);
     void commitProfileText(int key, const platform::Text& typed);
     // While undoing or redoing, the controls show the restored modes whatever the user or the
     // controller last did to them, so that the intensity is applied from what undo restored.
@@ -85,11 +85,11 @@ private:
 
     ZoKemProfile* profile_ = nullptr;
     MyDocument* doc_ = nullptr;
-    std::shared_ptr<ZoKemTextField> name_, option_, shortName_, dmx_;
-    ZoKemSegmentedControl bits_{2}, type_{5}, all_{2}, led_{2};
+    std::shared_ptr<TextFieldControl> name_, option_, shortName_, dmx_;
+    SegmentsControl bits_{2}, type_{5}, all_{2}, led_{2};
     platform::Text oldDMXValue_;
     bool dmxControlEnabled_ = false;
     bool controlEnabled_ = false;
-    std::vector<ZoKemBinding> bindings_;
+    std::vector<ValueBinding> bindings_;
     std::function<void()> edited_;
 };

@@ -57,8 +57,8 @@ ZoKemParamController::ParamList ZoKemParamController::arrangedParams() const {
     return out;
 }
 
-std::vector<ZoKemParamItemInterface*> ZoKemParamController::paramItems() const {
-    std::vector<ZoKemParamItemInterface*> out;
+std::vector<ParamItemInterface*> ZoKemParamController::paramItems() const {
+    std::vector<ParamItemInterface*> out;
     out.reserve(items_.size());
     for (const auto& item : items_) out.push_back(item.get());
     return out;
@@ -131,15 +131,15 @@ void ZoKemParamController::syncFromModel() {
 
 void ZoKemParamController::addParam() {
     if (!doc_) return;
-    ZoKemUserEdit edit(undoManager());
-    if (ZoKemWindowInterface* window = doc_->mainWindow(); window && !window->makeFirstResponder())
+    UserEdit edit(undoManager());
+    if (WindowInterface* window = doc_->mainWindow(); window && !window->endEditing())
         platform::systemLog("Unable to end editing");
     addParamWithDMXChannel(platform::stringWithInt(static_cast<long long>(doc_->maxDmxChannel()) + 1));
     edited();
 }
 
 void ZoKemParamController::removeParam() {
-    ZoKemUserEdit edit(undoManager());
+    UserEdit edit(undoManager());
     removeParamObjects(selectedObjects());
     edited();
 }
@@ -162,7 +162,7 @@ void ZoKemParamController::addParamObjects(const ParamList& params) {
         um->registerUndo([pane, params] {
             if (auto p = pane.lock()) (*p)->removeParamObjects(params);
         });
-        zoKemNameOpenUndoGroup(um, params.size() >= 2 ? "Add Params" : "Add Param");
+        nameOpenUndoGroup(um, params.size() >= 2 ? "Add Params" : "Add Param");
     }
     ZoKemMapping& mapping = *profile_->mappings();
     for (const auto& p : params)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/ParamItem.h"
-#include "editor/ZoKemPaneInterfaces.h"
+#include "editor/PaneInterfaces.h"
 #include "platform/Text.h"
 
 class MyDocument;
@@ -17,7 +17,7 @@ class ZoKemParam;
 // arranged by DMX channel. Adds parameters (with their encoder and top and bottom shortcuts) and
 // removes them, both undoably ("Add Param", "Remove Param", with "s" for two or more), keeping
 // the document's names in use up to date and telling the rows which names are free again.
-class ZoKemParamController : public ZoKemParamControllerInterface {
+class ZoKemParamController : public ParamControllerInterface {
 public:
     using ParamList = std::vector<std::shared_ptr<ZoKemParam>>;
 
@@ -38,7 +38,7 @@ public:
     // channel counts 0); parameters on equal channels keep the mapping's order.
     ParamList arrangedParams() const override;
     // The rows, in arranged order.
-    std::vector<ZoKemParamItemInterface*> paramItems() const override;
+    std::vector<ParamItemInterface*> paramItems() const override;
     const std::vector<std::unique_ptr<ParamItem>>& items() const { return items_; }
     ParamItem* itemForParam(const ZoKemParam& param) const;
     // The position of the row in arranged order; the number of rows when it is none of them.

@@ -172,25 +172,25 @@ void ZoKemSideController::registerShutterRestore(const ShutterState& before, con
         side.restoreShutterState(before);
         side.registerShutterRestore(now, actionName);
     });
-    zoKemNameOpenUndoGroup(um, actionName);
+    nameOpenUndoGroup(um, actionName);
 }
 
 // --- construction ----------------------------------------------------------------------------
 
 ZoKemSideController::ZoKemSideController()
-    : shutterDMX_(std::make_shared<ZoKemTextField>("shutterDMXField")),
-      shutterOpen_(std::make_shared<ZoKemTextField>("shutterOpenValueField")),
-      shutterClosed_(std::make_shared<ZoKemTextField>("shutterClosedValueField")),
-      footprint_(std::make_shared<ZoKemTextField>("dmxFootPrintTextField")),
-      note_(std::make_shared<ZoKemTextField>("noteTextField")),
-      start_(std::make_unique<ZoKemMacroTable>("startTable")), douse_(std::make_unique<ZoKemMacroTable>("douseTable")),
-      reset_(std::make_unique<ZoKemMacroTable>("resetTable")), self_(std::make_shared<ZoKemSideController*>(this)) {
-    const auto delegate = [this](ZoKemTextField& field) {
+    : shutterDMX_(std::make_shared<TextFieldControl>("shutterDMXField")),
+      shutterOpen_(std::make_shared<TextFieldControl>("shutterOpenValueField")),
+      shutterClosed_(std::make_shared<TextFieldControl>("shutterClosedValueField")),
+      footprint_(std::make_shared<TextFieldControl>("dmxFootPrintTextField")),
+      note_(std::make_shared<TextFieldControl>("noteTextField")),
+      start_(std::make_unique<MacroTable>("startTable")), douse_(std::make_unique<MacroTable>("douseTable")),
+      reset_(std::make_unique<MacroTable>("resetTable")), self_(std::make_shared<ZoKemSideController*>(this)) {
+    const auto delegate = [this](TextFieldControl& field) {
         if (doc_) doc_->controlTextDidChange(field);
     };
-    for (ZoKemTextField* f : {shutterDMX_.get(), shutterOpen_.get(), shutterClosed_.get(), footprint_.get()})
+    for (TextFieldControl* f : {shutterDMX_.get(), shutterOpen_.get(), shutterClosed_.get(), footprint_.get()})
         f->setDelegate(delegate);
-    for (ZoKemMacroTable* t : {start_.get(), douse_.get(), reset_.get()}) {
+    for (MacroTable* t : {start_.get(), douse_.get(), reset_.get()}) {
         t->setCellDelegate(delegate);
         t->setEditedHandler([this] { afterUserEdit(nullptr); });
         t->setUndoManagerSource([this] { return undoManager(); });
@@ -222,11 +222,11 @@ ZoKemSideController::ZoKemSideController()
         });
 
     // Patch icon, 3D model and note.
-    std::vector<ZoKemMenuItem> icons;
+    std::vector<MenuItem> icons;
     for (const char* title : {"Moving Head Spot", "Moving Head Wash", "LED", "PAR", "Strobe", "Scanner", "Object"})
         icons.push_back(ParamItem::createMenuItemWithTitle(title, true));
     iconPopUp_.setItems(std::move(icons));
-    std::vector<ZoKemMenuItem> models;
+    std::vector<MenuItem> models;
     for (const char* title : {"Spot", "Wash", "PAR", "Mirror", "Object"})
         models.push_back(ParamItem::createMenuItemWithTitle(title, true));
     modelPopUp_.setItems(std::move(models));
@@ -247,7 +247,7 @@ ZoKemSideController::ZoKemSideController()
     iconPopUp_.setAction([this](int index) {
         ZoKemPatch* patch = profile_ ? profile_->patch().get() : nullptr;
         if (!patch) return;
-        ZoKemUserEdit edit(undoManager());
+        UserEdit edit(undoManager());
         const Text icon = IconListTransformer().reverseTransformedValue(TransformerValue::number(index)).textValue();
         if (!(icon == patch->icon())) patch->setIcon(icon);
         afterUserEdit(nullptr);
@@ -255,14 +255,14 @@ ZoKemSideController::ZoKemSideController()
     modelPopUp_.setAction([this](int index) {
         ZoKemInfo3D* info = profile_ ? profile_->info_3d().get() : nullptr;
         if (!info || index == modelListIndex()) return;
-        ZoKemUserEdit edit(undoManager());
+        UserEdit edit(undoManager());
         info->setListIndex(platform::Number::make(index));
         afterUserEdit(nullptr);
     });
     note_->setAction([this](const Text& typed) {
         ZoKemNotation* notation = profile_ && profile_->patch() ? profile_->patch()->notation().get() : nullptr;
         if (!notation || !notation->comment()) return;
-        ZoKemUserEdit edit(undoManager());
+        UserEdit edit(undoManager());
         if (!(typed == notation->description())) notation->comment()->setComment(typed);
         bindings_[6].show();
         afterUserEdit(nullptr);
@@ -272,7 +272,7 @@ ZoKemSideController::ZoKemSideController()
     shutterOpen_->setAction([this](const Text&) { shutterValueEndedEditing(true); });
     shutterClosed_->setAction([this](const Text&) { shutterValueEndedEditing(false); });
     footprint_->setAction([this](const Text& typed) {
-        ZoKemUserEdit edit(undoManager());
+        UserEdit edit(undoManager());
         ZoKemMapping* mapping = profile_ ? profile_->mappings().get() : nullptr;
         if (mapping) {
             Text value = typed;
@@ -287,7 +287,7 @@ ZoKemSideController::ZoKemSideController()
         afterUserEdit(nullptr);
     });
     override_.setAction([this](bool state) {
-        ZoKemUserEdit edit(undoManager());
+        UserEdit edit(undoManager());
         const FootprintState before = footprintState();
         setAutoDmxOverride(state);
         registerFootprintRestore(before);
@@ -310,7 +310,7 @@ int ZoKemSideController::modelListIndex() const {
     return index >= 0 && index <= 4 ? static_cast<int>(index) : -1;
 }
 
-ZoKemMacroTable& ZoKemSideController::table(Macro macro) const {
+MacroTable& ZoKemSideController::table(Macro macro) const {
     switch (macro) {
     case Macro::Start: return *start_;
     case Macro::Douse: return *douse_;
@@ -339,7 +339,7 @@ void ZoKemSideController::setProfile(ZoKemProfile* profile) {
     start_->setMacro(macros ? macros->strikeMacro() : nullptr);
     douse_->setMacro(macros ? macros->douseMacro() : nullptr);
     reset_->setMacro(macros ? macros->resetMacro() : nullptr);
-    for (ZoKemBinding& b : bindings_) b.show();
+    for (ValueBinding& b : bindings_) b.show();
 }
 
 void ZoKemSideController::setShutterDMXValue(const Text& channel) {
@@ -348,12 +348,12 @@ void ZoKemSideController::setShutterDMXValue(const Text& channel) {
 }
 
 void ZoKemSideController::syncFromModel() {
-    for (ZoKemBinding& b : bindings_) b.sync();
-    for (ZoKemMacroTable* t : {start_.get(), douse_.get(), reset_.get()}) t->syncFromModel();
+    for (ValueBinding& b : bindings_) b.sync();
+    for (MacroTable* t : {start_.get(), douse_.get(), reset_.get()}) t->syncFromModel();
 }
 
 void ZoKemSideController::afterUserEdit(const char* actionName) {
-    zoKemNameOpenUndoGroup(undoManager(), actionName);
+    nameOpenUndoGroup(undoManager(), actionName);
     if (edited_)
         edited_();
     else
@@ -397,13 +397,13 @@ void ZoKemSideController::registerFootprintRestore(const FootprintState& before)
             mapping->setNumber_of_dmx_channels(before.count);
         side.registerFootprintRestore(now);
     });
-    zoKemNameOpenUndoGroup(um, "Change DMX Footprint");
+    nameOpenUndoGroup(um, "Change DMX Footprint");
 }
 
 // --- macros ----------------------------------------------------------------------------------
 
-void ZoKemSideController::addMacroObject(Macro macro, std::shared_ptr<ZoKemMacroObject> object) {
-    ZoKemUserEdit edit(undoManager());
+void ZoKemSideController::addMacroObject(Macro macro, std::shared_ptr<MacroObject> object) {
+    UserEdit edit(undoManager());
     insertObject(macro, std::move(object), table(macro).numberOfRows());
     afterUserEdit(nullptr);
 }
@@ -423,12 +423,12 @@ void ZoKemSideController::addAction(Macro macro) {
 void ZoKemSideController::removeSelectedObject(Macro macro) {
     const std::vector<std::size_t> rows = table(macro).selectedRowIndexes();
     if (rows.size() != 1) return;
-    ZoKemUserEdit edit(undoManager());
+    UserEdit edit(undoManager());
     removeObject(macro, table(macro).objectAtRow(rows[0]), rows[0]);
     afterUserEdit(nullptr);
 }
 
-void ZoKemSideController::insertObject(Macro macro, std::shared_ptr<ZoKemMacroObject> object, std::size_t index) {
+void ZoKemSideController::insertObject(Macro macro, std::shared_ptr<MacroObject> object, std::size_t index) {
     ZoKemMacroValue* value = macroValue(macro);
     if (!value || !object) return;
     index = std::min(index, value->countOfMacroObjects());
@@ -437,13 +437,13 @@ void ZoKemSideController::insertObject(Macro macro, std::shared_ptr<ZoKemMacroOb
         um->registerUndo([pane, macro, object, index] {
             if (auto p = pane.lock()) (*p)->removeObject(macro, object, index);
         });
-        zoKemNameOpenUndoGroup(um, macroActionName("Add", macro).c_str());
+        nameOpenUndoGroup(um, macroActionName("Add", macro).c_str());
     }
     value->insertObjectInMacroObjectsAtIndex(object, index);
     table(macro).syncFromModel();
 }
 
-void ZoKemSideController::removeObject(Macro macro, std::shared_ptr<ZoKemMacroObject> object, std::size_t) {
+void ZoKemSideController::removeObject(Macro macro, std::shared_ptr<MacroObject> object, std::size_t) {
     ZoKemMacroValue* value = macroValue(macro);
     if (!value || !object) return;
     // By the object, not by the index: rows may have moved since the index was taken.
@@ -454,13 +454,13 @@ void ZoKemSideController::removeObject(Macro macro, std::shared_ptr<ZoKemMacroOb
         um->registerUndo([pane, macro, object, at] {
             if (auto p = pane.lock()) (*p)->insertObject(macro, object, at);
         });
-        zoKemNameOpenUndoGroup(um, macroActionName("Remove", macro).c_str());
+        nameOpenUndoGroup(um, macroActionName("Remove", macro).c_str());
     }
     value->removeObjectFromMacroObjectsAtIndex(at);
     table(macro).syncFromModel();
 }
 
-void ZoKemSideController::moveObject(Macro macro, const std::shared_ptr<ZoKemMacroObject>& object, std::size_t to) {
+void ZoKemSideController::moveObject(Macro macro, const std::shared_ptr<MacroObject>& object, std::size_t to) {
     ZoKemMacroValue* value = macroValue(macro);
     if (!value || !object) return;
     const std::size_t from = positionIn(value->macroObjects(), object.get());
@@ -473,7 +473,7 @@ void ZoKemSideController::moveObject(Macro macro, const std::shared_ptr<ZoKemMac
         um->registerUndo([pane, macro, object, from] {
             if (auto p = pane.lock()) (*p)->moveObject(macro, object, from);
         });
-        zoKemNameOpenUndoGroup(um, macroActionName("Move", macro).c_str());
+        nameOpenUndoGroup(um, macroActionName("Move", macro).c_str());
     }
     table(macro).syncFromModel();
 }
@@ -482,7 +482,7 @@ void ZoKemSideController::moveRow(std::size_t source, Macro macro, std::size_t d
     ZoKemMacroValue* value = macroValue(macro);
     if (!value || source >= value->countOfMacroObjects()) return;
     drop = std::min(drop, value->countOfMacroObjects());
-    const std::shared_ptr<ZoKemMacroObject> object = value->objectInMacroObjectsAtIndex(source);
+    const std::shared_ptr<MacroObject> object = value->objectInMacroObjectsAtIndex(source);
     // Dropped below itself, the object ends one row higher than the drop row.
     const std::size_t to = source < drop ? drop - 1 : drop;
     if (to == source) return;
@@ -491,14 +491,14 @@ void ZoKemSideController::moveRow(std::size_t source, Macro macro, std::size_t d
 
 // --- drag and drop ---------------------------------------------------------------------------
 
-ZoKemDragPayload ZoKemSideController::tableWriteRows(Macro macro, const std::vector<std::size_t>& rows) const {
-    ZoKemDragPayload payload;
+DragPayload ZoKemSideController::tableWriteRows(Macro macro, const std::vector<std::size_t>& rows) const {
+    DragPayload payload;
     payload.type = kemFixtureControlDataType;
     if (!rows.empty()) payload.data = table(macro).dragToken() + "\n" + std::to_string(rows.front());
     return payload;
 }
 
-bool ZoKemSideController::dragSourceRow(Macro macro, const ZoKemDragPayload& payload, std::size_t* source) const {
+bool ZoKemSideController::dragSourceRow(Macro macro, const DragPayload& payload, std::size_t* source) const {
     if (payload.type != kemFixtureControlDataType) return false;
     const std::string& token = table(macro).dragToken();
     if (payload.data.size() <= token.size() + 1 || payload.data.compare(0, token.size(), token) != 0 ||
@@ -513,15 +513,15 @@ bool ZoKemSideController::dragSourceRow(Macro macro, const ZoKemDragPayload& pay
     return true;
 }
 
-bool ZoKemSideController::validateDrop(Macro macro, const ZoKemDragPayload& payload, std::size_t row) const {
+bool ZoKemSideController::validateDrop(Macro macro, const DragPayload& payload, std::size_t row) const {
     std::size_t source = 0;
     return dragSourceRow(macro, payload, &source) && row <= table(macro).numberOfRows();
 }
 
-bool ZoKemSideController::acceptDrop(Macro macro, const ZoKemDragPayload& payload, std::size_t row) {
+bool ZoKemSideController::acceptDrop(Macro macro, const DragPayload& payload, std::size_t row) {
     std::size_t source = 0;
     if (!dragSourceRow(macro, payload, &source)) return false;
-    ZoKemUserEdit edit(undoManager());
+    UserEdit edit(undoManager());
     moveRow(source, macro, row);
     afterUserEdit(nullptr);
     return true;
@@ -540,7 +540,7 @@ void ZoKemSideController::shutterChannelTyped(const Text& typed) {
     const auto current = mapping ? mapping->shutterParam() : nullptr;
     const bool inEffect = current ? current->dmx_channel() == typed : typed.empty();
     if (typed == shutterDMXValue_ && inEffect) return;
-    ZoKemUserEdit edit(undoManager());
+    UserEdit edit(undoManager());
 
     pendingShutter_ = std::make_unique<ShutterState>(shutterState());
     setShutterDMXValue(typed);
@@ -563,7 +563,7 @@ void ZoKemSideController::shutterDMXChannelEndedEditing() {
         moveShutterShortcutsToParam(param);
         return;
     }
-    ZoKemWindowInterface* window = doc_ ? doc_->mainWindow() : nullptr;
+    WindowInterface* window = doc_ ? doc_->mainWindow() : nullptr;
     if (!window) return;
     platform::Alert alert;
     alert.message = "DMX Channel Non-Existant";
@@ -575,7 +575,7 @@ void ZoKemSideController::shutterDMXChannelEndedEditing() {
     raiseSheet(*window, alert, AlertContext::ShutterDMXField);
 }
 
-void ZoKemSideController::raiseSheet(ZoKemWindowInterface& window, const platform::Alert& alert, AlertContext context) {
+void ZoKemSideController::raiseSheet(WindowInterface& window, const platform::Alert& alert, AlertContext context) {
     std::weak_ptr<ZoKemSideController*> pane = self_;
     window.beginSheet(alert, [pane, context](int code) {
         if (auto p = pane.lock()) (*p)->alertEnded(code, context);
@@ -589,14 +589,14 @@ void ZoKemSideController::alertEnded(int code, AlertContext context) {
         return;
     }
     if (context != AlertContext::ShutterDMXField) return;
-    ZoKemUserEdit edit(undoManager());
+    UserEdit edit(undoManager());
     if (code == 0) {  // Cancel: back to the field
         pendingShutter_.reset();
         shutterDMX_->selectText();
         return;
     }
     if (code == 1) {  // Create
-        ZoKemParamControllerInterface* params = doc_ ? doc_->paramController() : nullptr;
+        ParamControllerInterface* params = doc_ ? doc_->paramController() : nullptr;
         const std::shared_ptr<ZoKemParam> param = params ? params->addParamWithDMXChannel(shutterDMX_->stringValue()) : nullptr;
         moveShutterShortcutsToParam(param);
     } else {  // Ignore
@@ -610,7 +610,7 @@ void ZoKemSideController::alertEnded(int code, AlertContext context) {
 }
 
 void ZoKemSideController::runShutterValueAlert() {
-    ZoKemWindowInterface* window = doc_ ? doc_->mainWindow() : nullptr;
+    WindowInterface* window = doc_ ? doc_->mainWindow() : nullptr;
     if (!window) return;
     platform::Alert alert;
     alert.message = "No DMX Channel Set";
@@ -626,8 +626,8 @@ void ZoKemSideController::shutterValueEndedEditing(bool open) {
     ZoKemMapping* mapping = profile_ ? profile_->mappings().get() : nullptr;
     const std::shared_ptr<ZoKemShortcut> shortcut =
         !mapping ? nullptr : open ? mapping->shutterOpenShortcut() : mapping->shutterClosedShortcut();
-    ZoKemTextField& field = open ? *shutterOpen_ : *shutterClosed_;
-    ZoKemUserEdit edit(undoManager());
+    TextFieldControl& field = open ? *shutterOpen_ : *shutterClosed_;
+    UserEdit edit(undoManager());
     if (shortcut) {
         // The value goes through the shortcut's validation: digits only, within the shutter
         // parameter's bit depth; a refused text gives way to the value held.

@@ -5,22 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "editor/ZoKemControls.h"
-#include "editor/ZoKemMacroTable.h"
-#include "editor/ZoKemPaneInterfaces.h"
+#include "editor/Controls.h"
+#include "editor/MacroTable.h"
+#include "editor/PaneInterfaces.h"
 #include "platform/Text.h"
 
 class MyDocument;
 class ZoKemProfile;
 class ZoKemParam;
 class ZoKemMacroValue;
-class ZoKemMacroObject;
+class MacroObject;
 class ZoKemShortcut;
 class ZoKemButton;
 
 // What a drag of macro rows carries: the drag type and a text naming the table it came from and
 // the dragged row. Nothing else is read from a drop.
-struct ZoKemDragPayload {
+struct DragPayload {
     std::string type;
     std::string data;
 };
@@ -34,7 +34,7 @@ struct ZoKemDragPayload {
 // shortcuts (those with a value) and which the buttons "shutter_open" and "shutter_closed" serve.
 // Every change of the pane undoes as one step: macro rows as they are added, removed or moved,
 // the shutter as a whole (parameter flag, shortcuts, buttons, values), the footprint.
-class ZoKemSideController : public ZoKemSideControllerInterface {
+class ZoKemSideController : public SideControllerInterface {
 public:
     enum class Macro { Start, Douse, Reset };
     // Which sheet ended.
@@ -62,27 +62,27 @@ public:
     void layoutSideView() override;
     void setLayoutObserver(std::function<void()> observer) { layoutObserver_ = std::move(observer); }
 
-    ZoKemTextFieldRef shutterDMXField() const override { return shutterDMX_; }
-    ZoKemTextFieldRef shutterOpenValueField() const override { return shutterOpen_; }
-    ZoKemTextFieldRef shutterClosedValueField() const override { return shutterClosed_; }
-    ZoKemTextFieldRef dmxFootPrintTextField() const override { return footprint_; }
-    ZoKemMacroTableInterface* douseTable() const override { return douse_.get(); }
-    ZoKemMacroTableInterface* startTable() const override { return start_.get(); }
-    ZoKemMacroTableInterface* resetTable() const override { return reset_.get(); }
-    ZoKemTextField& shutterDMXTextField() { return *shutterDMX_; }
-    ZoKemTextField& shutterOpenTextField() { return *shutterOpen_; }
-    ZoKemTextField& shutterClosedTextField() { return *shutterClosed_; }
-    ZoKemTextField& footprintTextField() { return *footprint_; }
-    ZoKemCheckBox& dmxOverrideCheckBox() { return override_; }
+    TextFieldRef shutterDMXField() const override { return shutterDMX_; }
+    TextFieldRef shutterOpenValueField() const override { return shutterOpen_; }
+    TextFieldRef shutterClosedValueField() const override { return shutterClosed_; }
+    TextFieldRef dmxFootPrintTextField() const override { return footprint_; }
+    MacroTableInterface* douseTable() const override { return douse_.get(); }
+    MacroTableInterface* startTable() const override { return start_.get(); }
+    MacroTableInterface* resetTable() const override { return reset_.get(); }
+    TextFieldControl& shutterDMXTextField() { return *shutterDMX_; }
+    TextFieldControl& shutterOpenTextField() { return *shutterOpen_; }
+    TextFieldControl& shutterClosedTextField() { return *shutterClosed_; }
+    TextFieldControl& footprintTextField() { return *footprint_; }
+    CheckBoxControl& dmxOverrideCheckBox() { return override_; }
     // The patch icon (the built-in icons in the order of the icon list), the 3D model (the
     // built-in sets; none selected for the profile's own model files) and the note.
-    ZoKemPopUpControl& iconPopUp() { return iconPopUp_; }
-    ZoKemPopUpControl& modelPopUp() { return modelPopUp_; }
-    ZoKemTextField& noteTextField() { return *note_; }
+    PopUpControl& iconPopUp() { return iconPopUp_; }
+    PopUpControl& modelPopUp() { return modelPopUp_; }
+    TextFieldControl& noteTextField() { return *note_; }
     // The patch icon's file name and the 3D model's list index, for their pictures.
     platform::Text iconFileName() const;
     int modelListIndex() const;
-    ZoKemMacroTable& table(Macro macro) const;
+    MacroTable& table(Macro macro) const;
 
     // --- macros ------------------------------------------------------------------------------
     // A delay, or a step on channel "1" (named after the parameter there), added at the end.
@@ -103,18 +103,18 @@ public:
     // Undoable ("Add Start Macro Object", "Remove Douse Macro Object", ...). An insertion index
     // past the end appends; a removal removes that very object wherever it now is (nothing when
     // it is no longer in the macro).
-    void insertObject(Macro macro, std::shared_ptr<ZoKemMacroObject> object, std::size_t index);
-    void removeObject(Macro macro, std::shared_ptr<ZoKemMacroObject> object, std::size_t index);
+    void insertObject(Macro macro, std::shared_ptr<MacroObject> object, std::size_t index);
+    void removeObject(Macro macro, std::shared_ptr<MacroObject> object, std::size_t index);
 
     // --- drag and drop -------------------------------------------------------------------------
     // The drag of rows of a table: its type kemFixtureControlDataType and the table's token with
     // the first dragged row.
-    ZoKemDragPayload tableWriteRows(Macro macro, const std::vector<std::size_t>& rows) const;
+    DragPayload tableWriteRows(Macro macro, const std::vector<std::size_t>& rows) const;
     // Whether a drop of the payload above the row may happen: only a drag from this very table,
     // of a row it has, onto a row from 0 to its count.
-    bool validateDrop(Macro macro, const ZoKemDragPayload& payload, std::size_t row) const;
+    bool validateDrop(Macro macro, const DragPayload& payload, std::size_t row) const;
     // Moves the dragged row above the drop row; false (nothing moves) for a refused drop.
-    bool acceptDrop(Macro macro, const ZoKemDragPayload& payload, std::size_t row);
+    bool acceptDrop(Macro macro, const DragPayload& payload, std::size_t row);
     // Moves the object at the source row so that it ends above the drop row (at drop - 1 when
     // it came from above). Undoable ("Move Start Macro Object", ...).
     void moveRow(std::size_t source, Macro macro, std::size_t drop);
@@ -145,10 +145,10 @@ private:
     ZoKemMacroValue* macroValue(Macro macro) const;
     platform::UndoManager* undoManager() const;
     void afterUserEdit(const char* actionName);
-    void addMacroObject(Macro macro, std::shared_ptr<ZoKemMacroObject> object);
-    void moveObject(Macro macro, const std::shared_ptr<ZoKemMacroObject>& object, std::size_t to);
-    bool dragSourceRow(Macro macro, const ZoKemDragPayload& payload, std::size_t* source) const;
-    void raiseSheet(ZoKemWindowInterface& window, const platform::Alert& alert, AlertContext context);
+    void addMacroObject(Macro macro, std::shared_ptr<MacroObject> object);
+    void moveObject(Macro macro, const std::shared_ptr<MacroObject>& object, std::size_t to);
+    bool dragSourceRow(Macro macro, const DragPayload& payload, std::size_t* source) const;
+    void raiseSheet(WindowInterface& window, const platform::Alert& alert, AlertContext context);
     void shutterValueEndedEditing(bool open);
     void shutterChannelTyped(const platform::Text& typed);
     ShutterState shutterState() const;
@@ -161,12 +161,12 @@ private:
     MyDocument* doc_ = nullptr;
     platform::Text shutterDMXValue_;
     bool autoDmxOverride_ = false;
-    std::shared_ptr<ZoKemTextField> shutterDMX_, shutterOpen_, shutterClosed_, footprint_;
-    ZoKemCheckBox override_;
-    ZoKemPopUpControl iconPopUp_, modelPopUp_;
-    std::shared_ptr<ZoKemTextField> note_;
-    std::unique_ptr<ZoKemMacroTable> start_, douse_, reset_;
-    std::vector<ZoKemBinding> bindings_;
+    std::shared_ptr<TextFieldControl> shutterDMX_, shutterOpen_, shutterClosed_, footprint_;
+    CheckBoxControl override_;
+    PopUpControl iconPopUp_, modelPopUp_;
+    std::shared_ptr<TextFieldControl> note_;
+    std::unique_ptr<MacroTable> start_, douse_, reset_;
+    std::vector<ValueBinding> bindings_;
     // The shutter as it was when the channel sheet was raised, for the undo of its answer.
     std::unique_ptr<ShutterState> pendingShutter_;
     bool sheetRaised_ = false;

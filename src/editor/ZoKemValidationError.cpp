@@ -1,10 +1,10 @@
 #include "editor/ZoKemValidationError.h"
 
-#include "model/ZoKemError.h"
+#include "model/ModelError.h"
 
 namespace {
 
-EditorError::UserInfo validationUserInfo(std::vector<std::string> messages, std::vector<ZoKemTextFieldRef> fields) {
+EditorError::UserInfo validationUserInfo(std::vector<std::string> messages, std::vector<TextFieldRef> fields) {
     EditorError::UserInfo info;
     info.errorArray = std::move(messages);
     info.textFieldArray = std::move(fields);
@@ -15,8 +15,8 @@ EditorError::UserInfo validationUserInfo(std::vector<std::string> messages, std:
 
 } // namespace
 
-ZoKemValidationError::ZoKemValidationError(std::vector<std::string> messages, std::vector<ZoKemTextFieldRef> fields)
-    : EditorError(kZoKemCocoaErrorDomain, kZoKemSaveValidationErrorCode,
+ZoKemValidationError::ZoKemValidationError(std::vector<std::string> messages, std::vector<TextFieldRef> fields)
+    : EditorError(kCocoaErrorDomain, kSaveValidationErrorCode,
                   validationUserInfo(std::move(messages), std::move(fields))) {}
 
 std::string ZoKemValidationError::localizedRecoverySuggestion() const {

@@ -9,10 +9,10 @@
 // every field to paint, in the order in which the rules produced them.
 class ZoKemValidationError : public EditorError {
 public:
-    ZoKemValidationError(std::vector<std::string> messages, std::vector<ZoKemTextFieldRef> fields);
+    ZoKemValidationError(std::vector<std::string> messages, std::vector<TextFieldRef> fields);
 
     const std::vector<std::string>& messages() const { return userInfo().errorArray; }
-    const std::vector<ZoKemTextFieldRef>& fields() const { return userInfo().textFieldArray; }
+    const std::vector<TextFieldRef>& fields() const { return userInfo().textFieldArray; }
 
     std::string localizedDescription() const override { return "ERROR"; }
     std::string localizedFailureReason() const override { return "DMX Shutter FAIL!"; }

@@ -24,7 +24,7 @@ ZoCDesc ReadModelRecord(const ZoCDesc& d, ModelRecord& record) {
     ZoCDescInfo info;
     const ZoCDesc next = d.GetInfo(&info);
     record.key = info.key;
-    record.isList = info.type == ZoCDescType::kList || info.type == ZoCDescType::kCountedList;
+    record.isList = info.type == DescType::kList || info.type == DescType::kCountedList;
     record.data = info.data;
     record.length = info.data ? info.dataLength : 0;
     return next;

@@ -26,19 +26,19 @@ bool Finite(const Zo3Point3D& p) { return std::isfinite(p.x) && std::isfinite(p.
 
 } // namespace
 
-// ---- Zo3NFLinkList ----
+// ---- NormalFinderLinkList ----
 
-Zo3NFLinkList::Zo3NFLinkList(const Zo3NFLinkList& other)
+NormalFinderLinkList::NormalFinderLinkList(const NormalFinderLinkList& other)
     : first_(other.first_),
       size_(other.size_),
       more_(other.more_ ? std::make_unique<std::vector<Zo3NFLink>>(*other.more_) : nullptr) {}
 
-Zo3NFLinkList& Zo3NFLinkList::operator=(const Zo3NFLinkList& other) {
-    if (this != &other) *this = Zo3NFLinkList(other);
+NormalFinderLinkList& NormalFinderLinkList::operator=(const NormalFinderLinkList& other) {
+    if (this != &other) *this = NormalFinderLinkList(other);
     return *this;
 }
 
-void Zo3NFLinkList::push_back(const Zo3NFLink& link) {
+void NormalFinderLinkList::push_back(const Zo3NFLink& link) {
     if (size_ == 0) {
         first_ = link;
     } else {
@@ -48,12 +48,12 @@ void Zo3NFLinkList::push_back(const Zo3NFLink& link) {
     ++size_;
 }
 
-void Zo3NFLinkList::clear() {
+void NormalFinderLinkList::clear() {
     if (more_) more_->clear();
     size_ = 0;
 }
 
-void Zo3NFLinkList::erase(const Zo3NFTriangle* t) {
+void NormalFinderLinkList::erase(const Zo3NFTriangle* t) {
     // Compacts in place: nothing is allocated, so it is safe while recovering from a failure.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < size_; ++i) {

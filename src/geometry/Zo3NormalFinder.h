@@ -57,14 +57,14 @@ struct Zo3NFLink {
 
 // The links of one edge. Most edges carry exactly one link, so the first is held in place and
 // only further ones go to the heap.
-class Zo3NFLinkList {
+class NormalFinderLinkList {
 public:
     class const_iterator {
     public:
         using value_type = Zo3NFLink;
         using difference_type = std::ptrdiff_t;
         const_iterator() = default;
-        const_iterator(const Zo3NFLinkList* list, std::size_t i) : list_(list), i_(i) {}
+        const_iterator(const NormalFinderLinkList* list, std::size_t i) : list_(list), i_(i) {}
         const Zo3NFLink& operator*() const { return (*list_)[i_]; }
         const Zo3NFLink* operator->() const { return &(*list_)[i_]; }
         const_iterator& operator++() {
@@ -79,15 +79,15 @@ public:
         bool operator==(const const_iterator& o) const { return i_ == o.i_; }
 
     private:
-        const Zo3NFLinkList* list_ = nullptr;
+        const NormalFinderLinkList* list_ = nullptr;
         std::size_t i_ = 0;
     };
 
-    Zo3NFLinkList() = default;
-    Zo3NFLinkList(const Zo3NFLinkList& other);
-    Zo3NFLinkList& operator=(const Zo3NFLinkList& other);
-    Zo3NFLinkList(Zo3NFLinkList&&) noexcept = default;
-    Zo3NFLinkList& operator=(Zo3NFLinkList&&) noexcept = default;
+    NormalFinderLinkList() = default;
+    NormalFinderLinkList(const NormalFinderLinkList& other);
+    NormalFinderLinkList& operator=(const NormalFinderLinkList& other);
+    NormalFinderLinkList(NormalFinderLinkList&&) noexcept = default;
+    NormalFinderLinkList& operator=(NormalFinderLinkList&&) noexcept = default;
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
@@ -124,7 +124,7 @@ struct Zo3NFMeshInfo {
 // point 0.
 struct Zo3NFTriangle {
     Zo3NFPoint* points[3] = {};
-    Zo3NFLinkList links[3];
+    NormalFinderLinkList links[3];
     std::uint32_t netID = 0;
     std::uint32_t meshID = 0;
     std::uint32_t id = 0;

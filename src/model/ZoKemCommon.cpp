@@ -2,15 +2,15 @@
 
 using platform::Text;
 
-ZoKemParamDefaultsRow ZoKemCommon::createMenuItemDictionary(const Text& name, const Text& label) {
+ParamDefaultsRow ZoKemCommon::createMenuItemDictionary(const Text& name, const Text& label) {
     return createMenuItemDictionary(name, label, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-ZoKemParamDefaultsRow ZoKemCommon::createMenuItemDictionary(const Text& name, const Text& label, const Text& altLabel,
+ParamDefaultsRow ZoKemCommon::createMenuItemDictionary(const Text& name, const Text& label, const Text& altLabel,
                                                            const Text& topShortcutLabel, const Text& topShortcutValue,
                                                            const Text& bottomShortcutLabel,
                                                            const Text& bottomShortcutValue) {
-    ZoKemParamDefaultsRow row;
+    ParamDefaultsRow row;
     row.emplace(kemParamNameKey, name);
     row.emplace(kemParamLabelKey, label);
     auto putIfPresent = [&row](const char* key, const Text& value) {
@@ -24,7 +24,7 @@ ZoKemParamDefaultsRow ZoKemCommon::createMenuItemDictionary(const Text& name, co
     return row;
 }
 
-static ZoKemParamDefaultsTable buildParamDefaults() {
+static ParamDefaultsTable buildParamDefaults() {
     // Rows with only a name and a label.
     struct Plain {
         const char* title;
@@ -100,7 +100,7 @@ static ZoKemParamDefaultsTable buildParamDefaults() {
         {"R Gobo 3", "Roto_Gobo_3", "R Gobo3", nullptr, "--", "0", "open", "min"},
     };
 
-    ZoKemParamDefaultsTable table;
+    ParamDefaultsTable table;
     for (const Plain& r : plain) table.emplace(r.title, ZoKemCommon::createMenuItemDictionary(r.name, r.label));
     for (const Full& r : full)
         table.emplace(r.title, ZoKemCommon::createMenuItemDictionary(r.name, r.label, r.altLabel, r.topLabel,
@@ -108,8 +108,8 @@ static ZoKemParamDefaultsTable buildParamDefaults() {
     return table;
 }
 
-const ZoKemParamDefaultsTable& ZoKemCommon::paramDefaultsDictionary() {
-    static const ZoKemParamDefaultsTable table = buildParamDefaults();
+const ParamDefaultsTable& ZoKemCommon::paramDefaultsDictionary() {
+    static const ParamDefaultsTable table = buildParamDefaults();
     return table;
 }
 

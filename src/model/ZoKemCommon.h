@@ -33,9 +33,9 @@ inline constexpr char kemSensitivityXmlValueKey[] = "kemSensitivityXmlValueKey";
 // A row of the parameter-defaults table: key -> text. A key whose value is absent is not in the
 // row at all, so a lookup finds nothing rather than an empty text; the parameter name and the
 // short label are always there.
-using ZoKemParamDefaultsRow = std::map<std::string, platform::Text, std::less<>>;
+using ParamDefaultsRow = std::map<std::string, platform::Text, std::less<>>;
 // The parameter-defaults table: menu title -> row.
-using ZoKemParamDefaultsTable = std::map<std::string, ZoKemParamDefaultsRow, std::less<>>;
+using ParamDefaultsTable = std::map<std::string, ParamDefaultsRow, std::less<>>;
 
 // The parameter-defaults table: the vocabulary of parameter names, each under the title of the
 // parameter menu, with its default short label, an alternative title and default shortcuts.
@@ -45,16 +45,16 @@ public:
 
     // The table, built on first use and kept for the life of the process (every call returns
     // the same object).
-    static const ZoKemParamDefaultsTable& paramDefaultsDictionary();
+    static const ParamDefaultsTable& paramDefaultsDictionary();
 
     // The default short label of the row that carries this parameter name (exact comparison),
     // or absent when no row does. Searches by parameter name, not by menu title.
     static platform::Text shortLabelForParamName(const platform::Text& name);
 
     // A row with the parameter name and short label only.
-    static ZoKemParamDefaultsRow createMenuItemDictionary(const platform::Text& name, const platform::Text& label);
+    static ParamDefaultsRow createMenuItemDictionary(const platform::Text& name, const platform::Text& label);
     // A row with name and label, and each further value under its key only when present.
-    static ZoKemParamDefaultsRow createMenuItemDictionary(const platform::Text& name, const platform::Text& label,
+    static ParamDefaultsRow createMenuItemDictionary(const platform::Text& name, const platform::Text& label,
                                                          const platform::Text& altLabel,
                                                          const platform::Text& topShortcutLabel,
                                                          const platform::Text& topShortcutValue,

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/ZoKemMacroObject.h"
+#include "model/MacroObject.h"
 
 // A `delay` of a macro: wait a number of seconds.
-class ZoKemDelay : public ZoKemMacroObject {
+class ZoKemDelay : public MacroObject {
 public:
     const platform::Text& seconds() const { return seconds_; }
     void setSeconds(platform::Text v) { seconds_ = std::move(v); }

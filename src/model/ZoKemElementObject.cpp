@@ -1,6 +1,6 @@
 #include "model/ZoKemElementObject.h"
 
-#include "model/ZoKemDocumentInterface.h"
+#include "model/DocumentInterface.h"
 #include "model/ZoKemProfile.h"
 
 ZoKemProfile* ZoKemElementObject::profile() const {
@@ -22,13 +22,13 @@ thread_local int loadingModes = 0;
 ZoKemElementObject::LoadingMode::LoadingMode() { ++loadingModes; }
 ZoKemElementObject::LoadingMode::~LoadingMode() { --loadingModes; }
 
-ZoKemDocumentInterface* ZoKemElementObject::document() const {
+DocumentInterface* ZoKemElementObject::document() const {
     if (loadingModes > 0) return nullptr;
     return profile()->myDoc();
 }
 
 platform::UndoManager* ZoKemElementObject::undoManager() const {
-    ZoKemDocumentInterface* doc = document();
+    DocumentInterface* doc = document();
     return doc ? doc->undoManager() : nullptr;
 }
 

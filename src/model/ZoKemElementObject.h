@@ -9,7 +9,7 @@
 #include "platform/UndoManager.h"
 
 class ZoKemProfile;
-class ZoKemDocumentInterface;
+class DocumentInterface;
 
 // Raised by an element that is not attached under a profile when it needs its profile.
 class NoProfileFound : public std::runtime_error {
@@ -98,7 +98,7 @@ protected:
 
     // The document that edits the profile, or null (no document while a profile is being
     // loaded or built). Throws NoProfileFound when the element is not attached.
-    ZoKemDocumentInterface* document() const;
+    DocumentInterface* document() const;
     // The document's undo manager, or null without a document. Throws NoProfileFound.
     platform::UndoManager* undoManager() const;
 

@@ -1,8 +1,8 @@
 #include "model/ZoKemEncoder.h"
 
 #include "model/XmlWriter.h"
-#include "model/ZoKemDocumentInterface.h"
-#include "model/ZoKemElementList.h"
+#include "model/DocumentInterface.h"
+#include "model/ElementList.h"
 #include "model/ZoKemEncoderDefault.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemLinearRange.h"
@@ -20,14 +20,14 @@ void ZoKemEncoder::init() {
 }
 
 std::shared_ptr<ZoKemEncoderDefault> ZoKemEncoder::objectInDefaultsAtIndex(std::size_t index) const {
-    return zokem_list::objectAt(defaults_, index);
+    return element_list::objectAt(defaults_, index);
 }
 
 void ZoKemEncoder::insertObjectInDefaultsAtIndex(std::shared_ptr<ZoKemEncoderDefault> item, std::size_t index) {
-    zokem_list::insertAt(defaults_, std::move(item), index, this);
+    element_list::insertAt(defaults_, std::move(item), index, this);
 }
 
-void ZoKemEncoder::removeObjectFromDefaultsAtIndex(std::size_t index) { zokem_list::removeAt(defaults_, index); }
+void ZoKemEncoder::removeObjectFromDefaultsAtIndex(std::size_t index) { element_list::removeAt(defaults_, index); }
 
 bool ZoKemEncoder::isIntensityEncoder() const {
     const ZoKemMapping* mapping = profile()->mappings().get();
@@ -43,7 +43,7 @@ std::string ZoKemEncoder::description() const {
 std::string ZoKemEncoder::toXML(int depth) const {
     const ZoKemProfile* p = profile();
     if (p->isBasicProfile()) {
-        ZoKemDocumentInterface* doc = p->myDoc();
+        DocumentInterface* doc = p->myDoc();
         std::shared_ptr<ZoKemParam> param = doc ? doc->getParamMatchingEncoder(*this) : nullptr;
         if (!param || !param->isParam()) return std::string();
     }

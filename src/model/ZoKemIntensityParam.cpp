@@ -1,7 +1,7 @@
 #include "model/ZoKemIntensityParam.h"
 
 #include "model/XmlWriter.h"
-#include "model/ZoKemDocumentInterface.h"
+#include "model/DocumentInterface.h"
 #include "model/ZoKemLinearRange.h"
 
 using platform::Text;
@@ -19,7 +19,7 @@ void ZoKemIntensityParam::setIntensity_mode(Text value) {
     if (value.sameObject(intensity_mode_)) return;
     registerUndoSetterWithRefresh(
         [doc = document()] {
-            if (ZoKemHeaderInterface* header = doc->headerController()) header->selectIntensityType();
+            if (HeaderInterface* header = doc->headerController()) header->selectIntensityType();
         },
         &ZoKemIntensityParam::setIntensity_mode, intensity_mode_, "Change Intensity Type");
     intensity_mode_ = std::move(value);
@@ -29,7 +29,7 @@ void ZoKemIntensityParam::setControl_mode(Text value) {
     if (value.sameObject(control_mode_)) return;
     registerUndoSetterWithRefresh(
         [doc = document()] {
-            if (ZoKemHeaderInterface* header = doc->headerController()) header->setIntensity();
+            if (HeaderInterface* header = doc->headerController()) header->setIntensity();
         },
         &ZoKemIntensityParam::setControl_mode, control_mode_, "Change Intensity Control");
     control_mode_ = std::move(value);

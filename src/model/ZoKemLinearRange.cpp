@@ -1,26 +1,26 @@
 #include "model/ZoKemLinearRange.h"
 
 #include "model/XmlWriter.h"
-#include "model/ZoKemCoding.h"
-#include "model/ZoKemElementList.h"
+#include "model/KeyedCoding.h"
+#include "model/ElementList.h"
 #include "model/ZoKemParam.h"
 #include "model/ZoKemShortcut.h"
 
 std::shared_ptr<ZoKemShortcut> ZoKemLinearRange::objectInShortcutsAtIndex(std::size_t index) const {
-    return zokem_list::objectAt(shortcuts_, index);
+    return element_list::objectAt(shortcuts_, index);
 }
 
 void ZoKemLinearRange::insertObjectInShortcutsAtIndex(std::shared_ptr<ZoKemShortcut> shortcut, std::size_t index) {
-    zokem_list::insertAt(shortcuts_, std::move(shortcut), index, this);
+    element_list::insertAt(shortcuts_, std::move(shortcut), index, this);
 }
 
 void ZoKemLinearRange::removeObjectFromShortcutsAtIndex(std::size_t index) {
-    zokem_list::removeAt(shortcuts_, index);
+    element_list::removeAt(shortcuts_, index);
 }
 
-std::shared_ptr<ZoKemShortcut> ZoKemLinearRange::topShortcut() const { return zokem_list::objectAt(shortcuts_, 0); }
+std::shared_ptr<ZoKemShortcut> ZoKemLinearRange::topShortcut() const { return element_list::objectAt(shortcuts_, 0); }
 std::shared_ptr<ZoKemShortcut> ZoKemLinearRange::bottomShortcut() const {
-    return zokem_list::objectAt(shortcuts_, 1);
+    return element_list::objectAt(shortcuts_, 1);
 }
 
 platform::Text ZoKemLinearRange::short_label() const {
@@ -40,7 +40,7 @@ platform::ArchiveDictionary ZoKemLinearRange::encodeWithCoder() const {
 
 std::shared_ptr<ZoKemLinearRange> ZoKemLinearRange::initWithCoder(const platform::ArchiveDictionary& coder) {
     std::shared_ptr<ZoKemLinearRange> range(new ZoKemLinearRange());
-    range->elementID_ = zoKemDecodeText(coder, "elementID");
+    range->elementID_ = decodeText(coder, "elementID");
     const platform::ArchiveValue* shortcuts = coder.find("shortcuts");
     if (shortcuts && shortcuts->array())
         for (const auto& v : *shortcuts->array())

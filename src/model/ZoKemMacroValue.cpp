@@ -1,20 +1,20 @@
 #include "model/ZoKemMacroValue.h"
 
 #include "model/XmlWriter.h"
-#include "model/ZoKemElementList.h"
-#include "model/ZoKemMacroObject.h"
+#include "model/ElementList.h"
+#include "model/MacroObject.h"
 
-std::shared_ptr<ZoKemMacroObject> ZoKemMacroValue::objectInMacroObjectsAtIndex(std::size_t index) const {
-    return zokem_list::objectAt(macroObjects_, index);
+std::shared_ptr<MacroObject> ZoKemMacroValue::objectInMacroObjectsAtIndex(std::size_t index) const {
+    return element_list::objectAt(macroObjects_, index);
 }
 
-void ZoKemMacroValue::insertObjectInMacroObjectsAtIndex(std::shared_ptr<ZoKemMacroObject> object,
+void ZoKemMacroValue::insertObjectInMacroObjectsAtIndex(std::shared_ptr<MacroObject> object,
                                                         std::size_t index) {
-    zokem_list::insertAt(macroObjects_, std::move(object), index, this);
+    element_list::insertAt(macroObjects_, std::move(object), index, this);
 }
 
 void ZoKemMacroValue::removeObjectFromMacroObjectsAtIndex(std::size_t index) {
-    zokem_list::removeAt(macroObjects_, index);
+    element_list::removeAt(macroObjects_, index);
 }
 
 std::string ZoKemMacroValue::toXML(int depth) const {

@@ -5,7 +5,7 @@
 
 #include "model/ZoKemElementObject.h"
 
-class ZoKemMacroObject;
+class MacroObject;
 
 // A `macro_value`: one fixture-control macro, a list of steps and delays. Its identifier is the
 // value_id of the button that runs it.
@@ -18,11 +18,11 @@ public:
     void setLabel(platform::Text v) { label_ = std::move(v); }
     void setPosition(platform::Text v) { position_ = std::move(v); }
 
-    const std::vector<std::shared_ptr<ZoKemMacroObject>>& macroObjects() const { return macroObjects_; }
-    std::vector<std::shared_ptr<ZoKemMacroObject>>& macroObjects() { return macroObjects_; }
+    const std::vector<std::shared_ptr<MacroObject>>& macroObjects() const { return macroObjects_; }
+    std::vector<std::shared_ptr<MacroObject>>& macroObjects() { return macroObjects_; }
     std::size_t countOfMacroObjects() const { return macroObjects_.size(); }
-    std::shared_ptr<ZoKemMacroObject> objectInMacroObjectsAtIndex(std::size_t index) const;
-    void insertObjectInMacroObjectsAtIndex(std::shared_ptr<ZoKemMacroObject> object, std::size_t index);
+    std::shared_ptr<MacroObject> objectInMacroObjectsAtIndex(std::size_t index) const;
+    void insertObjectInMacroObjectsAtIndex(std::shared_ptr<MacroObject> object, std::size_t index);
     void removeObjectFromMacroObjectsAtIndex(std::size_t index);
 
     // Empty when the macro has no steps or delays.
@@ -35,5 +35,5 @@ private:
     platform::Text elementID_;
     platform::Text label_;
     platform::Text position_;
-    std::vector<std::shared_ptr<ZoKemMacroObject>> macroObjects_;
+    std::vector<std::shared_ptr<MacroObject>> macroObjects_;
 };

@@ -1,9 +1,9 @@
 #include "model/ZoKemMapping.h"
 
 #include "model/XmlWriter.h"
-#include "model/ZoKemDocumentInterface.h"
-#include "model/ZoKemElementList.h"
-#include "model/ZoKemIdentifier.h"
+#include "model/DocumentInterface.h"
+#include "model/ElementList.h"
+#include "model/LinkIdentifier.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemShortcut.h"
 #include "platform/Numbers.h"
@@ -23,13 +23,13 @@ std::shared_ptr<ZoKemShortcut> ZoKemMapping::makeShutterShortcut(const char* lab
     auto shortcut = create<ZoKemShortcut>(this);
     shortcut->setLabel(Text(label));
     shortcut->setSelect(Text(""));
-    shortcut->setElementID(ZoKemIdentifier::newIdentifier(*shortcut));
+    shortcut->setElementID(LinkIdentifier::newIdentifier(*shortcut));
     return shortcut;
 }
 
 void ZoKemMapping::setNumber_of_dmx_channels(Text value) {
     if (value.sameObject(number_of_dmx_channels_)) return;
-    if (ZoKemDocumentInterface* doc = document()) {
+    if (DocumentInterface* doc = document()) {
         if (!doc->overrideDmxAutoSet() && value.intValue() < doc->maxDmxChannel()) return;
     }
     number_of_dmx_channels_ = std::move(value);
@@ -40,7 +40,7 @@ bool ZoKemMapping::validateNumber_of_dmx_channels(Text& value) const {
         value = number_of_dmx_channels_;
         return true;
     }
-    ZoKemDocumentInterface* doc = document();
+    DocumentInterface* doc = document();
     if (!doc || doc->overrideDmxAutoSet()) return true;
     const int highest = doc->maxDmxChannel();
     if (value.intValue() < highest)
@@ -49,14 +49,14 @@ bool ZoKemMapping::validateNumber_of_dmx_channels(Text& value) const {
 }
 
 std::shared_ptr<ZoKemParam> ZoKemMapping::objectInParamsAtIndex(std::size_t index) const {
-    return zokem_list::objectAt(params_, index);
+    return element_list::objectAt(params_, index);
 }
 
 void ZoKemMapping::insertObjectInParamsAtIndex(std::shared_ptr<ZoKemParam> param, std::size_t index) {
-    zokem_list::insertAt(params_, std::move(param), index, this);
+    element_list::insertAt(params_, std::move(param), index, this);
 }
 
-void ZoKemMapping::removeObjectFromParamsAtIndex(std::size_t index) { zokem_list::removeAt(params_, index); }
+void ZoKemMapping::removeObjectFromParamsAtIndex(std::size_t index) { element_list::removeAt(params_, index); }
 
 std::shared_ptr<ZoKemParam> ZoKemMapping::shutterParam() const {
     for (const auto& p : params_)

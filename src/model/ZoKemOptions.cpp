@@ -1,6 +1,6 @@
 #include "model/ZoKemOptions.h"
 
-std::string xmlFlagContainer(int depth, const char* container, std::initializer_list<ZoKemFlagElement> flags) {
+std::string xmlFlagContainer(int depth, const char* container, std::initializer_list<FlagElement> flags) {
     bool any = false;
     for (const auto& f : flags) any = any || f.set;
     if (!any) return std::string();

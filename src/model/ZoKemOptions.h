@@ -29,8 +29,8 @@ private:
 
 // Writes a container element holding one self-closing line per set flag, or nothing when no
 // flag is set. Shared by the options and the settings.
-struct ZoKemFlagElement {
+struct FlagElement {
     const char* name;
     bool set;
 };
-std::string xmlFlagContainer(int depth, const char* container, std::initializer_list<ZoKemFlagElement> flags);
+std::string xmlFlagContainer(int depth, const char* container, std::initializer_list<FlagElement> flags);

@@ -1,17 +1,17 @@
 #include "model/ZoKemParam.h"
 
 #include "model/XmlWriter.h"
-#include "model/ZoKemCoding.h"
-#include "model/ZoKemDmxBookkeeping.h"
-#include "model/ZoKemDocumentInterface.h"
+#include "model/KeyedCoding.h"
+#include "model/DmxBookkeeping.h"
+#include "model/DocumentInterface.h"
 #include "model/ZoKemEncoder.h"
 #include "model/ZoKemEncoderDefault.h"
-#include "model/ZoKemError.h"
-#include "model/ZoKemIdentifier.h"
+#include "model/ModelError.h"
+#include "model/LinkIdentifier.h"
 #include "model/ZoKemLinearRange.h"
 #include "model/ZoKemProfile.h"
 #include "model/ZoKemRepresentation.h"
-#include "model/ZoKemSensitivityTables.h"
+#include "model/SensitivityTables.h"
 #include "model/ZoKemShortcut.h"
 #include "platform/Numbers.h"
 
@@ -39,13 +39,13 @@ Text ZoKemParam::sensitivity() const { return encoder_ ? encoder_->sensitivity()
 bool ZoKemParam::reverse() const { return encoder_ && encoder_->reverse(); }
 bool ZoKemParam::wrap() const { return encoder_ && encoder_->wrap(); }
 
-ZoKemParamRowInterface* ZoKemParam::row() const {
-    ZoKemDocumentInterface* doc = document();
+ParamRowInterface* ZoKemParam::row() const {
+    DocumentInterface* doc = document();
     return doc ? doc->getCollectionViewItemRepresentingParam(*this) : nullptr;
 }
 
 void ZoKemParam::updateMaxDmxChannel() {
-    if (ZoKemDocumentInterface* doc = document()) doc->updateMaxDmxChannel();
+    if (DocumentInterface* doc = document()) doc->updateMaxDmxChannel();
 }
 
 // --- undoable setters ----------------------------------------------------------------------
@@ -107,7 +107,7 @@ void ZoKemParam::setHome_value(Text value) {
 // --- refreshes run by undo -------------------------------------------------------------------
 
 void ZoKemParam::param_nameChangedFrom(const Text& oldName) {
-    if (ZoKemParamRowInterface* r = row()) {
+    if (ParamRowInterface* r = row()) {
         // The row's own choice of a name applies it through setParam_name and updates the row.
         r->setMenuToParamName(oldName);
         r->changeMenuSelection();
@@ -118,17 +118,17 @@ void ZoKemParam::param_nameChangedFrom(const Text& oldName) {
 }
 
 void ZoKemParam::short_labelChanged() {
-    if (ZoKemParamRowInterface* r = row()) r->shortLabelManuallyEdited();
+    if (ParamRowInterface* r = row()) r->shortLabelManuallyEdited();
 }
 
 void ZoKemParam::sensitivityChanged(const Text& sensitivity) {
-    if (ZoKemParamRowInterface* r = row())
+    if (ParamRowInterface* r = row())
         r->setSensitivityIndex(
-            ZoKemSensitivityTables::sensitivityXmlValueToSliderIndex(sensitivity.intValue(), bits_.intValue()));
+            SensitivityTables::sensitivityXmlValueToSliderIndex(sensitivity.intValue(), bits_.intValue()));
 }
 
 void ZoKemParam::bitChanged() {
-    if (ZoKemParamRowInterface* r = row()) r->setSliderProperties();
+    if (ParamRowInterface* r = row()) r->setSliderProperties();
 }
 
 // --- queries ---------------------------------------------------------------------------------
@@ -158,20 +158,20 @@ bool ZoKemParam::isEqualToParam(const ZoKemParam& other) const {
            isShutterParam_ == other.isShutterParam_;
 }
 
-std::string ZoKemParam::genRandStringLength(int length) const { return ZoKemIdentifier::genRandStringLength(length); }
+std::string ZoKemParam::genRandStringLength(int length) const { return LinkIdentifier::genRandStringLength(length); }
 
 // --- encoder and shortcuts -------------------------------------------------------------------
 
 void ZoKemParam::createReferencedEncoder() {
     if (encoder_) return;
-    ZoKemDocumentInterface* doc = document();
+    DocumentInterface* doc = document();
     if (doc && doc->getEncoderMatchingParam(*this)) return;
 
     ZoKemRepresentation* representations = profile()->representations().get();
     if (!representations) return;
     auto range = create<ZoKemLinearRange>(this);
     auto encoder = create<ZoKemEncoder>(representations);
-    const Text id = ZoKemIdentifier::newIdentifier(*this);
+    const Text id = LinkIdentifier::newIdentifier(*this);
     range->setElementID(id);
     encoder->setValue_id(id);
     representations->insertObjectInEncodersAtIndex(encoder, representations->countOfEncoders());
@@ -181,14 +181,14 @@ void ZoKemParam::createReferencedEncoder() {
 }
 
 void ZoKemParam::createShortcutAndDefaultWithLabel(const Text& button) {
-    ZoKemDocumentInterface* doc = document();
+    DocumentInterface* doc = document();
     std::shared_ptr<ZoKemEncoder> encoder = doc ? doc->getEncoderMatchingParam(*this) : nullptr;
     std::shared_ptr<ZoKemLinearRange> range = linear_range_;
     if (!range) return;
 
     auto shortcut = create<ZoKemShortcut>(range.get());
     std::shared_ptr<ZoKemEncoderDefault> def = encoder ? create<ZoKemEncoderDefault>(encoder.get()) : nullptr;
-    const Text id = ZoKemIdentifier::newIdentifier(*this);
+    const Text id = LinkIdentifier::newIdentifier(*this);
     shortcut->setElementID(id);
     if (def) {
         def->setValue_id(id);
@@ -227,17 +227,17 @@ bool ZoKemParam::validateDmx_channel(Text& value) const {
     return true;
 }
 
-bool ZoKemParam::validateBits(Text& value, ZoKemError* error) {
+bool ZoKemParam::validateBits(Text& value, ModelError* error) {
     if (!(value == "16")) return true;
 
-    ZoKemDocumentInterface* doc = document();
+    DocumentInterface* doc = document();
     const Text next = doc ? doc->nextAvailableDmxAddressAfter(dmx_channel_)
-                          : ZoKemDmxBookkeeping(*profile()).nextAvailableDmxAddressAfter(dmx_channel_);
+                          : DmxBookkeeping(*profile()).nextAvailableDmxAddressAfter(dmx_channel_);
     if (static_cast<long long>(next.intValue()) == static_cast<long long>(dmxChannelInt()) + 1) {
         if (dmx_channel_ == "512") {
             if (error) {
-                error->domain = kZoKemCocoaErrorDomain;
-                error->code = kZoKemValidationErrorCode;
+                error->domain = kCocoaErrorDomain;
+                error->code = kValidationErrorCode;
                 error->localizedDescription = "Cannot set DMX channel 512 to 16 bits";
                 error->recoverySuggestion = "Please choose a smaller dmx address if this parameter must be 16 bits.";
             }
@@ -280,11 +280,11 @@ platform::ArchiveDictionary ZoKemParam::encodeWithCoder() const {
 std::shared_ptr<ZoKemParam> ZoKemParam::initWithCoder(const platform::ArchiveDictionary& coder) {
     // Made without init(): a decoded parameter has no profile to register its defaults with.
     std::shared_ptr<ZoKemParam> p(new ZoKemParam());
-    p->param_name_ = zoKemDecodeText(coder, "param_name");
-    p->short_label_ = zoKemDecodeText(coder, "short_label");
-    p->dmx_channel_ = zoKemDecodeText(coder, "dmx_channel");
-    p->home_value_ = zoKemDecodeText(coder, "home_value");
-    p->bits_ = zoKemDecodeText(coder, "bits");
+    p->param_name_ = decodeText(coder, "param_name");
+    p->short_label_ = decodeText(coder, "short_label");
+    p->dmx_channel_ = decodeText(coder, "dmx_channel");
+    p->home_value_ = decodeText(coder, "home_value");
+    p->bits_ = decodeText(coder, "bits");
     const platform::ArchiveValue* range = coder.find("linear_range");
     if (range && range->dictionary()) p->linear_range_ = ZoKemLinearRange::initWithCoder(*range->dictionary());
     const platform::ArchiveValue* isParam = coder.find("isParam");

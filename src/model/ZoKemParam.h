@@ -10,8 +10,8 @@
 
 class ZoKemLinearRange;
 class ZoKemEncoder;
-class ZoKemParamRowInterface;
-struct ZoKemError;
+class ParamRowInterface;
+struct ModelError;
 
 // A DMX parameter of the mapping (`param`), or, with isParam clear, a channel the fixture only
 // occupies (`reference`). Its linear range carries the identifier that links it to its encoder
@@ -86,7 +86,7 @@ public:
     bool validateHome_value(platform::Text& value) const;
     bool validateShort_label(platform::Text& value) const;
     bool validateDmx_channel(platform::Text& value) const;
-    bool validateBits(platform::Text& value, ZoKemError* error = nullptr);
+    bool validateBits(platform::Text& value, ModelError* error = nullptr);
 
     std::string toXML(int depth) const override;
 
@@ -102,7 +102,7 @@ protected:
     void init() override;
 
     // The row of the parameter pane that shows this parameter, or null.
-    ZoKemParamRowInterface* row() const;
+    ParamRowInterface* row() const;
 
     // Registers, as one undo group, a refresh of the interface and the undo of a setter: the
     // refresh first, so that undo (which runs a group backwards) restores the value and then

@@ -50,8 +50,8 @@ public:
     void setFormat(platform::Text value) { format_ = std::move(value); }
     void setCoherance(platform::Text value) { coherance_ = std::move(value); }
 
-    ZoKemDocumentInterface* myDoc() const { return myDoc_; }
-    void setMyDoc(ZoKemDocumentInterface* doc) { myDoc_ = doc; }
+    DocumentInterface* myDoc() const { return myDoc_; }
+    void setMyDoc(DocumentInterface* doc) { myDoc_ = doc; }
 
     bool isBasicProfile() const { return isBasicProfile_; }
     // Clearing the flag takes the 3D information off the built-in model list (list index -1).
@@ -86,6 +86,6 @@ private:
     std::shared_ptr<ZoKemRepresentation> representations_;
     std::shared_ptr<ZoKemInfo3D> info_3d_;
     platform::Text bits_;
-    ZoKemDocumentInterface* myDoc_ = nullptr;
+    DocumentInterface* myDoc_ = nullptr;
     bool isBasicProfile_ = false;
 };

@@ -161,7 +161,7 @@ enum class Kind { Child, ListEntry, Flag, Macro };
 
 } // namespace
 
-struct ZoKemLoaderElementRule {
+struct LoaderElementRule {
     std::vector<std::string_view> path;        // exact ancestor path, outermost first
     std::vector<std::string_view> attributes;  // attributes read
     Kind kind = Kind::Child;
@@ -171,7 +171,7 @@ struct ZoKemLoaderElementRule {
 
 namespace {
 
-using ElementRule = ZoKemLoaderElementRule;
+using ElementRule = LoaderElementRule;
 
 // Element names differ in their length and their first, middle and last letters; hashing those
 // alone keeps the lookup of every start tag cheap.
@@ -489,7 +489,7 @@ void ZoKemProfileLoader::processMacro(std::string_view name, const ElementRule& 
     } else {
         auto* macro = stack_.empty() ? nullptr : dynamic_cast<ZoKemMacroValue*>(stack_.back().object.get());
         if (!macro) return;  // a step or delay outside a macro value has no place in the model
-        std::shared_ptr<ZoKemMacroObject> entry;
+        std::shared_ptr<MacroObject> entry;
         if (name == "step") entry = ZoKemElementObject::create<ZoKemStep>(macro);
         else entry = ZoKemElementObject::create<ZoKemDelay>(macro);
         macro->insertObjectInMacroObjectsAtIndex(entry, macro->countOfMacroObjects());

@@ -14,7 +14,7 @@
 class ZoKemProfile;
 class ZoKemElementObject;
 class ZoKemMacroValue;
-struct ZoKemLoaderElementRule;  // an entry of the loader's element table
+struct LoaderElementRule;  // an entry of the loader's element table
 
 // Builds a profile model from the bytes of an XML profile file.
 //
@@ -67,8 +67,8 @@ private:
     void characters(std::string_view text) override;
 
     bool pathMatches(const std::vector<std::string_view>& path) const;
-    void processMacro(std::string_view name, const ZoKemLoaderElementRule& rule, const Attributes& attributes);
-    void processCurrentElement(ZoKemElementObject* object, std::string_view name, const ZoKemLoaderElementRule& rule,
+    void processMacro(std::string_view name, const LoaderElementRule& rule, const Attributes& attributes);
+    void processCurrentElement(ZoKemElementObject* object, std::string_view name, const LoaderElementRule& rule,
                                const Attributes& attributes);
     std::shared_ptr<ZoKemElementObject> objectFor(std::string_view name, bool listEntry, const Attributes& attributes);
     // The stored form of an attribute value; a short value that repeats is one shared text.

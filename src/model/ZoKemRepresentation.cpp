@@ -1,30 +1,30 @@
 #include "model/ZoKemRepresentation.h"
 
 #include "model/ZoKemButton.h"
-#include "model/ZoKemElementList.h"
+#include "model/ElementList.h"
 #include "model/ZoKemEncoder.h"
 
 std::shared_ptr<ZoKemEncoder> ZoKemRepresentation::objectInEncodersAtIndex(std::size_t index) const {
-    return zokem_list::objectAt(encoders_, index);
+    return element_list::objectAt(encoders_, index);
 }
 
 void ZoKemRepresentation::insertObjectInEncodersAtIndex(std::shared_ptr<ZoKemEncoder> encoder, std::size_t index) {
-    zokem_list::insertAt(encoders_, std::move(encoder), index, this);
+    element_list::insertAt(encoders_, std::move(encoder), index, this);
 }
 
 void ZoKemRepresentation::removeObjectFromEncodersAtIndex(std::size_t index) {
-    zokem_list::removeAt(encoders_, index);
+    element_list::removeAt(encoders_, index);
 }
 
 std::shared_ptr<ZoKemButton> ZoKemRepresentation::objectInButtonsAtIndex(std::size_t index) const {
-    return zokem_list::objectAt(buttons_, index);
+    return element_list::objectAt(buttons_, index);
 }
 
 void ZoKemRepresentation::insertObjectInButtonsAtIndex(std::shared_ptr<ZoKemButton> button, std::size_t index) {
-    zokem_list::insertAt(buttons_, std::move(button), index, this);
+    element_list::insertAt(buttons_, std::move(button), index, this);
 }
 
-void ZoKemRepresentation::removeObjectFromButtonsAtIndex(std::size_t index) { zokem_list::removeAt(buttons_, index); }
+void ZoKemRepresentation::removeObjectFromButtonsAtIndex(std::size_t index) { element_list::removeAt(buttons_, index); }
 
 std::shared_ptr<ZoKemButton> ZoKemRepresentation::buttonNamed(const char* name) const {
     for (const auto& b : buttons_)

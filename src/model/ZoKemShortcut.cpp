@@ -1,7 +1,7 @@
 #include "model/ZoKemShortcut.h"
 
 #include "model/XmlWriter.h"
-#include "model/ZoKemCoding.h"
+#include "model/KeyedCoding.h"
 #include "model/ZoKemLinearRange.h"
 #include "model/ZoKemMapping.h"
 #include "model/ZoKemParam.h"
@@ -57,9 +57,9 @@ platform::ArchiveDictionary ZoKemShortcut::encodeWithCoder() const {
 std::shared_ptr<ZoKemShortcut> ZoKemShortcut::initWithCoder(const platform::ArchiveDictionary& coder) {
     // Made without init(): a decoded shortcut has no profile to register its defaults with.
     std::shared_ptr<ZoKemShortcut> s(new ZoKemShortcut());
-    s->select_ = zoKemDecodeText(coder, "select");
-    s->elementID_ = zoKemDecodeText(coder, "elementID");
-    s->label_ = zoKemDecodeText(coder, "label");
+    s->select_ = decodeText(coder, "select");
+    s->elementID_ = decodeText(coder, "elementID");
+    s->label_ = decodeText(coder, "label");
     return s;
 }
 

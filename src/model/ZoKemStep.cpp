@@ -1,7 +1,7 @@
 #include "model/ZoKemStep.h"
 
 #include "model/XmlWriter.h"
-#include "model/ZoKemDocumentInterface.h"
+#include "model/DocumentInterface.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemMacroValue.h"
 #include "model/ZoKemMapping.h"
@@ -34,7 +34,7 @@ void ZoKemStep::setChannel(Text value) {
     if (value.sameObject(channel_)) return;
     if (channel_.present()) registerUndoSetter(&ZoKemStep::setChannel, channel_, "Change Macro Channel");
     channel_ = std::move(value);
-    if (ZoKemDocumentInterface* doc = document()) {
+    if (DocumentInterface* doc = document()) {
         std::shared_ptr<ZoKemParam> param = doc->getParamWithDMXChannel(channel_, true);
         param_name_ = param ? param->param_name() : Text();
     }

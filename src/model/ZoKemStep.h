@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/ZoKemMacroObject.h"
+#include "model/MacroObject.h"
 
 // A `step` of a macro: send a value to the DMX channel of a parameter.
-class ZoKemStep : public ZoKemMacroObject {
+class ZoKemStep : public MacroObject {
 public:
     const platform::Text& param_name() const { return param_name_; }
     void setParam_name(platform::Text v) { param_name_ = std::move(v); }

@@ -329,14 +329,14 @@ TEST_F(OpenAndSave, FailedValidationWritesNothingAndSaysSo) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "Cannot save the file. \n");
     QTest::mouseClick(childNamed<QAbstractButton>(box, "alternateButton"), Qt::LeftButton);
-    EXPECT_TRUE(doc->document().fileURL().empty());
+    EXPECT_TRUE(doc->document().filePath().empty());
 }
 
 TEST_F(OpenAndSave, SavePanelCancelledSavesNothing) {
     auto doc = controller->newDocument();
     whenModalShown([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     EXPECT_FALSE(controller->saveDocumentAs(*doc));
-    EXPECT_TRUE(doc->document().fileURL().empty());
+    EXPECT_TRUE(doc->document().filePath().empty());
 }
 
 TEST_F(OpenAndSave, ImagesComeFromTheCatalogByExactNameOnly) {

@@ -26,7 +26,7 @@
 #include "editor/ZoKemParamController.h"
 #include "model/ZoKemControlMacros.h"
 #include "model/ZoKemIntensityParam.h"
-#include "model/ZoKemMacroObject.h"
+#include "model/MacroObject.h"
 #include "model/ZoKemMacroValue.h"
 #include "model/ZoKemMapping.h"
 #include "model/ZoKemParam.h"

@@ -11,7 +11,7 @@ namespace {
 
 const platform::TimePoint kJuly20 = platform::timeFromSecondsSince1970(1248098709.0);  // 2009-07-20T14:05:09Z
 
-std::vector<std::pair<std::string, std::string>> pathsOf(const ZoXMLPeek& peek) {
+std::vector<std::pair<std::string, std::string>> pathsOf(const XmlPeek& peek) {
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& [path, kind] : peek.paths()) out.emplace_back(path, kind.text().str());
     return out;

@@ -18,7 +18,7 @@
 #include "FixedClock.h"
 #include "PythonOracle.h"
 #include "bundle/BundlerPaths.h"
-#include "bundle/ZoBundleKeys.h"
+#include "bundle/BundleKeys.h"
 #include "bundle/ZoZazuduzUzovoru.h"
 #include "platform/SaveFile.h"
 #include "platform/SystemLog.h"

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 #include "PythonOracle.h"
-#include "bundle/ZoBundleKeys.h"
+#include "bundle/BundleKeys.h"
 #include "core/ZoNSDataCategory.h"
 #include "platform/Clock.h"
 #include "platform/KeyedArchive.h"

@@ -12,7 +12,7 @@
 
 #include "core/ZoCDesc.h"
 #include "core/ZoCDescStream.h"
-#include "core/ZoMessageHeaders.h"
+#include "core/MessageHeaders.h"
 #include "core/ZoOBufferStream.h"
 #include "platform/SystemLog.h"
 
@@ -188,8 +188,8 @@ TEST(DescOlderForms, StreamCheckDumpsListsButNoValues) {
     // The current form reads the same bytes as key 3 with a little-endian length of 2048.
     std::ostringstream quiet;
     const Bytes same = Hex("53 81 00 08  54 13 00 00 00 01  00 00  00 00");
-    EXPECT_EQ(ZoCDesc::SanityCheck(same.data(), same.size(), 255, false, quiet) & kZoCDescErrTooLong,
-              kZoCDescErrTooLong);
+    EXPECT_EQ(ZoCDesc::SanityCheck(same.data(), same.size(), 255, false, quiet) & kDescErrTooLong,
+              kDescErrTooLong);
 }
 
 TEST(DescOlderForms, ErrorsAreReportedWithoutDumping) {
@@ -231,12 +231,12 @@ TEST(DescOlderForms, ErrorsAreReportedWithoutDumping) {
         EXPECT_EQ(r.bits, c.bits) << c.what;
         EXPECT_EQ(r.output, c.output) << c.what;
     }
-    EXPECT_EQ(ZoCDesc::Zo6SanityCheck(nullptr, 4, 255, false), kZoCDescErrNullStream);
+    EXPECT_EQ(ZoCDesc::Zo6SanityCheck(nullptr, 4, 255, false), kDescErrNullStream);
 }
 
 TEST(DescOlderForms, SingleDescriptorCheck) {
     std::ostringstream out;
-    EXPECT_EQ(ZoCDesc().Zo6SanityCheck(10, 255, false, 0, out), kZoCDescErrNullDescriptor);
+    EXPECT_EQ(ZoCDesc().Zo6SanityCheck(10, 255, false, 0, out), kDescErrNullDescriptor);
     EXPECT_EQ(out.str(), "+++++ Fatal Error. Empty ZoCDesc\n");
     const Bytes end = Hex("00 00");
     EXPECT_EQ(ZoCDesc(end.data(), end.data() + 2).Zo6SanityCheck(2, 255, false, 0), 0u);
@@ -246,7 +246,7 @@ TEST(DescOlderForms, SingleDescriptorCheck) {
     EXPECT_EQ(nested.output, "   List Key Value: 19\n      ++++ Fatal Error - Bad ZoCDesc Vector Size: 2\n");
     // The room is never more than the buffer holds.
     const Checked cut = Zo6One(Hex("41 84 00 04 61 62"), 255, false, 0);
-    EXPECT_EQ(cut.bits, kZoCDescErrTooLong);
+    EXPECT_EQ(cut.bits, kDescErrTooLong);
 }
 
 TEST(DescOlderForms, DeepNestingIsCheckedInBoundedStack) {
@@ -293,9 +293,9 @@ TEST(DescOlderForms, ConvertingChecksStreamsAndLists) {
         EXPECT_EQ(r.output, c.output) << c.what;
     }
     ZoCDescStream writer(16, false);
-    EXPECT_EQ(writer.ConvertZo6DescStream(nullptr, 4), kZoCDescErrNullStream);
+    EXPECT_EQ(writer.ConvertZo6DescStream(nullptr, 4), kDescErrNullStream);
     std::ostringstream out;
-    EXPECT_EQ(writer.ConvertZo6Desc(ZoCDesc(), 4, 0, out), kZoCDescErrNullDescriptor);
+    EXPECT_EQ(writer.ConvertZo6Desc(ZoCDesc(), 4, 0, out), kDescErrNullDescriptor);
     const Bytes one = Exact(Hex("53 81 00 02 00 00"));
     EXPECT_EQ(writer.ConvertZo6Desc(ZoCDesc(one.data(), one.data() + one.size()), 1000, 0, out), 0x1u);
 }

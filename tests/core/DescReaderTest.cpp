@@ -79,12 +79,12 @@ TEST(DescReader, HeaderOfTheWorkedExamples) {
 
 TEST(DescReader, TypeTablesAndClasses) {
     // Fixed sizes and element sizes of a few codes of each kind.
-    EXPECT_EQ(kZoCDescTypeSize[ZoCDescType::kFuncFilter], 16);
-    EXPECT_EQ(kZoCDescTypeSize[ZoCDescType::kString], 0);
-    EXPECT_EQ(kZoCDescTypeSize[ZoCDescType::kSInt64], 8);
-    EXPECT_EQ(kZoCDescVecElementSize[ZoCDescType::kFloat64Vector], 8);
-    EXPECT_EQ(kZoCDescVecElementSize[ZoCDescType::kSInt8Vector], 1);
-    EXPECT_EQ(kZoCDescVecElementSize[ZoCDescType::kData], 0);
+    EXPECT_EQ(kZoCDescTypeSize[DescType::kFuncFilter], 16);
+    EXPECT_EQ(kZoCDescTypeSize[DescType::kString], 0);
+    EXPECT_EQ(kZoCDescTypeSize[DescType::kSInt64], 8);
+    EXPECT_EQ(kZoCDescVecElementSize[DescType::kFloat64Vector], 8);
+    EXPECT_EQ(kZoCDescVecElementSize[DescType::kSInt8Vector], 1);
+    EXPECT_EQ(kZoCDescVecElementSize[DescType::kData], 0);
 
     const Bytes shortBytes = Hex("31 05");
     const ZoCDesc shortForm = View(shortBytes);
@@ -238,25 +238,25 @@ TEST(DescSanity, ResultBitsOfStreams) {
 // The vector test divides the data length by the element count (data length over element
 // size): every type and data length up to 40 against that rule, as the message reports it.
 TEST(DescSanity, VectorSizeRuleForEveryTypeAndShortLength) {
-    for (std::uint8_t type = 0; type <= ZoCDescType::kLastType; ++type) {
-        if (type == ZoCDescType::kSInt8 || type == ZoCDescType::kList || type == ZoCDescType::kCountedList) continue;
+    for (std::uint8_t type = 0; type <= DescType::kLastType; ++type) {
+        if (type == DescType::kSInt8 || type == DescType::kList || type == DescType::kCountedList) continue;
         const std::uint8_t fixed = kZoCDescTypeSize[type];
         for (std::uint32_t length = 0; length <= 40; ++length) {
             if (fixed != 0 && length != fixed) continue;
             // Little-endian, key 1, typed data, a 16-bit length field for variable sizes.
             Bytes b = {0x51, static_cast<std::uint8_t>(type | 0x80)};
-            if (fixed == 0 && type != ZoCDescType::kNull) {
+            if (fixed == 0 && type != DescType::kNull) {
                 b.push_back(static_cast<std::uint8_t>(length));
                 b.push_back(0);
             }
-            const std::uint32_t data = type == ZoCDescType::kNull ? 0 : length;
+            const std::uint32_t data = type == DescType::kNull ? 0 : length;
             b.resize(b.size() + data + (b.size() + data) % 2, 0x11);
             b.insert(b.end(), {0, 0});
             const std::uint8_t element = kZoCDescVecElementSize[type];
             const std::uint32_t n = element ? data / element : 0;
             const bool bad = n != 0 && data % n != 0;
             std::string out;
-            EXPECT_EQ(Check(b, 0xFFFF, &out, true) & kZoCDescErrBadVectorSize, bad ? kZoCDescErrBadVectorSize : 0u)
+            EXPECT_EQ(Check(b, 0xFFFF, &out, true) & kDescErrBadVectorSize, bad ? kDescErrBadVectorSize : 0u)
                 << "type " << int(type) << ", " << length << " bytes";
             EXPECT_EQ(out.find("Bad ZoCDesc Vector Size: " + std::to_string(n) + "\n") != std::string::npos, bad)
                 << out;

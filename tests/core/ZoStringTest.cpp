@@ -18,7 +18,7 @@ std::vector<std::string> texts(const std::vector<ZoStr255>& tokens) {
     return out;
 }
 
-std::int16_t compareTexts(ZoCompareFunction f, const std::string& a, const std::string& b) {
+std::int16_t compareTexts(StringCompareFunction f, const std::string& a, const std::string& b) {
     return f(reinterpret_cast<const std::uint8_t*>(a.data()), reinterpret_cast<const std::uint8_t*>(b.data()),
              static_cast<std::uint8_t>(a.size()), static_cast<std::uint8_t>(b.size()));
 }

@@ -168,7 +168,7 @@ TEST(ConversionLimits, AModelLargerThanTheLimitGivesNoBlobAndSaysWhy) {
         c.output = ::testing::internal::GetCapturedStdout();
         return c;
     };
-    EXPECT_EQ(DWGDirect2Blob(1.0, kDWGImport3D).maxBlobLength(), kZoMaxModelBlobLength);
+    EXPECT_EQ(DWGDirect2Blob(1.0, kDWGImport3D).maxBlobLength(), kMaxModelBlobLength);
     for (const DWGImportType type : {kDWGImport3D, kDWGImport2D}) {
         const Conversion whole = convert(drawing, type);
         ASSERT_TRUE(whole.blob) << type;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "editor/MyDocument.h"
-#include "editor/ZoKemBinaryProfile.h"
+#include "editor/BinaryProfileContents.h"
 
 using platform::Text;
 
@@ -24,7 +24,7 @@ TEST(BinaryProfileBundleKeys, RecordsArePackedUnderTheUnbundlersRule) {
         {std::string("a\0b.svg", 7), nullptr},
         {"\xFF\xFE.svg", nullptr},
     };
-    ZoKemBinaryProfileDictionary d;
+    BinaryProfileContents d;
     d.files.emplace();
     for (const auto& c : cases) d.files->push_back({Text(c.path), Text("icon"), {1, 2, 3}});
 

@@ -6,7 +6,7 @@
 
 #include "BinaryProfilePython.h"
 #include "PythonOracle.h"
-#include "editor/ZoKemBinaryProfile.h"
+#include "editor/BinaryProfileContents.h"
 #include "platform/Clock.h"
 #include "platform/XMLDate.h"
 
@@ -48,7 +48,7 @@ items = [
 ]
 write(sys.argv[1] + '/p.ZoPBin', blob(items))
 )PY");
-    const ZoKemBinaryProfileDictionary d = readBinaryProfile(fileBytes(dir, "p.ZoPBin"));
+    const BinaryProfileContents d = readBinaryProfile(fileBytes(dir, "p.ZoPBin"));
     EXPECT_EQ(text(d.manufacturer), "Acme");
     EXPECT_EQ(text(d.fixtureName), "Spot 1");
     EXPECT_EQ(text(d.option), "Wide");
@@ -77,14 +77,14 @@ TEST(BinaryProfileRead, AnOlderIdentityAndMissingPartsLeaveOnlyWhatIsThere) {
 write(sys.argv[1] + '/legacy.ZoPBin', blob([text(1, 'Old Spot'), data(4, b'<profile/>')]))
 write(sys.argv[1] + '/partial.ZoPBin', blob([lst(1, [text(28, 'Spot')]), lst(17, [])]))
 )PY");
-    const ZoKemBinaryProfileDictionary legacy = readBinaryProfile(fileBytes(dir, "legacy.ZoPBin"));
+    const BinaryProfileContents legacy = readBinaryProfile(fileBytes(dir, "legacy.ZoPBin"));
     EXPECT_EQ(text(legacy.manufacturer), "-");
     EXPECT_EQ(text(legacy.fixtureName), "Old Spot");
     EXPECT_EQ(text(legacy.option), "Legacy");
     EXPECT_EQ(legacy.profileXML, "<profile/>");
     EXPECT_FALSE(legacy.modDate || legacy.files || legacy.configuration || legacy.legacyNames);
 
-    const ZoKemBinaryProfileDictionary partial = readBinaryProfile(fileBytes(dir, "partial.ZoPBin"));
+    const BinaryProfileContents partial = readBinaryProfile(fileBytes(dir, "partial.ZoPBin"));
     EXPECT_EQ(text(partial.manufacturer), "");
     EXPECT_EQ(text(partial.fixtureName), "Spot");
     EXPECT_EQ(text(partial.option), "");
@@ -102,7 +102,7 @@ for i, v in enumerate((3061152000, 4294967295, 3330936000, 0)):
     const char* expected[] = {"2001-01-01T00:00:00+00:00", "2040-02-06T06:28:15+00:00", "2009-07-20T12:00:00+00:00",
                               "2040-02-06T06:28:16+00:00"};
     for (int i = 0; i < 4; ++i) {
-        const ZoKemBinaryProfileDictionary d = readBinaryProfile(fileBytes(dir, "d" + std::to_string(i) + ".ZoPBin"));
+        const BinaryProfileContents d = readBinaryProfile(fileBytes(dir, "d" + std::to_string(i) + ".ZoPBin"));
         ASSERT_TRUE(d.modDate) << i;
         EXPECT_EQ(platform::xmlDateString(*d.modDate), expected[i]) << i;
     }
@@ -117,7 +117,7 @@ for i, names in enumerate((b'not an archive', archive({'a': 'b'}), archive(['ok'
 write(sys.argv[1] + '/empty.ZoPBin', blob([data(30, archive([]))]))
 )PY");
     for (int i = 0; i < 4; ++i) {
-        const ZoKemBinaryProfileDictionary d = readBinaryProfile(fileBytes(dir, "n" + std::to_string(i) + ".ZoPBin"));
+        const BinaryProfileContents d = readBinaryProfile(fileBytes(dir, "n" + std::to_string(i) + ".ZoPBin"));
         EXPECT_FALSE(d.legacyNames) << i;
         EXPECT_EQ(d.profileXML, "<profile/>") << i;
     }

@@ -10,7 +10,7 @@
 #include "bundle/ModelConverter.h"
 #include "bundle/ZoProfileXMLPeek.h"
 #include "bundle/ZoZazuduzUzovoru.h"
-#include "editor/ZoKemBinaryProfile.h"
+#include "editor/BinaryProfileContents.h"
 #include "model/ProfileMerge.h"
 #include "model/ZoKemProfile.h"
 #include "platform/SystemLog.h"
@@ -60,7 +60,7 @@ TEST(BinaryProfileRoundTrip, WhatTheWriterWritesTheDocumentOpensAndSaves) {
     const auto* raw = reinterpret_cast<const std::uint8_t*>(blob->GetHeader());
     const std::vector<std::uint8_t> bytes(raw, raw + blob->GetHeader()->totalLength);
 
-    const ZoKemBinaryProfileDictionary d = readBinaryProfile(bytes);
+    const BinaryProfileContents d = readBinaryProfile(bytes);
     EXPECT_EQ(d.manufacturer, platform::Text("Corvel Lighting"));
     EXPECT_EQ(d.fixtureName, platform::Text("Aura Wash 200"));
     EXPECT_EQ(d.option, platform::Text("Extended"));
@@ -71,7 +71,7 @@ TEST(BinaryProfileRoundTrip, WhatTheWriterWritesTheDocumentOpensAndSaves) {
     EXPECT_EQ(d.configuration, platform::ArchiveBytes(configuration.begin(), configuration.end()));
     ASSERT_TRUE(d.files);
     std::vector<std::string> records;
-    for (const ZoKemBinaryProfileFile& f : *d.files)
+    for (const BinaryProfileFile& f : *d.files)
         records.push_back(f.kind.str() + " " + f.path.str() + " = " + std::string(f.bytes.begin(), f.bytes.end()).substr(0, 24));
     std::sort(records.begin(), records.end());
     EXPECT_EQ(records, (std::vector<std::string>{
@@ -87,7 +87,7 @@ TEST(BinaryProfileRoundTrip, WhatTheWriterWritesTheDocumentOpensAndSaves) {
     OpenedDocument o(dir.file("Aura.ZoPBin"), 0);
     ASSERT_TRUE(o.opened);
     std::shared_ptr<EditorError> error;
-    ASSERT_TRUE(o.doc.saveToPath(dir.file("Aura.ZoProf"), kZoKemProfileBundleType, &error))
+    ASSERT_TRUE(o.doc.saveToPath(dir.file("Aura.ZoProf"), kProfileBundleType, &error))
         << (error ? error->localizedDescription() : "");
     const auto saved = ZoZazuduzUzovoru::dictionaryFromBundle(dir.file("Aura.ZoProf"));
     ASSERT_TRUE(saved);

@@ -145,7 +145,7 @@ TEST(Completion, EndsFieldEditingFirst) {
     doc.preSaveProfileCompletion();  // no window: nothing to end
     w.load(doc);
     doc.preSaveProfileCompletion();
-    EXPECT_EQ(w.window.firstResponderCalls, 1);
+    EXPECT_EQ(w.window.endEditingCalls, 1);
 }
 
 namespace {

@@ -13,22 +13,22 @@
 #include "PythonOracle.h"
 #include "bundle/ZoZazuduzUzovoru.h"
 #include "editor/MyDocument.h"
-#include "editor/ZoKemDocumentFiles.h"
+#include "editor/DocumentFiles.h"
 #include "platform/ArchiveValue.h"
 
 // Answers the profile selection as scripted and records what it was shown.
-class ScriptedChooser : public ZoKemProfileChooserInterface {
+class ScriptedChooser : public ProfileChooserInterface {
 public:
     explicit ScriptedChooser(std::optional<std::size_t> answer = 0) : answer(answer) {}
-    std::optional<std::size_t> chooseProfile(const std::vector<ZoKemProfileInfo>& profiles) override {
+    std::optional<std::size_t> chooseProfile(const std::vector<ProfileInfo>& profiles) override {
         shown.push_back(profiles);
         return answer;
     }
     std::optional<std::size_t> answer;
-    std::vector<std::vector<ZoKemProfileInfo>> shown;
+    std::vector<std::vector<ProfileInfo>> shown;
 };
 
-class FakeSavePanel : public ZoKemSavePanelInterface {
+class FakeSavePanel : public SavePanelInterface {
 public:
     explicit FakeSavePanel(std::string name = "") : name(std::move(name)) {}
     std::string nameFieldStringValue() const override { return name; }

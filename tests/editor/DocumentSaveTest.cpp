@@ -15,7 +15,7 @@
 #include "FixedClock.h"
 #include "Unprivileged.h"
 #include "XmlCheck.h"
-#include "bundle/ZoBundleKeys.h"
+#include "bundle/BundleKeys.h"
 #include "bundle/ZoZazuduzUzovoru.h"
 #include "editor/MyDocument.h"
 #include "editor/ResourceCatalog.h"
@@ -52,7 +52,7 @@ protected:
     // reserved keys.
     ArchiveDictionary savedBundleFiles(MyDocument& doc, const std::string& name = "out.ZoProf") {
         std::shared_ptr<EditorError> error;
-        const bool saved = doc.saveToPath(dir_.file(name), kZoKemProfileBundleType, &error);
+        const bool saved = doc.saveToPath(dir_.file(name), kProfileBundleType, &error);
         EXPECT_TRUE(saved) << describe(error);
         const auto files = ZoZazuduzUzovoru::dictionaryFromBundle(dir_.file(name));
         EXPECT_TRUE(files);
@@ -77,7 +77,7 @@ protected:
 // A window whose active field refuses to end editing.
 class StubbornWindow : public FakeWindow {
 public:
-    bool makeFirstResponder() override { return false; }
+    bool endEditing() override { return false; }
 };
 
 } // namespace
@@ -88,19 +88,19 @@ TEST_F(DocumentSave, ListenersHearOfTheFileAndTheSavedState) {
     std::vector<std::string> heard;
     MyDocument doc;
     const platform::Subscription listening = doc.addListener([&](C change) {
-        heard.push_back(change == C::FileName ? "file " + std::filesystem::path(doc.fileURL()).filename().string()
+        heard.push_back(change == C::FileName ? "file " + std::filesystem::path(doc.filePath()).filename().string()
                         : change == C::EditedState ? (doc.isDocumentEdited() ? "edited" : "saved")
                                                    : "profile");
     });
     nameIt(doc, "Spot");
     doc.undoManager()->endEventGroup();
     std::shared_ptr<EditorError> error;
-    ASSERT_TRUE(doc.saveToPath(dir_.file("a.ZoCtrl"), kZoKemRawProfileType, &error)) << describe(error);
-    ASSERT_TRUE(doc.saveToPath(dir_.file("a.ZoCtrl"), kZoKemRawProfileType, &error)) << describe(error);
+    ASSERT_TRUE(doc.saveToPath(dir_.file("a.ZoCtrl"), kRawProfileType, &error)) << describe(error);
+    ASSERT_TRUE(doc.saveToPath(dir_.file("a.ZoCtrl"), kRawProfileType, &error)) << describe(error);
     EXPECT_EQ(heard, (std::vector<std::string>{"edited", "file a.ZoCtrl", "saved"})) << "the same file again: nothing";
 
     heard.clear();
-    EXPECT_FALSE(doc.saveToPath(dir_.file("no/such/folder/b.ZoCtrl"), kZoKemRawProfileType, &error));
+    EXPECT_FALSE(doc.saveToPath(dir_.file("no/such/folder/b.ZoCtrl"), kRawProfileType, &error));
     EXPECT_TRUE(heard.empty()) << "a failed save changes nothing";
 
     MyDocument opened;
@@ -198,7 +198,7 @@ TEST_F(DocumentSave, RawXmlIsTheModelsOwnOrTheMerge) {
     ASSERT_TRUE(edit.opened);
     edit.doc.profile()->setShort_name(Text("Aura2"));
     std::shared_ptr<EditorError> error;
-    const auto merged = edit.doc.dataOfType(kZoKemRawProfileType, &error);
+    const auto merged = edit.doc.dataOfType(kRawProfileType, &error);
     ASSERT_TRUE(merged) << describe(error);
     const std::string mergedXml(merged->begin(), merged->end());
     EXPECT_EQ(mergedXml, ProfileMerge::mergeEdits(edit.doc.profile(), readText(sample)).xml);
@@ -209,7 +209,7 @@ TEST_F(DocumentSave, RawXmlIsTheModelsOwnOrTheMerge) {
 
     OpenedDocument fresh(sample, 1);
     ASSERT_TRUE(fresh.opened);
-    const auto own = fresh.doc.dataOfType(kZoKemRawProfileType, &error);
+    const auto own = fresh.doc.dataOfType(kRawProfileType, &error);
     ASSERT_TRUE(own) << describe(error);
     EXPECT_EQ(std::string(own->begin(), own->end()), fresh.doc.profile()->toXML(0));
     EXPECT_NE(std::string(own->begin(), own->end()).find("profile_type=\"Basic Profile\""), std::string::npos);
@@ -310,7 +310,7 @@ TEST_F(DocumentSave, TheXmlNameOfABinaryProfileComesFromItsIdentity) {
         {"A/B", "..", "", "A-B - ...ZoCtrl"},
     };
     for (const Case& c : cases) {
-        ZoKemBinaryProfileDictionary d;
+        BinaryProfileContents d;
         d.manufacturer = Text(c.manufacturer);
         d.fixtureName = Text(c.name);
         d.option = Text(c.option);
@@ -364,7 +364,7 @@ TEST_F(DocumentSave, ASavedBundleReadsBackEverywhere) {
     OpenedDocument o(samplePath("StudioSpot.ZoCtrl"));
     ASSERT_TRUE(o.opened);
     std::shared_ptr<EditorError> error;
-    ASSERT_TRUE(o.doc.saveToPath(dir_.file("Studio Spot.ZoProf"), kZoKemProfileBundleType, &error))
+    ASSERT_TRUE(o.doc.saveToPath(dir_.file("Studio Spot.ZoProf"), kProfileBundleType, &error))
         << describe(error);
 
     const auto r = oracle::runPython(dir_, std::string(oracle::kKeyedArchivePython) + oracle::kBundlePython + R"PY(
@@ -397,7 +397,7 @@ TEST_F(DocumentSave, AFailedSaveLeavesTheFileUntouched) {
     {
         MyDocument doc;
         std::shared_ptr<EditorError> error;
-        EXPECT_FALSE(doc.saveToPath(target, kZoKemProfileBundleType, &error));
+        EXPECT_FALSE(doc.saveToPath(target, kProfileBundleType, &error));
         ASSERT_TRUE(error);
         EXPECT_TRUE(std::dynamic_pointer_cast<ZoKemValidationError>(error));
     }
@@ -407,11 +407,11 @@ TEST_F(DocumentSave, AFailedSaveLeavesTheFileUntouched) {
         oracle::writeFile(dir_.file("cut.ZoCtrl"), xml.substr(0, xml.find("<representations>")));
         OpenedDocument o(dir_.file("cut.ZoCtrl"), 0);
         ASSERT_TRUE(o.opened);
-        for (const char* type : {kZoKemRawProfileType, kZoKemProfileBundleType}) {
+        for (const char* type : {kRawProfileType, kProfileBundleType}) {
             std::shared_ptr<EditorError> error;
             EXPECT_FALSE(o.doc.saveToPath(target, type, &error)) << type;
             ASSERT_TRUE(error) << type;
-            EXPECT_EQ(error->code(), kZoKemMergeError);
+            EXPECT_EQ(error->code(), kMergeError);
             EXPECT_NE(error->localizedDescription().find("could not be merged"), std::string::npos);
         }
         EXPECT_EQ(readText(dir_.file("cut.ZoCtrl")), xml.substr(0, xml.find("<representations>")));
@@ -421,21 +421,21 @@ TEST_F(DocumentSave, AFailedSaveLeavesTheFileUntouched) {
         MyDocument doc;
         nameIt(doc, "Spot \xff");
         std::shared_ptr<EditorError> error;
-        EXPECT_FALSE(doc.saveToPath(target, kZoKemProfileBundleType, &error));
+        EXPECT_FALSE(doc.saveToPath(target, kProfileBundleType, &error));
         ASSERT_TRUE(error);
-        EXPECT_EQ(error->code(), kZoKemBundleWriteError);
+        EXPECT_EQ(error->code(), kBundleWriteError);
     }
     // The write: a folder that does not exist.
     {
         MyDocument doc;
         nameIt(doc, "Spot");
         std::shared_ptr<EditorError> error;
-        EXPECT_FALSE(doc.saveToPath(dir_.file("no/such/folder.ZoProf"), kZoKemProfileBundleType, &error));
+        EXPECT_FALSE(doc.saveToPath(dir_.file("no/such/folder.ZoProf"), kProfileBundleType, &error));
         ASSERT_TRUE(error);
-        EXPECT_EQ(error->code(), kZoKemFileWriteError);
+        EXPECT_EQ(error->code(), kFileWriteError);
         EXPECT_NE(error->localizedDescription().find("No such file or directory"), std::string::npos)
             << error->localizedDescription();
-        EXPECT_TRUE(doc.fileURL().empty());
+        EXPECT_TRUE(doc.filePath().empty());
     }
     EXPECT_EQ(readText(target), "the old file");
 }
@@ -468,18 +468,18 @@ write(sys.argv[1] + '/p.ZoPBin', blob([lst(1, [text(27, 'Acme'), text(28, 'Spot'
         std::string description;
         std::vector<std::string> leftOut;  // as the log names them
     } cases[] = {
-        {"every file found", [](MyDocument&) {}, "found.ZoProf", kZoKemProfileBundleType, true, 0, "", {}},
+        {"every file found", [](MyDocument&) {}, "found.ZoProf", kProfileBundleType, true, 0, "", {}},
         {"an icon and a model found nowhere",
          [&](MyDocument& d) {
              missingIcon(d);
              d.profile()->info_3d()->setModel_3d_head(Text("Head.dwg"));
          },
-         "partial.ZoProf", kZoKemProfileBundleType, true, kZoKemSavedWithWarnings,
+         "partial.ZoProf", kProfileBundleType, true, kSavedWithWarnings,
          "\"partial.ZoProf\" was saved without some of the profile's files.",
          {"the patch icon \"Custom.svg" + nowhere, "the 3D model of the head \"Head.dwg" + nowhere}},
-        {"raw XML holds no other file", missingIcon, "raw.ZoCtrl", kZoKemRawProfileType, true, 0, "", {}},
-        {"a write that fails", missingIcon, "no/such/folder.ZoProf", kZoKemProfileBundleType, false,
-         kZoKemFileWriteError,
+        {"raw XML holds no other file", missingIcon, "raw.ZoCtrl", kRawProfileType, true, 0, "", {}},
+        {"a write that fails", missingIcon, "no/such/folder.ZoProf", kProfileBundleType, false,
+         kFileWriteError,
          "\"folder.ZoProf\" cannot be saved: ",
          {"the patch icon \"Custom.svg" + nowhere}},
         {"files that cannot be packed",
@@ -487,7 +487,7 @@ write(sys.argv[1] + '/p.ZoPBin', blob([lst(1, [text(27, 'Acme'), text(28, 'Spot'
              missingIcon(d);
              d.profile()->setName(Text("Spot \xff"));
          },
-         "unpacked.ZoProf", kZoKemProfileBundleType, false, kZoKemBundleWriteError,
+         "unpacked.ZoProf", kProfileBundleType, false, kBundleWriteError,
          "The profile cannot be saved as a bundle: the files cannot be packed: it cannot be archived: a text is not "
          "valid UTF-8 or holds a NUL character. The file on disk was not changed.",
          {"the patch icon \"Custom.svg" + nowhere}},
@@ -499,7 +499,7 @@ write(sys.argv[1] + '/p.ZoPBin', blob([lst(1, [text(27, 'Acme'), text(28, 'Spot'
              std::shared_ptr<EditorError> error;
              ASSERT_TRUE(d.readFromPath(dir_.file("p.ZoPBin"), chooser, alerts, &error));
          },
-         "fromBinary.ZoProf", kZoKemProfileBundleType, true, kZoKemSavedWithWarnings,
+         "fromBinary.ZoProf", kProfileBundleType, true, kSavedWithWarnings,
          "\"fromBinary.ZoProf\" was saved without some of the profile's files.",
          {"the icon file \"../../escape.svg\" of the binary profile names no place inside a bundle",
           "the configuration of the binary profile has no file name in its profile XML"}},
@@ -538,9 +538,9 @@ write(sys.argv[1] + '/p.ZoPBin', blob([lst(1, [text(27, 'Acme'), text(28, 'Spot'
     ASSERT_TRUE(doc.readFromPath(dir_.file("p.ZoPBin"), chooser, alerts, &error));
     auto intensity = doc.profile()->mappings()->intensityParam();
     intensity->setBits(Text(intensity->bits() == "16" ? "8" : "16"));
-    EXPECT_FALSE(doc.saveToPath(dir_.file("refused.ZoProf"), kZoKemProfileBundleType, &error));
+    EXPECT_FALSE(doc.saveToPath(dir_.file("refused.ZoProf"), kProfileBundleType, &error));
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->code(), kZoKemEditsNotKeptError);
+    EXPECT_EQ(error->code(), kEditsNotKeptError);
     const std::string detail = error->localizedRecoverySuggestion();
     EXPECT_NE(detail.find("\n• Intensity: bit depth " + intensity->bits().str()), std::string::npos) << detail;
     EXPECT_NE(detail.find("\n\nThe icon file \"../../escape.svg\" of the binary profile names no place inside a bundle."),
@@ -562,10 +562,10 @@ TEST_F(DocumentSave, SavingThroughALinkWritesItsFileAndAFileTheUserMayNotWriteIs
         ASSERT_TRUE(o.opened);
         o.doc.profile()->setName(Text("Stage Spot"));
         std::shared_ptr<EditorError> error;
-        ASSERT_TRUE(o.doc.saveToPath(o.doc.fileURL(), o.doc.fileType(), &error)) << describe(error);
+        ASSERT_TRUE(o.doc.saveToPath(o.doc.filePath(), o.doc.fileType(), &error)) << describe(error);
         EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir_.path() / "spot.ZoCtrl")));
         EXPECT_EQ(readText(real), o.doc.profile()->toXML(0));
-        EXPECT_EQ(o.doc.fileURL(), dir_.file("spot.ZoCtrl"));
+        EXPECT_EQ(o.doc.filePath(), dir_.file("spot.ZoCtrl"));
     }
 
     ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
@@ -577,12 +577,12 @@ TEST_F(DocumentSave, SavingThroughALinkWritesItsFileAndAFileTheUserMayNotWriteIs
         if (!o.opened) return "not opened";
         o.doc.profile()->setName(Text("Their Spot"));
         std::shared_ptr<EditorError> error;
-        if (o.doc.saveToPath(o.doc.fileURL(), o.doc.fileType(), &error)) return "saved";
+        if (o.doc.saveToPath(o.doc.filePath(), o.doc.fileType(), &error)) return "saved";
         std::string said;
         if (!error || error->localizedDescription() != "\"spot.ZoCtrl\" cannot be saved: you may not write " + real +
                                                           " (Permission denied). The file on disk was not changed.")
             said += "error: " + describe(error) + "; ";
-        if (o.doc.fileURL() != dir_.file("spot.ZoCtrl") || !(o.doc.profile()->name() == "Their Spot")) said += "document changed";
+        if (o.doc.filePath() != dir_.file("spot.ZoCtrl") || !(o.doc.profile()->name() == "Their Spot")) said += "document changed";
         return said;
     });
     if (!failed) GTEST_SKIP() << "this process cannot drop its privileges";
@@ -608,11 +608,11 @@ write(sys.argv[1] + '/spot.ZoPBin', blob([lst(1, [text(27, 'Basic Profile'), tex
         std::string path;
         const char* type;
         int openAs;
-    } cases[] = {{dir_.file("spot.ZoCtrl"), kZoKemRawProfileType, 0},
-                 {dir_.file("spot.ZoPBin"), kZoKemProfileBundleType, 0},
-                 {dir_.file("spot.ZoProf"), kZoKemProfileBundleType, 0},
-                 {aura, kZoKemRawProfileType, 0},
-                 {aura, kZoKemProfileBundleType, 0}};
+    } cases[] = {{dir_.file("spot.ZoCtrl"), kRawProfileType, 0},
+                 {dir_.file("spot.ZoPBin"), kProfileBundleType, 0},
+                 {dir_.file("spot.ZoProf"), kProfileBundleType, 0},
+                 {aura, kRawProfileType, 0},
+                 {aura, kProfileBundleType, 0}};
     int n = 0;
     for (const Case& c : cases) {
         // Each open draws the same identifiers (the new profile's own intensity encoder has one).
@@ -628,7 +628,7 @@ write(sys.argv[1] + '/spot.ZoPBin', blob([lst(1, [text(27, 'Basic Profile'), tex
         std::shared_ptr<EditorError> error;
         ASSERT_TRUE(o.doc.saveToPath(out, c.type, &error)) << c.path << ": " << describe(error);
         EXPECT_FALSE(o.doc.isDocumentEdited());
-        EXPECT_EQ(o.doc.fileURL(), out);
+        EXPECT_EQ(o.doc.filePath(), out);
 
         ids.emplace();
         OpenedDocument again(out, c.openAs, 0);

@@ -142,14 +142,14 @@ TEST(HeaderController, ASanctionedProfileShowsNoSegmentAndNoModes) {
     ZoKemHeaderController& h = w.header();
     EXPECT_EQ(w.intensity().intensity_mode(), "-1");
     EXPECT_EQ(w.intensity().control_mode(), "-1");
-    for (ZoKemSegmentedControl* c : {&h.intensityTypeControl(), &h.intensityAllControl(), &h.intensityLEDControl()})
+    for (SegmentsControl* c : {&h.intensityTypeControl(), &h.intensityAllControl(), &h.intensityLEDControl()})
         EXPECT_EQ(c->selectedSegment(), -1);
     EXPECT_FALSE(w.undoManager().canUndo());
 }
 
 TEST(HeaderController, NameFieldsEditTheProfileUndoably) {
     struct Case {
-        ZoKemTextField& (ZoKemHeaderController::*field)();
+        TextFieldControl& (ZoKemHeaderController::*field)();
         const Text& (ZoKemProfile::*held)() const;
         const char* undoTitle;
     };
@@ -162,7 +162,7 @@ TEST(HeaderController, NameFieldsEditTheProfileUndoably) {
         SCOPED_TRACE(c.undoTitle);
         HeaderWindow w;
         w.show();
-        ZoKemTextField& field = (w.header().*c.field)();
+        TextFieldControl& field = (w.header().*c.field)();
         const Text before = ((*w.doc.profile()).*c.held)();
         w.type(field, "Spot 1");
         EXPECT_EQ(((*w.doc.profile()).*c.held)(), "Spot 1");

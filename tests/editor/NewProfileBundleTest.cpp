@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "bundle/ZoBundleKeys.h"
+#include "bundle/BundleKeys.h"
 #include "bundle/ZoProfileXMLPeek.h"
 #include "bundle/ZoZazuduzUzovoru.h"
 #include "editor/MyDocument.h"

@@ -21,16 +21,16 @@ TEST(PanePainting, ExactlyTheOffendingFieldsArePaintedAndTypingTurnsThemBack) {
     ASSERT_NE(error, nullptr);
     w.doc.attemptRecoveryFromError(*error, 1);
 
-    std::vector<ZoKemTextField*> all = {&w.header().nameField(), &w.header().optionField(),
+    std::vector<TextFieldControl*> all = {&w.header().nameField(), &w.header().optionField(),
                                         &w.header().shortNameField(), &w.header().dmxField(),
                                         &w.side().shutterDMXTextField(), &w.side().shutterOpenTextField(),
                                         &w.side().shutterClosedTextField(), &w.side().footprintTextField()};
     for (std::size_t r = 0; r < 2; ++r)
-        for (ZoKemTextField* f : {&w.row(r).dmxField(), &w.row(r).homeField(), &w.row(r).topShortcutField(),
+        for (TextFieldControl* f : {&w.row(r).dmxField(), &w.row(r).homeField(), &w.row(r).topShortcutField(),
                                   &w.row(r).bottomShortcutField(), &w.row(r).labelField()})
             all.push_back(f);
-    const std::set<ZoKemTextField*> offending = {&w.header().nameField(), &w.row(1).dmxField(), &w.row(1).labelField()};
-    for (ZoKemTextField* f : all)
+    const std::set<TextFieldControl*> offending = {&w.header().nameField(), &w.row(1).dmxField(), &w.row(1).labelField()};
+    for (TextFieldControl* f : all)
         EXPECT_EQ(f->backgroundColor(),
                   offending.count(f) ? EditorColor::errorColor() : EditorColor::whiteColor())
             << f->name();

@@ -171,10 +171,10 @@ TEST(ParamController, RemovingNothingSelectedDoesNothing) {
 
 TEST(ParamController, AWindowThatWillNotEndEditingIsLogged) {
     struct StubbornWindow : FakeWindow {
-        bool makeFirstResponder() override { return false; }
+        bool endEditing() override { return false; }
     } stubborn;
     MyDocument doc;
-    ZoKemDocumentPanes panes;
+    DocumentPanes panes;
     doc.windowControllerDidLoadNib(panes.outlets(&stubborn, nullptr));
     platform::ScopedLogCapture log;
     panes.params().addParam();

@@ -36,23 +36,23 @@ struct RowWindow : PaneTestWindow {
 } // namespace
 
 TEST(ParamItemMenu, HoldsEveryTitleOfTheDefaultsTableUnderDisabledHeaders) {
-    const std::vector<ZoKemMenuItem> menu = ParamItem::createParamsMenu();
+    const std::vector<MenuItem> menu = ParamItem::createParamsMenu();
     ASSERT_EQ(menu.size(), 65u);
     std::set<std::string> entries, headers;
     int separators = 0;
-    for (const ZoKemMenuItem& item : menu) {
+    for (const MenuItem& item : menu) {
         switch (item.kind) {
-        case ZoKemMenuItem::Kind::Entry:
+        case MenuItem::Kind::Entry:
             EXPECT_TRUE(item.enabled);
             EXPECT_EQ(item.indentationLevel, 1);
             entries.insert(item.title);
             break;
-        case ZoKemMenuItem::Kind::Header:
+        case MenuItem::Kind::Header:
             EXPECT_FALSE(item.enabled);
             EXPECT_EQ(item.indentationLevel, 0);
             headers.insert(item.title);
             break;
-        case ZoKemMenuItem::Kind::Separator: ++separators; break;
+        case MenuItem::Kind::Separator: ++separators; break;
         }
     }
     std::set<std::string> titles;
@@ -61,10 +61,10 @@ TEST(ParamItemMenu, HoldsEveryTitleOfTheDefaultsTableUnderDisabledHeaders) {
     EXPECT_EQ(headers, (std::set<std::string>{"Parameter", "Focus", "Color", "Beam ", "Image", "Misc", "Framing"}));
     EXPECT_EQ(separators, 5);
 
-    ZoKemPopUpControl popUp;
+    PopUpControl popUp;
     popUp.setItems(menu);
     const int beam = popUp.indexOfItemWithTitle("Beam");
-    EXPECT_EQ(menu.at(static_cast<std::size_t>(beam)).kind, ZoKemMenuItem::Kind::Entry) << "never the header \"Beam \"";
+    EXPECT_EQ(menu.at(static_cast<std::size_t>(beam)).kind, MenuItem::Kind::Entry) << "never the header \"Beam \"";
     EXPECT_EQ(ParamItem::menuItemTitleForParamName(Text("Shutter")), "Strobe");
     EXPECT_TRUE(ParamItem::menuItemTitleForParamName(Text("Strobe")).isNull()) << "names, not titles";
 }
@@ -398,7 +398,7 @@ TEST(ParamItemFields, TypedValuesGoThroughTheParametersValidation) {
         w.show();
         ParamItem& row = w.row(0);
         const std::string f = c.field;
-        ZoKemTextField& field = f == "dmx"      ? row.dmxField()
+        TextFieldControl& field = f == "dmx"      ? row.dmxField()
                                 : f == "home"   ? row.homeField()
                                 : f == "top"    ? row.topShortcutField()
                                 : f == "bottom" ? row.bottomShortcutField()
@@ -443,8 +443,8 @@ TEST(ParamItemFields, ControlsFollowTheModelKeyByKey) {
     w.show();
     ParamItem& row = w.row(0);
     std::vector<std::string> changes;
-    row.dmxField().addObserver([&](ZoKemControlChange) { changes.push_back("dmx"); });
-    row.labelField().addObserver([&](ZoKemControlChange) { changes.push_back("label"); });
+    row.dmxField().addObserver([&](ControlChange) { changes.push_back("dmx"); });
+    row.labelField().addObserver([&](ControlChange) { changes.push_back("label"); });
     w.type(row.labelField(), "Swing");
     changes.clear();
     w.undo();

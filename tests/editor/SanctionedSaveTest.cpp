@@ -202,7 +202,7 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
         {"the completion's tilt, moved by the user", panOnly,
          [](MyDocument& d) {
              std::shared_ptr<EditorError> first;
-             ASSERT_TRUE(d.dataOfType(kZoKemRawProfileType, &first)) << first->localizedRecoverySuggestion();
+             ASSERT_TRUE(d.dataOfType(kRawProfileType, &first)) << first->localizedRecoverySuggestion();
              param(d, "Tilt")->setDmx_channel(Text("3"));
          },
          {"Tilt: added (DMX channel 3)"}},
@@ -219,26 +219,26 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
         const bool edited = o.doc.isDocumentEdited();
 
         std::shared_ptr<EditorError> error;
-        const bool saved = o.doc.saveToPath(path, kZoKemRawProfileType, &error);
+        const bool saved = o.doc.saveToPath(path, kRawProfileType, &error);
         if (c.notKept.empty()) {
             ASSERT_TRUE(saved) << (error ? error->localizedRecoverySuggestion() : "");
             // Exactly the merge's bytes, as every such save wrote them.
             EXPECT_EQ(readText(path), ProfileMerge::mergeEdits(o.doc.profile(), opened).xml);
             EXPECT_FALSE(o.doc.isDocumentEdited());
             // Saving again, as the user may, is no different.
-            EXPECT_TRUE(o.doc.saveToPath(path, kZoKemRawProfileType, &error));
+            EXPECT_TRUE(o.doc.saveToPath(path, kRawProfileType, &error));
             continue;
         }
         ASSERT_FALSE(saved);
         ASSERT_TRUE(error);
-        EXPECT_EQ(error->code(), kZoKemEditsNotKeptError);
+        EXPECT_EQ(error->code(), kEditsNotKeptError);
         EXPECT_EQ(error->localizedDescription(), "The profile cannot be saved: its file cannot keep some of your edits.");
         EXPECT_EQ(listedEdits(*error), c.notKept);
         EXPECT_NE(error->localizedRecoverySuggestion().find("\"New Profile\" keeps them"), std::string::npos);
         EXPECT_NE(error->localizedRecoverySuggestion().find("save it with Save As"), std::string::npos);
         EXPECT_EQ(readText(path), opened) << "nothing written";
         EXPECT_EQ(o.doc.isDocumentEdited(), edited);
-        EXPECT_EQ(o.doc.fileURL(), path);
+        EXPECT_EQ(o.doc.filePath(), path);
     }
 }
 
@@ -256,15 +256,15 @@ TEST_F(SanctionedSave, ABundleSaveIsCheckedAsAnXmlSave) {
 
     param(edit.doc, "Tilt")->setDmx_channel(Text("15"));
     std::shared_ptr<EditorError> error;
-    EXPECT_FALSE(edit.doc.saveToPath(dir_.file("out.ZoProf"), kZoKemProfileBundleType, &error));
+    EXPECT_FALSE(edit.doc.saveToPath(dir_.file("out.ZoProf"), kProfileBundleType, &error));
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->code(), kZoKemEditsNotKeptError);
+    EXPECT_EQ(error->code(), kEditsNotKeptError);
     EXPECT_EQ(listedEdits(*error), std::vector<std::string>{"Tilt: DMX channel 15"});
     EXPECT_FALSE(std::filesystem::exists(dir_.file("out.ZoProf")));
 
     param(edit.doc, "Tilt")->setDmx_channel(Text("5"));
     param(edit.doc, "Tilt")->setShort_label(Text("TLT"));
-    ASSERT_TRUE(edit.doc.saveToPath(dir_.file("out.ZoProf"), kZoKemProfileBundleType, &error))
+    ASSERT_TRUE(edit.doc.saveToPath(dir_.file("out.ZoProf"), kProfileBundleType, &error))
         << error->localizedRecoverySuggestion();
     const auto files = ZoZazuduzUzovoru::dictionaryFromBundle(dir_.file("out.ZoProf"));
     ASSERT_TRUE(files);

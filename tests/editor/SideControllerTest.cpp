@@ -175,7 +175,7 @@ TEST(SideShutter, AChannelWithoutParameterAsksWhatToDo) {
         EXPECT_EQ(w.shutter(), "3:o:O") << "nothing changes before the answer";
 
         bool focused = false;
-        side.shutterDMXTextField().addObserver([&](ZoKemControlChange c) { focused |= c == ZoKemControlChange::Focus; });
+        side.shutterDMXTextField().addObserver([&](ControlChange c) { focused |= c == ControlChange::Focus; });
         w.window.presenter.answerSheet(answer);
         w.endEvent();
         EXPECT_EQ(side.shutterDMXTextField().stringValue(), "9");
@@ -216,12 +216,12 @@ TEST(SideMacros, AddedStepsAndDelaysGoLastAndUndo) {
     EXPECT_EQ(step->channel(), "1");
     EXPECT_EQ(step->param_name(), "Pan");
     EXPECT_EQ(w.undoTitle(), "Undo Add Douse Macro Object");
-    ZoKemMacroTable& table = side.table(Macro::Douse);
+    MacroTable& table = side.table(Macro::Douse);
     ASSERT_EQ(table.numberOfRows(), 2u);
-    EXPECT_EQ(table.cell(ZoKemMacroTable::kAction, 0)->stringValue(), "event");
-    EXPECT_EQ(table.cell(ZoKemMacroTable::kValue, 1)->stringValue(), "0s");
+    EXPECT_EQ(table.cell(MacroTable::kAction, 0)->stringValue(), "event");
+    EXPECT_EQ(table.cell(MacroTable::kValue, 1)->stringValue(), "0s");
     EXPECT_EQ(table.toolTipForRow(1), "Wait a number of seconds before proceeding");
-    EXPECT_FALSE(table.cell(ZoKemMacroTable::kChannel, 1)->isEnabled()) << "a delay has no channel";
+    EXPECT_FALSE(table.cell(MacroTable::kChannel, 1)->isEnabled()) << "a delay has no channel";
 
     w.act([&] { side.addStartAction(); });
     auto* free = dynamic_cast<ZoKemStep*>(w.doc.profile()->control_macros()->strikeMacro()->macroObjects()[0].get());
@@ -247,26 +247,26 @@ TEST(SideMacros, CellsEditThroughTheirValidation) {
     ZoKemSideController& side = w.side();
     w.act([&] { side.addDouseAction(); });
     w.act([&] { side.addDouseDelay(); });
-    ZoKemMacroTable& table = side.table(Macro::Douse);
-    w.type(*table.cell(ZoKemMacroTable::kValue, 0), "12.9");
+    MacroTable& table = side.table(Macro::Douse);
+    w.type(*table.cell(MacroTable::kValue, 0), "12.9");
     EXPECT_EQ(w.douseValues()[0], "12");
     EXPECT_EQ(w.undoTitle(), "Undo Change Macro Value");
-    w.type(*table.cell(ZoKemMacroTable::kValue, 0), "70000");
+    w.type(*table.cell(MacroTable::kValue, 0), "70000");
     EXPECT_EQ(w.douseValues()[0], "12");
-    EXPECT_EQ(table.cell(ZoKemMacroTable::kValue, 0)->stringValue(), "12");
-    w.type(*table.cell(ZoKemMacroTable::kChannel, 0), "4");
+    EXPECT_EQ(table.cell(MacroTable::kValue, 0)->stringValue(), "12");
+    w.type(*table.cell(MacroTable::kChannel, 0), "4");
     auto* step = dynamic_cast<ZoKemStep*>(w.douse().macroObjects()[0].get());
     EXPECT_EQ(step->param_name(), "Zoom");
     EXPECT_EQ(w.undoTitle(), "Undo Change Macro Channel");
-    w.type(*table.cell(ZoKemMacroTable::kChannel, 0), "513");
+    w.type(*table.cell(MacroTable::kChannel, 0), "513");
     EXPECT_EQ(step->channel(), "4");
-    w.type(*table.cell(ZoKemMacroTable::kValue, 1), "60s");
+    w.type(*table.cell(MacroTable::kValue, 1), "60s");
     EXPECT_EQ(w.douseValues()[1], "60s");
-    w.type(*table.cell(ZoKemMacroTable::kValue, 1), "61");
-    EXPECT_EQ(table.cell(ZoKemMacroTable::kValue, 1)->stringValue(), "60s");
+    w.type(*table.cell(MacroTable::kValue, 1), "61");
+    EXPECT_EQ(table.cell(MacroTable::kValue, 1)->stringValue(), "60s");
     w.undo();
     EXPECT_EQ(w.douseValues()[1], "0s");
-    EXPECT_EQ(table.cell(ZoKemMacroTable::kValue, 1)->stringValue(), "0s");
+    EXPECT_EQ(table.cell(MacroTable::kValue, 1)->stringValue(), "0s");
 }
 
 TEST(SideMacros, RemovingTakesExactlyOneSelectedRowAndUndoPutsItBack) {
@@ -274,7 +274,7 @@ TEST(SideMacros, RemovingTakesExactlyOneSelectedRowAndUndoPutsItBack) {
     w.show();
     ZoKemSideController& side = w.side();
     for (int i = 0; i < 3; ++i) w.act([&] { side.addDouseDelay(); });
-    ZoKemMacroTable& table = side.table(Macro::Douse);
+    MacroTable& table = side.table(Macro::Douse);
     const auto middle = w.douse().macroObjects()[1];
     table.userClickedRow(0, false);
     table.userClickedRow(1, true);
@@ -323,14 +323,14 @@ TEST(SideMacros, DraggingMovesARowAboveTheDropRowUndoably) {
         for (const char* s : {"1", "2", "3", "4"}) addDelay(*w.doc.profile(), w.douse(), s);
         w.undoManager().removeAllActions();
         w.panes.syncFromModel();
-        const ZoKemDragPayload drag = side.tableWriteRows(Macro::Douse, {c.source});
+        const DragPayload drag = side.tableWriteRows(Macro::Douse, {c.source});
         EXPECT_EQ(drag.type, kemFixtureControlDataType);
         ASSERT_TRUE(side.validateDrop(Macro::Douse, drag, c.drop));
         bool accepted = false;
         w.act([&] { accepted = side.acceptDrop(Macro::Douse, drag, c.drop); });
         EXPECT_TRUE(accepted);
         EXPECT_EQ(w.douseValues(), c.order);
-        EXPECT_EQ(side.table(Macro::Douse).cell(ZoKemMacroTable::kValue, 0)->stringValue().str(), c.order[0]);
+        EXPECT_EQ(side.table(Macro::Douse).cell(MacroTable::kValue, 0)->stringValue().str(), c.order[0]);
         if (c.source == c.drop) {
             EXPECT_FALSE(w.undoManager().canUndo());
             continue;
@@ -349,10 +349,10 @@ TEST(SideMacros, DropsFromAnywhereElseAreRefused) {
     for (const char* s : {"1", "2"}) addDelay(*w.doc.profile(), w.douse(), s);
     addDelay(*w.doc.profile(), *w.doc.profile()->control_macros()->strikeMacro(), "9");
     w.panes.syncFromModel();
-    ZoKemDocumentPanes otherWindow;
-    const ZoKemDragPayload own = side.tableWriteRows(Macro::Douse, {1});
+    DocumentPanes otherWindow;
+    const DragPayload own = side.tableWriteRows(Macro::Douse, {1});
     const std::string token = side.table(Macro::Douse).dragToken();
-    const ZoKemDragPayload refused[] = {
+    const DragPayload refused[] = {
         side.tableWriteRows(Macro::Start, {0}),                        // another table of the window
         otherWindow.side().tableWriteRows(Macro::Douse, {0}),         // the same table of another window
         {"public.text", own.data},                                     // another type
@@ -363,7 +363,7 @@ TEST(SideMacros, DropsFromAnywhereElseAreRefused) {
         {kemFixtureControlDataType, std::string("bplist00\0\x01", 10)},  // an archive
         {kemFixtureControlDataType, ""},
     };
-    for (const ZoKemDragPayload& p : refused) {
+    for (const DragPayload& p : refused) {
         EXPECT_FALSE(side.validateDrop(Macro::Douse, p, 0)) << p.data;
         EXPECT_FALSE(side.acceptDrop(Macro::Douse, p, 0)) << p.data;
     }
@@ -382,17 +382,17 @@ TEST(SideMacros, ValidationPaintsOffendingCellsAndTheNextPassStartsWhite) {
     ZoKemSideController& side = w.side();
     w.act([&] { side.addDouseAction(); });
     w.act([&] { side.addDouseAction(); });
-    ZoKemMacroTable& table = side.table(Macro::Douse);
-    w.type(*table.cell(ZoKemMacroTable::kChannel, 0), "9");
-    w.type(*table.cell(ZoKemMacroTable::kChannel, 1), "2");
+    MacroTable& table = side.table(Macro::Douse);
+    w.type(*table.cell(MacroTable::kChannel, 0), "9");
+    w.type(*table.cell(MacroTable::kChannel, 1), "2");
 
     auto error = w.doc.preSaveValidations();
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->messages(), std::vector<std::string>{"Parameter not defined for channel 9 in Lamp Douse macro"});
     w.doc.attemptRecoveryFromError(*error, 0);
-    const auto cell0 = table.cell(ZoKemMacroTable::kChannel, 0);
+    const auto cell0 = table.cell(MacroTable::kChannel, 0);
     EXPECT_EQ(cell0->backgroundColor(), EditorColor::errorColor());
-    EXPECT_EQ(table.cell(ZoKemMacroTable::kChannel, 1)->backgroundColor(), EditorColor::whiteColor());
+    EXPECT_EQ(table.cell(MacroTable::kChannel, 1)->backgroundColor(), EditorColor::whiteColor());
 
     // Fixed in the model (not by typing into the cell): the next pass finds nothing to paint.
     auto* step = dynamic_cast<ZoKemStep*>(w.douse().macroObjects()[0].get());

@@ -6,9 +6,9 @@
 #include "EditorFakes.h"
 #include "editor/MyDocument.h"
 #include "editor/ProfileValidation.h"
-#include "model/ZoKemDmxBookkeeping.h"
+#include "model/DmxBookkeeping.h"
 #include "model/ZoKemControlMacros.h"
-#include "model/ZoKemError.h"
+#include "model/ModelError.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemLinearRange.h"
 #include "model/ZoKemMacroValue.h"
@@ -401,8 +401,8 @@ TEST(ValidationPass, EachRuleGivesItsMessageAndFieldWithoutPanes) {
         c.build(doc);
         if (c.footprintByHand) mappingOf(doc).setNumber_of_dmx_channels(Text(c.footprintByHand));
         // The highest used channel counts the parameters that a loaded parameter pane shows.
-        const ZoKemDmxBookkeeping::ParamList shown = mappingOf(doc).params();
-        const ZoKemDmxBookkeeping dmx(profileOf(doc), &shown);
+        const DmxBookkeeping::ParamList shown = mappingOf(doc).params();
+        const DmxBookkeeping dmx(profileOf(doc), &shown);
         const ValidationInput input{dmx, doc.newFromTemplate(), Text(c.typedShutterChannel ? c.typedShutterChannel : ""),
                                     c.footprintByHand != nullptr};
 
@@ -424,7 +424,7 @@ TEST(ValidationPass, LeavesMacroStepNamesToTheDocument) {
     auto zoom = param(doc, "2", "8", "Zoom", "Zm");
     auto step = addStep(profileOf(doc), *macrosOf(doc).resetMacro(), "2");
     zoom->setParam_name(Text("Iris"));
-    const ZoKemDmxBookkeeping dmx(profileOf(doc));
+    const DmxBookkeeping dmx(profileOf(doc));
     EXPECT_TRUE(validationFindings(profileOf(doc), ValidationInput{dmx}).empty());
     EXPECT_EQ(step->param_name(), "Zoom");
     nameMacroStepsAfterTheirParameters(profileOf(doc), dmx);
@@ -477,7 +477,7 @@ TEST(Validation, ManyBrokenRulesAreAllReportedInOrder) {
     EXPECT_EQ(fieldNames(error->fields()), fields);
 
     // The error as the validation builds it.
-    EXPECT_EQ(error->domain(), kZoKemCocoaErrorDomain);
+    EXPECT_EQ(error->domain(), kCocoaErrorDomain);
     EXPECT_EQ(error->code(), 21);
     EXPECT_EQ(error->localizedDescription(), "ERROR");
     EXPECT_EQ(error->localizedFailureReason(), "DMX Shutter FAIL!");
@@ -580,7 +580,7 @@ TEST_F(Painting, WillPresentErrorReplacesOnlyTheValidationError) {
     const auto presented = doc.willPresentError(error);
     ASSERT_NE(presented, nullptr);
     EXPECT_EQ(dynamic_cast<ZoKemValidationError*>(presented.get()), nullptr) << "a plain error";
-    EXPECT_EQ(presented->domain(), kZoKemCocoaErrorDomain);
+    EXPECT_EQ(presented->domain(), kCocoaErrorDomain);
     EXPECT_EQ(presented->code(), 21);
     EXPECT_EQ(presented->localizedDescription(), "Cannot save the file. \n");
     EXPECT_EQ(presented->localizedRecoveryOptions(), (std::vector<std::string>{"Cancel", "Ok"}));
@@ -589,7 +589,7 @@ TEST_F(Painting, WillPresentErrorReplacesOnlyTheValidationError) {
     EXPECT_EQ(presented->userInfo().errorArray, error->messages());
     EXPECT_EQ(presented->userInfo().textFieldArray, error->fields());
 
-    auto otherCode = std::make_shared<EditorError>(kZoKemCocoaErrorDomain, 22);
+    auto otherCode = std::make_shared<EditorError>(kCocoaErrorDomain, 22);
     EXPECT_EQ(doc.willPresentError(otherCode), otherCode);
     auto otherDomain = std::make_shared<EditorError>("SomeDomain", 21);
     EXPECT_EQ(doc.willPresentError(otherDomain), otherDomain);

@@ -59,7 +59,7 @@ TEST(ModelRecordRender, CallsOfEveryKey) {
         {"25 light model", Writer().data(25, Data().u32(0x0B52).s32(1)).bytes(), {"glLightModeli(0xB52, 1)"}},
         {"26 enable", Writer().u32(26, 0x0B44).bytes(), {"glEnable(0xB44)"}},
         {"27 disable", Writer().u32(27, 0x0B50).bytes(), {"glDisable(0xB50)"}},
-        {"a colour record without data draws nothing", Writer().raw(13, ZoCDescType::kFloat32Vector, {}).u32(26, 1).bytes(),
+        {"a colour record without data draws nothing", Writer().raw(13, DescType::kFloat32Vector, {}).u32(26, 1).bytes(),
          {"glEnable(0x1)"}},
     };
     for (const Case& c : cases) {

@@ -14,7 +14,7 @@
 #include "app/TindraApplication.h"
 #include "app/TindraDocument.h"
 #include "editor/ResourceCatalog.h"
-#include "editor/ZoKemDocumentFiles.h"
+#include "editor/DocumentFiles.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     std::printf("pictures: %s\n", applicationImage("Spot3D").isNull() ? "missing" : "loaded");
 
     std::shared_ptr<EditorError> outcome;
-    const bool saved = document->document().saveToPath(argv[2], kZoKemProfileBundleType, &outcome);
+    const bool saved = document->document().saveToPath(argv[2], kProfileBundleType, &outcome);
     std::printf("%s\n", saved ? "saved" : "not saved");
     if (outcome)
         std::printf("%s\n%s\n", outcome->localizedDescription().c_str(), outcome->localizedRecoverySuggestion().c_str());

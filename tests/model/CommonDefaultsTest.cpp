@@ -9,7 +9,7 @@ using platform::Text;
 
 namespace {
 
-const platform::Text* valueOf(const ZoKemParamDefaultsRow& row, const char* key) {
+const platform::Text* valueOf(const ParamDefaultsRow& row, const char* key) {
     const auto it = row.find(key);
     return it == row.end() ? nullptr : &it->second;
 }

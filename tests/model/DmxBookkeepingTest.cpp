@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeDocument.h"
-#include "model/ZoKemDmxBookkeeping.h"
+#include "model/DmxBookkeeping.h"
 #include "model/ZoKemEncoder.h"
 #include "model/ZoKemLinearRange.h"
 #include "model/ZoKemRepresentation.h"
@@ -23,7 +23,7 @@ struct WorkedExample : ::testing::Test {
         doc.undo.endEventGroup();
         doc.undo.removeAllActions();
     }
-    ZoKemDmxBookkeeping books() { return doc.bookkeeping(); }
+    DmxBookkeeping books() { return doc.bookkeeping(); }
 };
 
 } // namespace
@@ -32,7 +32,7 @@ TEST_F(WorkedExample, HighestChannelCountsTheSecondChannelOf16BitParameters) {
     EXPECT_EQ(books().maxDmxChannel(), 6);
     EXPECT_EQ(books().maxDmxChannelString(), "6");
     // Before the window is loaded the pane shows nothing: the intensity parameter alone.
-    ZoKemDmxBookkeeping noPane(*doc.profile);
+    DmxBookkeeping noPane(*doc.profile);
     EXPECT_EQ(noPane.maxDmxChannel(), 2);
 }
 
@@ -122,7 +122,7 @@ TEST_F(WorkedExample, IndexOfParamAndRows) {
     EXPECT_EQ(books().indexOfParam(*on5), 1u);
     EXPECT_EQ(books().indexOfParam(*doc.profile->mappings()->intensityParam()), 0u) << "not in the list";
 
-    std::vector<ZoKemParamRowInterface*> rows;
+    std::vector<ParamRowInterface*> rows;
     for (auto& r : doc.rows) rows.push_back(r.get());
     EXPECT_EQ(books().rowRepresentingParam(rows, *on5), doc.rowFor(on5));
     EXPECT_EQ(books().rowRepresentingParam(rows, *doc.profile->mappings()->intensityParam()), nullptr);
@@ -136,7 +136,7 @@ TEST(DmxBookkeeping, ParametersWithoutAChannelAreOnNoChannel) {
     auto intensity = doc.profile->mappings()->intensityParam();  // channel ""
     auto zero = doc.addParam("0", "16");
     auto none = doc.addParam(nullptr, "16");
-    ZoKemDmxBookkeeping books = doc.bookkeeping();
+    DmxBookkeeping books = doc.bookkeeping();
     for (Text t : {Text("0"), Text(""), Text(), Text("-1"), Text("abc")}) {
         EXPECT_EQ(books.getParamWithDMXChannel(t, false), nullptr) << t.orNull();
         EXPECT_EQ(books.getParamWithDMXChannel(t, true), nullptr) << t.orNull();
@@ -156,7 +156,7 @@ TEST(DmxBookkeeping, EncoderMatching) {
     auto intensity = doc.profile->mappings()->intensityParam();
     auto p = doc.addParam("2");
     p->createReferencedEncoder();
-    ZoKemDmxBookkeeping books = doc.bookkeeping();
+    DmxBookkeeping books = doc.bookkeeping();
 
     EXPECT_EQ(books.getEncoderMatchingParam(*p), p->encoder());
     EXPECT_EQ(books.getEncoderMatchingParam(*intensity), rep.encoders().front());

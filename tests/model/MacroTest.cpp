@@ -22,7 +22,7 @@ std::shared_ptr<ZoKemDelay> newDelay(FakeDocument& doc, const char* seconds) {
     return d;
 }
 
-void append(ZoKemMacroValue& macro, std::shared_ptr<ZoKemMacroObject> o) {
+void append(ZoKemMacroValue& macro, std::shared_ptr<MacroObject> o) {
     macro.insertObjectInMacroObjectsAtIndex(std::move(o), macro.countOfMacroObjects());
 }
 
@@ -83,8 +83,8 @@ TEST(Macro, RowInterface) {
     FakeDocument doc;
     auto s = newStep(doc, "3");
     auto d = newDelay(doc, "4");
-    ZoKemMacroObject& step = *s;
-    ZoKemMacroObject& delay = *d;
+    MacroObject& step = *s;
+    MacroObject& delay = *d;
     EXPECT_TRUE(step.isStep());
     EXPECT_FALSE(delay.isStep());
     EXPECT_EQ(step.action(), "event");

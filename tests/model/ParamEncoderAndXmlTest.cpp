@@ -5,7 +5,7 @@
 #include "FakeDocument.h"
 #include "model/ZoKemEncoder.h"
 #include "model/ZoKemEncoderDefault.h"
-#include "model/ZoKemIdentifier.h"
+#include "model/LinkIdentifier.h"
 #include "model/ZoKemLinearRange.h"
 #include "model/ZoKemRepresentation.h"
 #include "model/ZoKemShortcut.h"
@@ -29,7 +29,7 @@ bool hasIdentifierForm(const std::string& id) {
 TEST(ParamIdentifiers, FormAndAlphabet) {
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
-        std::string id = ZoKemIdentifier::newIdentifier(nullptr).str();
+        std::string id = LinkIdentifier::newIdentifier(nullptr).str();
         EXPECT_TRUE(hasIdentifierForm(id)) << id;
         seen.insert(id);
     }
@@ -37,8 +37,8 @@ TEST(ParamIdentifiers, FormAndAlphabet) {
 
     // Each character is the alphabet's entry at (random value mod 62).
     FixedRandomSource fixed({0, 25, 26, 51, 52, 61, 62, 63, 123, 124, 0xFFFFFFFFu, 7});
-    EXPECT_EQ(ZoKemIdentifier::newIdentifier(nullptr), "IGNORE_azAZ09ab9adh");
-    EXPECT_EQ(ZoKemIdentifier::genRandStringLength(0), "");
+    EXPECT_EQ(LinkIdentifier::newIdentifier(nullptr), "IGNORE_azAZ09ab9adh");
+    EXPECT_EQ(LinkIdentifier::genRandStringLength(0), "");
 }
 
 TEST(ParamIdentifiers, AnIdentifierInUseIsDrawnAgain) {
@@ -50,7 +50,7 @@ TEST(ParamIdentifiers, AnIdentifierInUseIsDrawnAgain) {
     EXPECT_EQ(mapping.intensityParam()->linear_range()->elementID(), "IGNORE_abcdefghijkl");
     EXPECT_EQ(mapping.shutterOpenShortcut()->elementID(), "IGNORE_mnopqrstuvwx");
     EXPECT_EQ(mapping.shutterClosedShortcut()->elementID(), "IGNORE_yzABCDEFGHIJ");
-    EXPECT_TRUE(ZoKemIdentifier::isUsedInProfile(*doc.profile, "IGNORE_mnopqrstuvwx"));
+    EXPECT_TRUE(LinkIdentifier::isUsedInProfile(*doc.profile, "IGNORE_mnopqrstuvwx"));
 
     auto p = doc.addParam("1");
     p->createReferencedEncoder();

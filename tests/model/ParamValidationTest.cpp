@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeDocument.h"
-#include "model/ZoKemError.h"
+#include "model/ModelError.h"
 #include "model/ZoKemLinearRange.h"
 #include "model/ZoKemShortcut.h"
 
@@ -95,7 +95,7 @@ TEST(ParamValidation, SixteenBitsOnChannel512IsRefused) {
     doc.loadWindow();
     auto p = doc.addParam("512", "8");
     Text v("16");
-    ZoKemError error;
+    ModelError error;
     EXPECT_FALSE(p->validateBits(v, &error));
     EXPECT_EQ(error.domain, "NSCocoaErrorDomain");
     EXPECT_EQ(error.code, 22);

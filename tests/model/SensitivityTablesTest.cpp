@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "model/ZoKemSensitivityTables.h"
+#include "model/SensitivityTables.h"
 
-using T = ZoKemSensitivityTables;
+using T = SensitivityTables;
 
 TEST(SensitivityTables, RowsOfBothTables) {
     const int xml16[] = {0, 295, 215, 168, 135, 110, 89, 71, 55, 42, 30};

@@ -15,7 +15,7 @@
 
 #include "FakeDocument.h"
 #include "editor/MyDocument.h"
-#include "editor/ZoKemPaneInterfaces.h"
+#include "editor/PaneInterfaces.h"
 #include "model/ZoKemDelay.h"
 #include "model/ZoKemMacroValue.h"
 #include "model/ZoKemMapping.h"
@@ -23,7 +23,7 @@
 #include "model/ZoKemProfile.h"
 #include "model/ZoKemStep.h"
 
-class FakeTextField : public ZoKemTextFieldInterface {
+class FakeTextField : public TextFieldInterface {
 public:
     explicit FakeTextField(std::string n) : name(std::move(n)) {}
     platform::Text stringValue() const override { return text; }
@@ -38,7 +38,7 @@ public:
 inline std::shared_ptr<FakeTextField> fakeField(const std::string& name) { return std::make_shared<FakeTextField>(name); }
 
 // The names of fields (a field that is not a FakeTextField reads "?").
-inline std::vector<std::string> fieldNames(const std::vector<ZoKemTextFieldRef>& fields) {
+inline std::vector<std::string> fieldNames(const std::vector<TextFieldRef>& fields) {
     std::vector<std::string> out;
     for (const auto& f : fields) {
         auto* fake = dynamic_cast<FakeTextField*>(f.get());
@@ -48,10 +48,10 @@ inline std::vector<std::string> fieldNames(const std::vector<ZoKemTextFieldRef>&
 }
 
 // A macro table: cells are made on first request and kept, named "<table>[row]" for column 1.
-class FakeMacroTable : public ZoKemMacroTableInterface {
+class FakeMacroTable : public MacroTableInterface {
 public:
     explicit FakeMacroTable(std::string n) : name(std::move(n)) {}
-    ZoKemTextFieldRef preparedCellAtColumn(int column, int row) override {
+    TextFieldRef preparedCellAtColumn(int column, int row) override {
         auto& cell = cells[{column, row}];
         if (!cell) {
             std::string cellName = name;
@@ -69,22 +69,22 @@ public:
 
 // The window: alerts and sheets go to a FakeAlertPresenter (sheets stay open until the test
 // answers them); ending field editing is counted.
-class FakeWindow : public ZoKemWindowInterface {
+class FakeWindow : public WindowInterface {
 public:
     void beginSheet(const platform::Alert& alert, std::function<void(int code)> onEnd) override {
         presenter.beginSheet(alert, std::move(onEnd));
     }
     int runModal(const platform::Alert& alert) override { return presenter.runModal(alert); }
-    bool makeFirstResponder() override {
-        ++firstResponderCalls;
+    bool endEditing() override {
+        ++endEditingCalls;
         return true;
     }
 
     FakeAlertPresenter presenter;
-    int firstResponderCalls = 0;
+    int endEditingCalls = 0;
 };
 
-class FakeAppDelegate : public ZoKemAppDelegateInterface {
+class FakeAppDelegate : public AppDelegateInterface {
 public:
     void setCurrentDocument(MyDocument* document) override {
         current = document;
@@ -96,7 +96,7 @@ public:
 
 // The header pane. Its intensity actions can be given behaviour (onSelectIntensityType,
 // onDeselectSegments), as the real pane changes the intensity parameter through its setters.
-class FakeHeaderPane : public ZoKemHeaderControllerInterface {
+class FakeHeaderPane : public HeaderControllerInterface {
 public:
     void setProfile(ZoKemProfile* p) override { profile = p; record("header.setProfile"); }
     void setMyDoc(MyDocument* d) override { doc = d; record("header.setMyDoc"); }
@@ -109,9 +109,9 @@ public:
         record("header.deselectSegments");
         if (onDeselectSegments) onDeselectSegments();
     }
-    ZoKemTextFieldRef nameTextField() const override { return name; }
-    ZoKemTextFieldRef shortNameTextField() const override { return shortName; }
-    ZoKemTextFieldRef dmxTextField() const override { return dmx; }
+    TextFieldRef nameTextField() const override { return name; }
+    TextFieldRef shortNameTextField() const override { return shortName; }
+    TextFieldRef dmxTextField() const override { return dmx; }
 
     void record(const std::string& s) {
         if (log) log->push_back(s);
@@ -126,7 +126,7 @@ public:
     std::vector<std::string>* log = nullptr;
 };
 
-class FakeSidePane : public ZoKemSideControllerInterface {
+class FakeSidePane : public SideControllerInterface {
 public:
     void setProfile(ZoKemProfile* p) override { profile = p; record("side.setProfile"); }
     void setMyDoc(MyDocument* d) override { doc = d; record("side.setMyDoc"); }
@@ -139,13 +139,13 @@ public:
     bool autoDmxOverride() const override { return autoOverride; }
     void layoutSideView() override { ++layouts; }
 
-    ZoKemTextFieldRef shutterDMXField() const override { return shutterDMX; }
-    ZoKemTextFieldRef shutterOpenValueField() const override { return shutterOpen; }
-    ZoKemTextFieldRef shutterClosedValueField() const override { return shutterClosed; }
-    ZoKemTextFieldRef dmxFootPrintTextField() const override { return footprint; }
-    ZoKemMacroTableInterface* douseTable() const override { return &douse; }
-    ZoKemMacroTableInterface* startTable() const override { return &start; }
-    ZoKemMacroTableInterface* resetTable() const override { return &reset; }
+    TextFieldRef shutterDMXField() const override { return shutterDMX; }
+    TextFieldRef shutterOpenValueField() const override { return shutterOpen; }
+    TextFieldRef shutterClosedValueField() const override { return shutterClosed; }
+    TextFieldRef dmxFootPrintTextField() const override { return footprint; }
+    MacroTableInterface* douseTable() const override { return &douse; }
+    MacroTableInterface* startTable() const override { return &start; }
+    MacroTableInterface* resetTable() const override { return &reset; }
 
     void record(const std::string& s) {
         if (log) log->push_back(s);
@@ -166,7 +166,7 @@ public:
 };
 
 // A row of the parameter pane, its fields named "<row>.<field>".
-class FakeParamItem : public ZoKemParamItemInterface {
+class FakeParamItem : public ParamItemInterface {
 public:
     FakeParamItem(std::shared_ptr<ZoKemParam> p, const std::string& n)
         : param(std::move(p)), name(n), dmx(fakeField(n + ".dmxTextField")), home(fakeField(n + ".homeTextField")),
@@ -186,11 +186,11 @@ public:
     void setSensitivityIndex(int index) override { log.push_back("setSensitivityIndex:" + std::to_string(index)); }
     void setSliderProperties() override { log.push_back("setSliderProperties"); }
 
-    ZoKemTextFieldRef dmxTextField() const override { return dmx; }
-    ZoKemTextFieldRef homeTextField() const override { return home; }
-    ZoKemTextFieldRef topShortcutValueTextField() const override { return top; }
-    ZoKemTextFieldRef bottomShortcutValueTextField() const override { return bottom; }
-    ZoKemTextFieldRef labelTextField() const override { return label; }
+    TextFieldRef dmxTextField() const override { return dmx; }
+    TextFieldRef homeTextField() const override { return home; }
+    TextFieldRef topShortcutValueTextField() const override { return top; }
+    TextFieldRef bottomShortcutValueTextField() const override { return bottom; }
+    TextFieldRef labelTextField() const override { return label; }
 
     std::vector<std::shared_ptr<FakeTextField>> allFields() const { return {dmx, home, top, bottom, label}; }
 
@@ -203,7 +203,7 @@ public:
 
 // The parameter pane: when it gets its profile it shows one row per parameter of the mapping,
 // named "row0", "row1", ... in list order; addItem shows one more.
-class FakeParamPane : public ZoKemParamControllerInterface {
+class FakeParamPane : public ParamControllerInterface {
 public:
     void setProfile(ZoKemProfile* p) override {
         profile = p;
@@ -220,8 +220,8 @@ public:
                          [](const auto& a, const auto& b) { return a->dmxChannelInt() < b->dmxChannelInt(); });
         return out;
     }
-    std::vector<ZoKemParamItemInterface*> paramItems() const override {
-        std::vector<ZoKemParamItemInterface*> out;
+    std::vector<ParamItemInterface*> paramItems() const override {
+        std::vector<ParamItemInterface*> out;
         for (const auto& i : items) out.push_back(i.get());
         return out;
     }

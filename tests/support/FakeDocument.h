@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "model/ZoKemDmxBookkeeping.h"
-#include "model/ZoKemDocumentInterface.h"
+#include "model/DmxBookkeeping.h"
+#include "model/DocumentInterface.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemMapping.h"
 #include "model/ZoKemParam.h"
@@ -21,7 +21,7 @@
 // parameter's values at that moment, so that tests can check that undo restored the value before
 // the refresh. changeMenuSelection applies the name last given to setMenuToParamName, as the
 // editor's row does.
-class FakeParamRow : public ZoKemParamRowInterface {
+class FakeParamRow : public ParamRowInterface {
 public:
     explicit FakeParamRow(std::shared_ptr<ZoKemParam> p) : param(std::move(p)) {}
 
@@ -51,7 +51,7 @@ public:
 };
 
 // A header pane for model tests: records its refreshes with the intensity modes seen then.
-class FakeHeader : public ZoKemHeaderInterface {
+class FakeHeader : public HeaderInterface {
 public:
     std::function<std::string()> state;  // what to record with each call (set by the test)
     void selectIntensityType() override { log.push_back("selectIntensityType" + (state ? ":" + state() : "")); }
@@ -91,7 +91,7 @@ public:
 // answers the DMX questions through the shared bookkeeping. Until loadWindow() it behaves as a
 // document whose window is not loaded: no panes, no rows, no window. After it, the parameter
 // pane shows the mapping's parameters, one fake row each (addRow for parameters added later).
-class FakeDocument : public ZoKemDocumentInterface {
+class FakeDocument : public DocumentInterface {
 public:
     explicit FakeDocument(std::shared_ptr<ZoKemProfile> p = nullptr) : profile(std::move(p)) {
         if (!profile) profile = ZoKemProfile::create();
@@ -115,8 +115,8 @@ public:
             if (r->param == p) return r.get();
         return nullptr;
     }
-    ZoKemDmxBookkeeping bookkeeping() {
-        return ZoKemDmxBookkeeping(*profile, windowLoaded ? &profile->mappings()->params() : nullptr);
+    DmxBookkeeping bookkeeping() {
+        return DmxBookkeeping(*profile, windowLoaded ? &profile->mappings()->params() : nullptr);
     }
 
     // Appends a parameter to the mapping on the channel and bit depth given, through the model's
@@ -172,15 +172,15 @@ public:
         ++calls;
         return bookkeeping().getEncoderMatchingParam(param);
     }
-    ZoKemParamRowInterface* getCollectionViewItemRepresentingParam(const ZoKemParam& param) override {
+    ParamRowInterface* getCollectionViewItemRepresentingParam(const ZoKemParam& param) override {
         ++calls;
         if (!windowLoaded) return nullptr;
-        std::vector<ZoKemParamRowInterface*> shown;
+        std::vector<ParamRowInterface*> shown;
         for (auto& r : rows) shown.push_back(r.get());
         return bookkeeping().rowRepresentingParam(shown, param);
     }
     platform::AlertPresenter* mainWindow() override { ++calls; return windowLoaded ? &window : nullptr; }
-    ZoKemHeaderInterface* headerController() override { ++calls; return windowLoaded ? &header : nullptr; }
+    HeaderInterface* headerController() override { ++calls; return windowLoaded ? &header : nullptr; }
 
     std::shared_ptr<ZoKemProfile> profile;
     platform::UndoManager undo;

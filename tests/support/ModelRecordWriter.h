@@ -53,13 +53,13 @@ public:
         w_->WriteDesc(key, type, data.data(), static_cast<std::uint32_t>(data.size()));
         return *this;
     }
-    Writer& data(std::uint16_t key, const Data& d) { return raw(key, ZoCDescType::kData, d.bytes); }
+    Writer& data(std::uint16_t key, const Data& d) { return raw(key, DescType::kData, d.bytes); }
 
     // 3D records.
     Writer& colour(float r, float g, float b, float a = 1.0f) {
-        return raw(13, ZoCDescType::kFloat32Vector, Data().floats({r, g, b, a}).bytes);
+        return raw(13, DescType::kFloat32Vector, Data().floats({r, g, b, a}).bytes);
     }
-    Writer& normal(float x, float y, float z) { return raw(15, ZoCDescType::kFloat32Vector, Data().floats({x, y, z}).bytes); }
+    Writer& normal(float x, float y, float z) { return raw(15, DescType::kFloat32Vector, Data().floats({x, y, z}).bytes); }
     // GL_V3F, stride 0, then the vertices (x, y, z each).
     Writer& vertexArray(std::initializer_list<float> xyz) {
         Data d;
@@ -137,7 +137,7 @@ private:
 // A list descriptor in the long form wrapped round the given level bytes (which end with their
 // own terminator), for nestings deeper than the writer allows.
 inline Bytes WrapInList(std::uint16_t key, const Bytes& level) {
-    Bytes out = {0xD0, ZoCDescType::kList, static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8)};
+    Bytes out = {0xD0, DescType::kList, static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8)};
     const auto length = static_cast<std::uint32_t>(level.size());
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
     out.insert(out.end(), level.begin(), level.end());

@@ -8,13 +8,13 @@
 
 #include "EditorFakes.h"
 #include "editor/MyDocument.h"
-#include "editor/ZoKemDocumentPanes.h"
+#include "editor/DocumentPanes.h"
 
 struct PaneTestWindow {
     MyDocument doc;
     FakeWindow window;
     FakeAppDelegate app;
-    ZoKemDocumentPanes panes;
+    DocumentPanes panes;
 
     // Loads the window: the document hands its profile to the panes.
     void load() { panes.load(doc, &window, &app); }
@@ -29,16 +29,16 @@ struct PaneTestWindow {
     void endEvent() { undoManager().endEventGroup(); }
 
     // The user types the text into the field and ends editing (Return).
-    void type(ZoKemTextField& field, const std::string& text) {
+    void type(TextFieldControl& field, const std::string& text) {
         field.userTyped(text);
         field.userEndedEditing(text);
         endEvent();
     }
-    void choose(ZoKemPopUpControl& popUp, const std::string& title) {
+    void choose(PopUpControl& popUp, const std::string& title) {
         popUp.userSelected(popUp.indexOfItemWithTitle(title));
         endEvent();
     }
-    void click(ZoKemSegmentedControl& control, int segment) {
+    void click(SegmentsControl& control, int segment) {
         control.userSelected(segment);
         endEvent();
     }
@@ -49,8 +49,8 @@ struct PaneTestWindow {
     }
 
     // The Edit menu.
-    std::string undoTitle() { return ZoKemDocumentPanes::undoMenuItemTitle(undoManager()); }
-    std::string redoTitle() { return ZoKemDocumentPanes::redoMenuItemTitle(undoManager()); }
+    std::string undoTitle() { return DocumentPanes::undoMenuItemTitle(undoManager()); }
+    std::string redoTitle() { return DocumentPanes::redoMenuItemTitle(undoManager()); }
     void undo() { panes.undo(undoManager()); }
     void redo() { panes.redo(undoManager()); }
 

@@ -52,7 +52,7 @@ bool OdDbEntity::setAttributes(OdGiSubEntityTraits* traits) const {
 
 OdResult OdDbBlockTableRecord::getGeomExtents(OdGeExtents3d& box) const {
     OdDbBlockWalk walk;
-    walk.budget = database() ? database()->visitBudget() : kZoDrawingVisitBudget;
+    walk.budget = database() ? database()->visitBudget() : kDrawingVisitBudget;
     OdGeExtents3d found;
     const OdGeMatrix3d identity;
     for (const OdDbEntityPtr& e : entities_) {

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/ZoLimits.h"
+#include "core/Limits.h"
 #include "dwg/kit/OdCmColor.h"
 #include "dwg/kit/OdError.h"
 #include "dwg/kit/OdGe.h"
@@ -235,7 +235,7 @@ private:
     std::vector<OdDbObjectId> layerOrder_;
     std::unordered_map<std::string, OdDbObjectId> layers_;
     std::unordered_map<std::string, OdDbObjectId> blocks_;
-    std::uint64_t visitBudget_ = kZoDrawingVisitBudget;
+    std::uint64_t visitBudget_ = kDrawingVisitBudget;
     std::uint64_t paperSpaceSkipped_ = 0;
 };
 

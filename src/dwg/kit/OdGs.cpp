@@ -101,7 +101,7 @@ void OdGsBaseVectorizeView::beginViewVectorization() {
     blocks_.clear();
     walk_ = OdDbBlockWalk();
     OdDbDatabase* db = context_ ? context_->database() : nullptr;
-    walk_.budget = db ? db->visitBudget() : kZoDrawingVisitBudget;
+    walk_.budget = db ? db->visitBudget() : kDrawingVisitBudget;
     budgetWarned_ = false;
 }
 

@@ -1,7 +1,0 @@
-#include "model/ZoKemMacroObject.h"
-
-platform::Text ZoKemMacroObject::integerPart(const platform::Text& value) {
-    const std::string& s = value.str();
-    const std::size_t dot = s.find('.');
-    return dot == std::string::npos ? value : platform::Text(s.substr(0, dot));
-}
