@@ -91,7 +91,7 @@ BindingLink* bind(QWidget* widget, Control& control, Show show) {
     unbindWidget(widget);
     auto* link = new BindingLink(widget, control, show);
     for (const ControlChange c : {ControlChange::Items, ControlChange::Range, ControlChange::Value,
-                                       ControlChange::Color, ControlChange::Enabled, ControlChange::Hidden})
+                                  ControlChange::Color, ControlChange::Enabled, ControlChange::Hidden})
         show(c);
     return link;
 }

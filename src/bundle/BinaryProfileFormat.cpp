@@ -31,7 +31,7 @@ std::vector<std::string> BinaryProfileFormat::identifierParts(std::string_view f
 }
 
 std::optional<std::string> BinaryProfileFormat::fileName(std::string_view manufacturer, std::string_view name,
-                                                     std::string_view option) {
+                                                         std::string_view option) {
     std::string joined;
     joined.append(manufacturer).append("-").append(name).append("-").append(option);
     joined.append(".").append(kExtension);

@@ -177,7 +177,8 @@ public:
     void setStandardOutput(std::function<void(std::string_view)> sink) { standardOutput_ = std::move(sink); }
 
     // ---- Import of bundles into binary profiles ---------------------------------------------
-    // (ZoZazuduzUzovoruImport.cpp, ZoZazuduzUzovoruBinaryProfile.cpp; the layout is in BinaryProfileFormat.h.)
+    // (ZoZazuduzUzovoruImport.cpp, ZoZazuduzUzovoruBinaryProfile.cpp; the layout is in
+    // BinaryProfileFormat.h.)
     //
     // The command-line "import" runs importProfileBundles(source folder, destination folder) on
     // a bundler with its options; its result gives the exit status. Everything the import skips

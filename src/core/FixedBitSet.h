@@ -47,7 +47,9 @@ public:
     friend Derived operator|(Derived a, const Derived& b) { return a |= b; }
     friend Derived operator^(Derived a, const Derived& b) { return a ^= b; }
     friend Derived operator-(Derived a, const Derived& b) { return a -= b; }
-    friend bool operator==(const FixedBitSet& a, const FixedBitSet& b) { return std::memcmp(a.words, b.words, sizeof a.words) == 0; }
+    friend bool operator==(const FixedBitSet& a, const FixedBitSet& b) {
+        return std::memcmp(a.words, b.words, sizeof a.words) == 0;
+    }
 
     // Moves every bit n places towards higher indices (bit b takes bit b - n).
     Derived& operator>>=(int n) { return shift(n); }

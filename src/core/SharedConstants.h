@@ -79,8 +79,8 @@ inline constexpr ParamMask kParam3dGroup = ParamMask::FromHex("00000000 00000000
 
 // Every parameter of the groups from intensity to framing (the 3D group is not one of them).
 inline constexpr ParamMask kParamAllUsed = kParamIntensityGroup | kParamFocusGroup | kParamColorGroup |
-                                             kParamBeam1Group | kParamBeam2Group | kParamGoboGroup |
-                                             kParamBeamPaletteGroup | kParamFramingGroup;
+                                           kParamBeam1Group | kParamBeam2Group | kParamGoboGroup |
+                                           kParamBeamPaletteGroup | kParamFramingGroup;
 
 inline constexpr ParamMask kFullFilter = ~ParamMask{};
 // Everything but bit 0x20 of byte 0 and the 3D group.
@@ -91,7 +91,7 @@ inline constexpr ParamMask kFFMiscMask = ParamMask::FromHex("00000000 00000000 0
 inline constexpr ParamMask kFFSpecialParamMask = kFFMspeedMask | kFFMiscMask;
 // The used parameters, the special ones, 0x08 of byte 15 and 0xC0 of byte 0.
 inline constexpr ParamMask kFFAllParms = kParamAllUsed | kFFSpecialParamMask | ParamMask::ByteMask(15, 0x08) |
-                                           ParamMask::ByteMask(0, 0xC0);
+                                         ParamMask::ByteMask(0, 0xC0);
 
 // The name of the media-profile file.
 inline const ZoStr255 Quen_MediaProfileFileName("Media Profiles");

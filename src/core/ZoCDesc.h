@@ -90,9 +90,9 @@ extern const std::int8_t kDescLayout[128];
 
 // Error bits of the sanity checks. Results up to 0xFFFF are warnings: a check goes on past
 // them; anything above stops it at once.
-inline constexpr std::uint32_t kDescErrEmptyStream = 0x1;        // stream: terminator only
+inline constexpr std::uint32_t kDescErrEmptyStream = 0x1;    // stream: terminator only
 inline constexpr std::uint32_t kDescErrKeyTooLarge = 0x2;
-inline constexpr std::uint32_t kDescErrTrailingBytes = 0x4;      // stream: > 4 bytes after it
+inline constexpr std::uint32_t kDescErrTrailingBytes = 0x4;  // stream: > 4 bytes after it
 inline constexpr std::uint32_t kDescErrBadType = 0x10000;
 inline constexpr std::uint32_t kDescErrHeaderTooLarge = 0x20000;
 inline constexpr std::uint32_t kDescErrBadVectorSize = 0x40000;
@@ -526,7 +526,7 @@ inline void ZoCDesc::Decode(const std::uint8_t* h) {
         if (!(flags & kDescTypedData)) length = 0;
     }
     const std::uint64_t key = (flags & kDescLongKey) ? DescBytes::Load16(h + 2, little)
-                                                        : static_cast<std::uint64_t>(flags & kDescShortKeyMask);
+                                                     : static_cast<std::uint64_t>(flags & kDescShortKeyMask);
     flags_ = flags;
     type_ = typeByte;
     key_ = static_cast<std::uint16_t>(key);

@@ -279,7 +279,8 @@ std::uint32_t ZoCDesc::Zo6SanityCheck(std::int64_t bytesLeft, std::uint32_t maxK
                                       std::ostream& out) const {
     // Never more room than the buffer holds.
     if (p_ && bytesLeft > static_cast<std::int64_t>(Available())) bytesLeft = static_cast<std::int64_t>(Available());
-    return OlderFormChecker(OlderFormChecker::Lists::AsItems, true, maxKey, dump, out).Descriptor(*this, bytesLeft, depth);
+    return OlderFormChecker(OlderFormChecker::Lists::AsItems, true, maxKey, dump, out)
+        .Descriptor(*this, bytesLeft, depth);
 }
 
 std::uint32_t ZoCDesc::Zo6SanityCheck(const void* data, std::uint64_t length, std::uint32_t maxKey, bool dump,
@@ -294,7 +295,8 @@ std::uint32_t ZoCDescStream::ConvertZo6DescStream(const void* data, std::uint64_
 std::uint32_t ZoCDescStream::ConvertZo6Desc(const ZoCDesc& desc, std::int64_t bytesLeft, std::uint32_t depth,
                                             std::ostream& out) {
     if (!desc.IsNullView() && bytesLeft > desc.GetEnd() - desc.GetPtr()) bytesLeft = desc.GetEnd() - desc.GetPtr();
-    return OlderFormChecker(OlderFormChecker::Lists::AsStreams, false, 0, false, out).Descriptor(desc, bytesLeft, depth);
+    return OlderFormChecker(OlderFormChecker::Lists::AsStreams, false, 0, false, out)
+        .Descriptor(desc, bytesLeft, depth);
 }
 
 // ---------------------------------------------------------------------------------------------

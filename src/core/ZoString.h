@@ -19,7 +19,7 @@ class ZoStr255;
 
 // Compares two byte ranges: below, at or above zero.
 using StringCompareFunction = std::int16_t (*)(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t lengthA,
-                                          std::uint8_t lengthB);
+                                              std::uint8_t lengthB);
 
 class ZoString {
 public:

@@ -92,7 +92,7 @@ void readFiles(const ZoCDesc& list, BinaryProfileContents& out) {
     if (list.IsList()) {
         for (ZoCDesc item = list.FirstItem(); !item.IsTerminator(); item = item.NextDesc(0)) {
             BinaryProfileFile file{fileText(item.KeyItem(kFilePathKey)), fileText(item.KeyItem(kFileKindKey)),
-                                        bytesOf(item.KeyItem(kFileBytesKey))};
+                                   bytesOf(item.KeyItem(kFileBytesKey))};
             // The files form a set: an exact repeat adds nothing.
             if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(std::move(file));
         }

@@ -41,7 +41,7 @@ struct BinaryProfileContents {
     std::optional<platform::TimePoint> modDate;            // 2
     std::optional<std::string> profileXML;                 // 4, uncompressed
     std::string profileXMLError;                           // why key 4 could not be read, if it could not
-    std::optional<std::vector<BinaryProfileFile>> files;  // 12, in file order, no two equal
+    std::optional<std::vector<BinaryProfileFile>> files;   // 12, in file order, no two equal
     std::optional<platform::ArchiveBytes> configuration;   // 18, from the configuration list (key 17)
     std::optional<std::vector<std::string>> legacyNames;   // 30
 

@@ -71,14 +71,14 @@ public:
 // can act on, naming the file and saying what is wrong with it.
 inline constexpr char kDocumentErrorDomain[] = "ZoKemDocumentErrorDomain";
 enum DocumentErrorCode : int {
-    kFileReadError = 1,        // the file cannot be read
-    kBundleReadError = 2,      // not a bundle, or a damaged one
-    kNoProfileError = 3,       // the bundle or binary profile holds no profile
-    kMergeError = 4,           // the edits cannot be merged onto the XML as opened
-    kBundleWriteError = 5,     // no bundle could be made of the profile's files
-    kFileWriteError = 6,       // the file cannot be written
-    kSavedWithWarnings = 7,    // saved, but files the profile names were left out of the bundle
-    kEditsNotKeptError = 8,    // the XML as opened cannot keep some of the user's edits
+    kFileReadError = 1,          // the file cannot be read
+    kBundleReadError = 2,        // not a bundle, or a damaged one
+    kNoProfileError = 3,         // the bundle or binary profile holds no profile
+    kMergeError = 4,             // the edits cannot be merged onto the XML as opened
+    kBundleWriteError = 5,       // no bundle could be made of the profile's files
+    kFileWriteError = 6,         // the file cannot be written
+    kSavedWithWarnings = 7,      // saved, but files the profile names were left out of the bundle
+    kEditsNotKeptError = 8,      // the XML as opened cannot keep some of the user's edits
     kBinaryProfileError = 1650,  // the binary profile fails its checks
 };
 

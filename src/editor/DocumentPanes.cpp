@@ -20,7 +20,7 @@ MyDocumentOutlets DocumentPanes::outlets(WindowInterface* window, AppDelegateInt
 }
 
 void DocumentPanes::load(MyDocument& document, WindowInterface* window,
-                              AppDelegateInterface* appDelegate) {
+                         AppDelegateInterface* appDelegate) {
     document.windowControllerDidLoadNib(outlets(window, appDelegate));
     syncFromModel();
 }

@@ -14,7 +14,7 @@ struct EditorErrorUserInfo {
     std::optional<std::string> recoverySuggestion;    // the recovery-suggestion key
     std::vector<std::string> recoveryOptions;         // the recovery-options key (button titles)
     std::vector<std::string> errorArray;              // "Kem_userInfo_errorArray": the messages
-    std::vector<TextFieldRef> textFieldArray;    // "Kem_userInfo_TextFieldArray": fields to paint
+    std::vector<TextFieldRef> textFieldArray;         // "Kem_userInfo_TextFieldArray": fields to paint
     MyDocument* recoveryAttempter = nullptr;          // the recovery-attempter key
 };
 

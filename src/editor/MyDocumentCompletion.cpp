@@ -190,9 +190,9 @@ TextFieldRef MyDocument::windowFieldOf(const ValidationField& field) {
     case Kind::SideFootPrint: return side ? side->dmxFootPrintTextField() : nullptr;
     case Kind::MacroStepCell: {
         MacroTableInterface* table = !side                                       ? nullptr
-                                          : field.table == ValidationMacroTable::Douse ? side->douseTable()
-                                          : field.table == ValidationMacroTable::Start ? side->startTable()
-                                                                                       : side->resetTable();
+                                     : field.table == ValidationMacroTable::Douse ? side->douseTable()
+                                     : field.table == ValidationMacroTable::Start ? side->startTable()
+                                                                                  : side->resetTable();
         if (!table || field.step > static_cast<std::size_t>(INT_MAX)) return nullptr;
         return table->preparedCellAtColumn(1, static_cast<int>(field.step));
     }

@@ -240,8 +240,8 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
     std::optional<ArchiveBytes> bundle = ZoZazuduzUzovoru::bundleResourceDictionary(resources, profile_->name(), &why);
     if (!bundle || bundle->empty())
         return fail(saveError(kBundleWriteError, "The profile cannot be saved as a bundle: " +
-                                                          (why.empty() ? std::string("its files could not be packed") : why) +
-                                                          ". The file on disk was not changed."));
+                                                     (why.empty() ? std::string("its files could not be packed") : why) +
+                                                     ". The file on disk was not changed."));
     return bundle;
 }
 
@@ -250,7 +250,7 @@ std::optional<std::string> MyDocument::mergedProfileXML(std::shared_ptr<EditorEr
     if (!merged) {
         if (error)
             *error = saveError(kMergeError, "The profile cannot be saved: its edits could not be merged onto the "
-                                                 "XML it was opened from (" + merged.error +
+                                            "XML it was opened from (" + merged.error +
                                                      "). The file on disk was not changed.");
         return std::nullopt;
     }
@@ -334,8 +334,8 @@ bool MyDocument::saveToPath(const std::string& path, const std::string& typeName
     if (!written) {
         if (error)
             *error = withLeftOutFiles(saveError(kFileWriteError, "\"" + lastPathComponent(path) +
-                                                                          "\" cannot be saved: " + why +
-                                                                          ". The file on disk was not changed."),
+                                                                     "\" cannot be saved: " + why +
+                                                                     ". The file on disk was not changed."),
                                       leftOutFiles_);
         return false;
     }
@@ -347,8 +347,8 @@ bool MyDocument::saveToPath(const std::string& path, const std::string& typeName
         *error = leftOutFiles_.empty()
                      ? nullptr
                      : withLeftOutFiles(saveError(kSavedWithWarnings, "\"" + lastPathComponent(path) +
-                                                                               "\" was saved without some of the "
-                                                                               "profile's files."),
+                                                                          "\" was saved without some of the "
+                                                                          "profile's files."),
                                         leftOutFiles_);
     return true;
 }

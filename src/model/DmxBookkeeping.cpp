@@ -85,7 +85,7 @@ void DmxBookkeeping::bitConflictAlertEnded(int code, const std::shared_ptr<ZoKem
 }
 
 std::shared_ptr<ZoKemParam> DmxBookkeeping::getParamWithDMXChannel(const Text& channel,
-                                                                         bool ignoreSixteenBitParam) const {
+                                                                    bool ignoreSixteenBitParam) const {
     const int wanted = channel.intValue();
     if (wanted < 1) return nullptr;
     for (const auto& p : allParams())
@@ -94,7 +94,7 @@ std::shared_ptr<ZoKemParam> DmxBookkeeping::getParamWithDMXChannel(const Text& c
 }
 
 std::shared_ptr<ZoKemParam> DmxBookkeeping::getParamWithIntDMXChannel(int channel,
-                                                                            bool ignoreSixteenBitParam) const {
+                                                                       bool ignoreSixteenBitParam) const {
     return getParamWithDMXChannel(platform::stringWithInt(channel), ignoreSixteenBitParam);
 }
 
@@ -122,7 +122,7 @@ DmxBookkeeping::ParamList DmxBookkeeping::getParamsWithSameDmxChanAs(const ZoKem
 }
 
 ParamRowInterface* DmxBookkeeping::rowRepresentingParam(const std::vector<ParamRowInterface*>& rows,
-                                                                  const ZoKemParam& param) const {
+                                                        const ZoKemParam& param) const {
     const ZoKemMapping* mapping = profile_.mappings().get();
     const std::size_t count = mapping ? std::min(rows.size(), mapping->countOfParams()) : 0;
     for (std::size_t i = 0; i < count; ++i) {

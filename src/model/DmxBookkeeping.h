@@ -64,7 +64,7 @@ public:
     // The first of the rows, as many as the mapping has parameters, that shows a parameter equal
     // to the given one; null when none does (the intensity parameter has no row).
     ParamRowInterface* rowRepresentingParam(const std::vector<ParamRowInterface*>& rows,
-                                                 const ZoKemParam& param) const;
+                                            const ZoKemParam& param) const;
     // The position of that very parameter in the mapping's list; 0 when it is not there.
     std::size_t indexOfParam(const ZoKemParam& param) const;
 

@@ -7,9 +7,9 @@ ParamDefaultsRow ZoKemCommon::createMenuItemDictionary(const Text& name, const T
 }
 
 ParamDefaultsRow ZoKemCommon::createMenuItemDictionary(const Text& name, const Text& label, const Text& altLabel,
-                                                           const Text& topShortcutLabel, const Text& topShortcutValue,
-                                                           const Text& bottomShortcutLabel,
-                                                           const Text& bottomShortcutValue) {
+                                                      const Text& topShortcutLabel, const Text& topShortcutValue,
+                                                      const Text& bottomShortcutLabel,
+                                                      const Text& bottomShortcutValue) {
     ParamDefaultsRow row;
     row.emplace(kemParamNameKey, name);
     row.emplace(kemParamLabelKey, label);

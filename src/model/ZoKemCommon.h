@@ -55,9 +55,9 @@ public:
     static ParamDefaultsRow createMenuItemDictionary(const platform::Text& name, const platform::Text& label);
     // A row with name and label, and each further value under its key only when present.
     static ParamDefaultsRow createMenuItemDictionary(const platform::Text& name, const platform::Text& label,
-                                                         const platform::Text& altLabel,
-                                                         const platform::Text& topShortcutLabel,
-                                                         const platform::Text& topShortcutValue,
-                                                         const platform::Text& bottomShortcutLabel,
-                                                         const platform::Text& bottomShortcutValue);
+                                                    const platform::Text& altLabel,
+                                                    const platform::Text& topShortcutLabel,
+                                                    const platform::Text& topShortcutValue,
+                                                    const platform::Text& bottomShortcutLabel,
+                                                    const platform::Text& bottomShortcutValue);
 };

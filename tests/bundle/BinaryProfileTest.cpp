@@ -220,7 +220,8 @@ TEST_F(BinaryProfile, DatesCountSecondsSince1904TruncatedTowardZero) {
         {"2009-07-20T12:00:00.75Z", 1248091200.75, 3330936000u},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BinaryProfileFormat::dateValue(platform::timeFromSecondsSince1970(c.seconds1970)), c.stored) << c.when;
+        EXPECT_EQ(BinaryProfileFormat::dateValue(platform::timeFromSecondsSince1970(c.seconds1970)), c.stored)
+            << c.when;
 }
 
 // The identity list and the file name come from the fixture identifier; only ASCII texts

@@ -61,8 +61,8 @@ TEST(SharedConstants, DerivedMasksFollowFromTheGroups) {
         return out;
     };
     const ParamMask groups = unionOf({&kParamIntensityGroup, &kParamFocusGroup, &kParamColorGroup, &kParamBeam1Group,
-                                        &kParamBeam2Group, &kParamGoboGroup, &kParamBeamPaletteGroup,
-                                        &kParamFramingGroup});
+                                      &kParamBeam2Group, &kParamGoboGroup, &kParamBeamPaletteGroup,
+                                      &kParamFramingGroup});
     EXPECT_EQ(kParamAllUsed, groups);
     EXPECT_EQ(kFFSpecialParamMask, unionOf({&kFFMspeedMask, &kFFMiscMask}));
     for (int bit = 0; bit < 128; ++bit) {

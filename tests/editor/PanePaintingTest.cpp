@@ -22,14 +22,15 @@ TEST(PanePainting, ExactlyTheOffendingFieldsArePaintedAndTypingTurnsThemBack) {
     w.doc.attemptRecoveryFromError(*error, 1);
 
     std::vector<TextFieldControl*> all = {&w.header().nameField(), &w.header().optionField(),
-                                        &w.header().shortNameField(), &w.header().dmxField(),
-                                        &w.side().shutterDMXTextField(), &w.side().shutterOpenTextField(),
-                                        &w.side().shutterClosedTextField(), &w.side().footprintTextField()};
+                                          &w.header().shortNameField(), &w.header().dmxField(),
+                                          &w.side().shutterDMXTextField(), &w.side().shutterOpenTextField(),
+                                          &w.side().shutterClosedTextField(), &w.side().footprintTextField()};
     for (std::size_t r = 0; r < 2; ++r)
         for (TextFieldControl* f : {&w.row(r).dmxField(), &w.row(r).homeField(), &w.row(r).topShortcutField(),
-                                  &w.row(r).bottomShortcutField(), &w.row(r).labelField()})
+                                    &w.row(r).bottomShortcutField(), &w.row(r).labelField()})
             all.push_back(f);
-    const std::set<TextFieldControl*> offending = {&w.header().nameField(), &w.row(1).dmxField(), &w.row(1).labelField()};
+    const std::set<TextFieldControl*> offending = {&w.header().nameField(), &w.row(1).dmxField(),
+                                                   &w.row(1).labelField()};
     for (TextFieldControl* f : all)
         EXPECT_EQ(f->backgroundColor(),
                   offending.count(f) ? EditorColor::errorColor() : EditorColor::whiteColor())

@@ -399,10 +399,10 @@ TEST(ParamItemFields, TypedValuesGoThroughTheParametersValidation) {
         ParamItem& row = w.row(0);
         const std::string f = c.field;
         TextFieldControl& field = f == "dmx"      ? row.dmxField()
-                                : f == "home"   ? row.homeField()
-                                : f == "top"    ? row.topShortcutField()
-                                : f == "bottom" ? row.bottomShortcutField()
-                                                : row.labelField();
+                                  : f == "home"   ? row.homeField()
+                                  : f == "top"    ? row.topShortcutField()
+                                  : f == "bottom" ? row.bottomShortcutField()
+                                                  : row.labelField();
         w.type(field, c.typed);
         const Text held = f == "dmx"      ? p->dmx_channel()
                           : f == "home"   ? p->home_value()
