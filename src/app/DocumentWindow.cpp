@@ -292,10 +292,13 @@ int DocumentWindow::runModal(const platform::Alert& alert) { return alerts_.runM
 
 bool DocumentWindow::endEditing() {
     // Taking the focus from the field ends its editing: its text is committed.
-    if (QWidget* focused = focusWidget()) focused->clearFocus();
+    QWidget* const focused = focusWidget();
+    if (focused) focused->clearFocus();
     // The application tells of the focus moving only in the active window.
     followTyping();
-    return true;
+    // A field that refuses what was typed takes the focus straight back, with its text selected:
+    // then its editing has not ended.
+    return !focused || focusWidget() != focused;
 }
 
 void DocumentWindow::closeForDocument() {

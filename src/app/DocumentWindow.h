@@ -48,7 +48,8 @@ public:
     // Alerts and sheets of the document, on this window.
     void beginSheet(const platform::Alert& alert, std::function<void(int code)> onEnd) override;
     int runModal(const platform::Alert& alert) override;
-    // Ends the editing of the focused field, so that its text reaches the profile.
+    // Ends the editing of the focused field, so that its text reaches the profile; false when
+    // the field took the focus back (it refused the text).
     bool endEditing() override;
 
     // Makes the document the delegate of an editable text field of a pane: when the field's text

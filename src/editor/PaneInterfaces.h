@@ -32,8 +32,9 @@ using TextFieldRef = std::shared_ptr<TextFieldInterface>;
 // The document's window: it presents alerts and sheets, and ends the editing of a field.
 class WindowInterface : public platform::AlertPresenter {
 public:
-    // Makes the window its own first responder, which ends the editing of the field being typed
-    // into (its text reaches the model); false when the field refuses to give up.
+    // Takes the keyboard focus from the field being typed into, which ends its editing (its text
+    // reaches the model). True when the editing ended; false when the field refuses to give up
+    // the focus.
     virtual bool endEditing() = 0;
 };
 

@@ -184,6 +184,29 @@ TEST_F(DocumentWindowTest, UndoFirstEndsTheEditingOfTheFocusedField) {
     EXPECT_EQ(window->menuAction("redo")->text(), "Redo Change Name");
 }
 
+// Ending the editing answers whether it ended: a field that refuses what was typed takes the
+// focus straight back, and then the document hears false.
+TEST_F(DocumentWindowTest, EndingTheEditingAnswersWhetherTheFieldGaveUpTheFocus) {
+    auto doc = controller->newDocument();
+    DocumentWindow* window = doc->window();
+    auto* field = new QLineEdit(window->headerView());
+    QObject::connect(field, &QLineEdit::editingFinished, field, [field] {
+        if (field->text() == "refused") field->setFocus(Qt::OtherFocusReason);
+    });
+    field->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(window->endEditing()) << "nothing was being edited";
+    field->setFocus();
+    QTest::keyClicks(field, "taken");
+    EXPECT_TRUE(window->endEditing());
+    EXPECT_FALSE(field->hasFocus());
+    field->setFocus();
+    field->clear();
+    QTest::keyClicks(field, "refused");
+    EXPECT_FALSE(window->endEditing());
+    EXPECT_TRUE(field->hasFocus());
+}
+
 TEST_F(DocumentWindowTest, EditingCommandsGoToTheFocusedField) {
     auto doc = controller->newDocument();
     DocumentWindow* window = doc->window();
