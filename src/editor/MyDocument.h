@@ -328,9 +328,10 @@ private:
     void noteFailure(const char* entry, const char* what) noexcept;
     bool completeProfile();
     std::shared_ptr<ZoKemValidationError> validateProfile();
-    // The field of the window that a validation finding points at; null when there is none (no
-    // window, a parameter without a row).
-    TextFieldRef windowFieldOf(const ValidationField& field);
+    // The field of the window that a validation finding points at, given the row of its
+    // parameter (getCollectionViewItemRepresentingParam's); null when there is none (no window, a
+    // parameter without a row).
+    TextFieldRef windowFieldOf(const ValidationField& field, const ParamItemInterface* row);
     void paintTextFields(const EditorColor& color);
     void presentErrorSheet(const std::shared_ptr<EditorError>& error);
     // The merge of a sanctioned profile's edits onto the XML as opened, when it holds every edit

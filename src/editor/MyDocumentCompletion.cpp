@@ -164,23 +164,29 @@ std::shared_ptr<ZoKemValidationError> MyDocument::validateProfile() {
         const TextFieldRef shutterField = outlets_.sideController ? outlets_.sideController->shutterDMXField() : nullptr;
         const ValidationInput input{dmx, newFromTemplate_, shutterField ? shutterField->stringValue() : Text(""),
                                     overrideDmxAutoSet()};
+        // The rows by the parameter they show, indexed once for all the findings.
+        const std::vector<ParamItemInterface*> items =
+            outlets_.paramController ? outlets_.paramController->paramItems() : std::vector<ParamItemInterface*>();
+        const DmxBookkeeping::RowIndex rows(dmx, std::vector<ParamRowInterface*>(items.begin(), items.end()));
         std::vector<std::string> messages;
         std::vector<TextFieldRef> fields;
         for (ValidationFinding& finding : validationFindings(*profile_, input)) {
             if (finding.message) messages.push_back(std::move(*finding.message));
+            const std::optional<std::size_t> row =
+                finding.field.param ? rows.positionOfRowRepresenting(*finding.field.param) : std::nullopt;
             // A field that does not exist (no window, no row) is left out.
-            if (TextFieldRef field = windowFieldOf(finding.field)) fields.push_back(std::move(field));
+            if (TextFieldRef field = windowFieldOf(finding.field, row ? items[*row] : nullptr))
+                fields.push_back(std::move(field));
         }
         if (messages.empty()) return nullptr;
         return std::make_shared<ZoKemValidationError>(std::move(messages), std::move(fields));
     });
 }
 
-TextFieldRef MyDocument::windowFieldOf(const ValidationField& field) {
+TextFieldRef MyDocument::windowFieldOf(const ValidationField& field, const ParamItemInterface* row) {
     using Kind = ValidationField::Kind;
     const HeaderControllerInterface* header = outlets_.headerController;
     const SideControllerInterface* side = outlets_.sideController;
-    const ParamItemInterface* row = field.param ? getCollectionViewItemRepresentingParam(*field.param) : nullptr;
     switch (field.kind) {
     case Kind::None: return nullptr;
     case Kind::HeaderName: return header ? header->nameTextField() : nullptr;

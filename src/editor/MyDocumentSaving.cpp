@@ -1,11 +1,11 @@
 // Saving the document: Save or Save As, the proposed file name, and the bytes of a raw profile
 // XML or of a profile bundle with the profile's files.
 
-#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "bundle/BundleStrings.h"
@@ -165,12 +165,15 @@ std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, 
     leftOutFiles_.clear();
     try {
         // A parameter that the completion adds is no edit of the user's.
+        // (The list is held, so that no parameter made now can take the address of one that went.)
         const std::vector<std::shared_ptr<ZoKemParam>> before =
             profile_->mappings() ? profile_->mappings()->params() : std::vector<std::shared_ptr<ZoKemParam>>();
+        std::unordered_set<const ZoKemParam*> wasThere;
+        for (const auto& param : before) wasThere.insert(param.get());
         preSaveProfileCompletion();
         if (profile_->mappings())
             for (const auto& param : profile_->mappings()->params())
-                if (std::find(before.begin(), before.end(), param) == before.end()) openedValues_.noteAddedBySaving(param);
+                if (!wasThere.count(param.get())) openedValues_.noteAddedBySaving(param);
         if (std::shared_ptr<ZoKemValidationError> invalid = preSaveValidations()) {
             failure = invalid;
         } else if (typeName != kRawProfileType) {

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <set>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "model/ZoKemControlMacros.h"
 #include "model/DmxBookkeeping.h"
@@ -41,12 +43,15 @@ std::string withoutChannel(const ZoKemParam& p) {
     return "parameter " + p.param_name().str() + " without a DMX channel";
 }
 
-// Whether the mapping has a parameter (the intensity included) of that name.
-bool hasParamNamed(const ZoKemMapping* mapping, const Text& name) {
-    if (!mapping) return false;
+// The names of the mapping's parameters, the intensity included (absent names are no names).
+std::unordered_set<std::string> paramNamesOf(const ZoKemMapping* mapping) {
+    std::unordered_set<std::string> names;
+    if (!mapping) return names;
     for (const auto& p : mapping->params())
-        if (p && p->param_name().isEqualTo(name)) return true;
-    return mapping->intensityParam() && mapping->intensityParam()->param_name().isEqualTo(name);
+        if (p && p->param_name().present()) names.insert(p->param_name().str());
+    if (mapping->intensityParam() && mapping->intensityParam()->param_name().present())
+        names.insert(mapping->intensityParam()->param_name().str());
+    return names;
 }
 
 // The number of characters of a UTF-8 text (continuation bytes do not count).
@@ -66,9 +71,9 @@ bool hasShutterValue(const std::shared_ptr<ZoKemShortcut>& shortcut) {
 }
 
 // The parameter on the channel after a 16-bit parameter's own, which its second byte would take.
-bool secondChannelTaken(const ZoKemParam& p, const DmxBookkeeping& dmx) {
+bool secondChannelTaken(const ZoKemParam& p, const DmxBookkeeping::ChannelIndex& channels) {
     const int channel = p.dmxChannelInt();
-    return p.is16Bit() && channel < INT_MAX && dmx.getParamWithIntDMXChannel(channel + 1, true);
+    return p.is16Bit() && channel < INT_MAX && channels.getParamWithIntDMXChannel(channel + 1, true);
 }
 
 // The macros in the order they are checked, with the names that messages give them and their tables.
@@ -100,13 +105,24 @@ void forEachStep(const ZoKemMacroValue& macro, F&& f) {
 // What a pass reads, and what it has found so far.
 struct Pass {
     Pass(const ZoKemProfile& p, const ValidationInput& i)
-        : profile(p), in(i), mapping(p.mappings().get()), intensity(mapping ? mapping->intensityParam() : nullptr) {}
+        : profile(p), in(i), mapping(p.mappings().get()), intensity(mapping ? mapping->intensityParam() : nullptr),
+          channels(i.dmx) {}
 
     const ZoKemProfile& profile;
     const ValidationInput& in;
     const ZoKemMapping* mapping;
     std::shared_ptr<ZoKemIntensityParam> intensity;
+    // The DMX lookups, indexed once: the pass asks them about every parameter and step, and no
+    // parameter changes while it runs.
+    const DmxBookkeeping::ChannelIndex channels;
     std::vector<ValidationFinding> findings;
+
+    // Whether the mapping has a parameter (the intensity included) of that name.
+    bool hasParamNamed(const Text& name) {
+        if (!paramNames) paramNames = paramNamesOf(mapping);
+        return name.present() && paramNames->count(name.str()) > 0;
+    }
+    std::optional<std::unordered_set<std::string>> paramNames;  // made on the first question
 
     void report(std::string message, ValidationField field = {}) {
         findings.push_back({std::move(message), std::move(field)});
@@ -195,7 +211,7 @@ void stepOnAParameter(Pass& pass, MacroState& macro, const StepCheck& s) {
         // one without a channel.
         if (name.empty())
             pass.report("Parameter not defined for a step without channel or parameter name in " + macroName, s.cell);
-        else if (hasParamNamed(pass.mapping, name))
+        else if (pass.hasParamNamed(name))
             pass.report("Parameter " + name.str() + " in " + macroName + " has no DMX channel", s.cell);
         else
             pass.report("Parameter " + name.str() + " not defined in " + macroName, s.cell);
@@ -225,7 +241,7 @@ void macroSteps(Pass& pass) {
         MacroState macro(entry);
         forEachStep(*entry.macro, [&](ZoKemStep& step, std::size_t k) {
             const Text channel = step.channel();
-            const StepCheck check{step, channel, pass.in.dmx.getParamWithDMXChannel(channel, true),
+            const StepCheck check{step, channel, pass.channels.getParamWithDMXChannel(channel, true),
                                   ValidationField{Field::MacroStepCell, nullptr, entry.table, k}};
             for (StepRule rule : kStepRules) rule(pass, macro, check);
         });
@@ -237,7 +253,9 @@ void macroSteps(Pass& pass) {
 // What the parameter rules remember between parameters.
 struct ParamState {
     bool reported16BitConflict = false, reportedNoChannel = false, reportedOver512 = false;
-    std::set<std::string> reportedSharedChannels;
+    // The channel texts already looked at for sharing: reported, or found to hold only parameters
+    // equal to one another (isEqualToParam), which each of them would find again.
+    std::set<std::string> checkedSharedChannels;
 };
 
 // One parameter of the mapping's list.
@@ -269,17 +287,19 @@ void parameterLabel(Pass& pass, ParamState&, const ParamCheck& c) {
 }
 
 void sixteenBitConflict(Pass& pass, ParamState& state, const ParamCheck& c) {
-    if (secondChannelTaken(c.p, pass.in.dmx))
+    if (secondChannelTaken(c.p, pass.channels))
         pass.reportOnce(state.reported16BitConflict, "One or more 16 bit dmx conflicts", c.field(Field::RowDmx));
 }
 
 // Parameters sharing a channel text: said once per channel, marking every one of them (the
 // intensity parameter's channel is in the header).
 void sharedChannel(Pass& pass, ParamState& state, const ParamCheck& c) {
-    if (state.reportedSharedChannels.count(c.p.dmx_channel().str())) return;
-    const DmxBookkeeping::ParamList others = pass.in.dmx.getParamsWithSameDmxChanAs(c.p);
+    if (state.checkedSharedChannels.count(c.p.dmx_channel().str())) return;
+    const DmxBookkeeping::ParamList others = pass.channels.getParamsWithSameDmxChanAs(c.p);
+    // Without others, every parameter on the channel text is equal to this one (or the text is
+    // no channel), and so each of them would find none either.
+    state.checkedSharedChannels.insert(c.p.dmx_channel().str());
     if (others.empty()) return;
-    state.reportedSharedChannels.insert(c.p.dmx_channel().str());
     pass.report("Multiple parameters with dmx channel " + c.channelText, c.field(Field::RowDmx));
     for (const auto& other : others) {
         const ZoKemParam& o = *other;
@@ -359,7 +379,7 @@ void intensityChannel(Pass& pass) {
 }
 
 void intensitySixteenBitConflict(Pass& pass) {
-    if (pass.intensity && secondChannelTaken(*pass.intensity, pass.in.dmx))
+    if (pass.intensity && secondChannelTaken(*pass.intensity, pass.channels))
         pass.report("16 bit dmx conflicts on Intensity Parameter", paneField(Field::HeaderDmx));
 }
 
@@ -387,10 +407,11 @@ std::vector<ValidationFinding> validationFindings(const ZoKemProfile& profile, c
 }
 
 void nameMacroStepsAfterTheirParameters(ZoKemProfile& profile, const DmxBookkeeping& dmx) {
+    const DmxBookkeeping::ChannelIndex channels(dmx);
     for (const MacroEntry& entry : macrosOf(profile)) {
         if (!entry.macro) continue;
         forEachStep(*entry.macro, [&](ZoKemStep& step, std::size_t) {
-            const std::shared_ptr<ZoKemParam> p = dmx.getParamWithDMXChannel(step.channel(), true);
+            const std::shared_ptr<ZoKemParam> p = channels.getParamWithDMXChannel(step.channel(), true);
             if (p && p->isParam()) step.setParam_name(p->param_name());
         });
     }

@@ -50,10 +50,13 @@ void ZoKemParamController::edited() {
 ZoKemParamController::ParamList ZoKemParamController::arrangedParams() const {
     ParamList out;
     if (!profile_ || !profile_->mappings()) return out;
+    // Each channel read once, not at every comparison.
+    std::vector<std::pair<int, const std::shared_ptr<ZoKemParam>*>> byChannel;
     for (const auto& p : profile_->mappings()->params())
-        if (p) out.push_back(p);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const auto& a, const auto& b) { return a->dmxChannelInt() < b->dmxChannelInt(); });
+        if (p) byChannel.emplace_back(p->dmxChannelInt(), &p);
+    std::stable_sort(byChannel.begin(), byChannel.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.reserve(byChannel.size());
+    for (const auto& [channel, p] : byChannel) out.push_back(*p);
     return out;
 }
 

@@ -67,7 +67,19 @@ bool DmxBookkeeping::isUsedDmxChannel(int channel) const {
 Text DmxBookkeeping::nextAvailableDmxAddressAfter(const Text& channel) const {
     long long next = channel.empty() ? 1 : static_cast<long long>(channel.intValue()) + 1;
     if (next < 1) next = 1;  // channel 0 and below are never in use; the search starts at 1
-    while (next < std::numeric_limits<int>::max() && isUsedDmxChannel(static_cast<int>(next))) ++next;
+    // The channels in use (isUsedDmxChannel's), in order: the walk past those from the start on
+    // reads each parameter once, however many channels it passes.
+    std::vector<long long> used;
+    for (const auto& p : allParams()) {
+        const long long own = p->dmxChannelInt();
+        if (own < 1) continue;
+        used.push_back(own);
+        if (p->is16Bit()) used.push_back(own + 1);
+    }
+    std::sort(used.begin(), used.end());
+    for (auto it = std::lower_bound(used.begin(), used.end(), next);
+         next < std::numeric_limits<int>::max() && it != used.end() && *it == next; ++next)
+        it = std::upper_bound(it, used.end(), next);
     return platform::stringWithInt(next);
 }
 
@@ -139,4 +151,76 @@ std::size_t DmxBookkeeping::indexOfParam(const ZoKemParam& param) const {
     for (std::size_t i = 0; i < mapping->params().size(); ++i)
         if (mapping->params()[i].get() == &param) return i;
     return 0;
+}
+
+// --- indexes for a pass over every parameter ---------------------------------------------------
+
+DmxBookkeeping::ChannelIndex::ChannelIndex(const DmxBookkeeping& books) : params_(books.allParams()) {
+    for (std::size_t i = 0; i < params_.size(); ++i) {
+        const ZoKemParam& p = *params_[i];
+        const long long own = p.dmxChannelInt();
+        if (own >= 1) {
+            onChannel_.try_emplace(own, i);
+            if (p.is16Bit()) onSecondChannel_.try_emplace(own + 1, i);
+        }
+        if (p.dmx_channel().present()) withChannelText_[p.dmx_channel().str()].push_back(i);
+    }
+}
+
+std::shared_ptr<ZoKemParam> DmxBookkeeping::ChannelIndex::first(long long channel, bool ignoreSixteenBitParam) const {
+    if (channel < 1) return nullptr;
+    std::size_t found = params_.size();
+    if (const auto own = onChannel_.find(channel); own != onChannel_.end()) found = own->second;
+    if (!ignoreSixteenBitParam)
+        if (const auto second = onSecondChannel_.find(channel); second != onSecondChannel_.end())
+            found = std::min(found, second->second);
+    return found < params_.size() ? params_[found] : nullptr;
+}
+
+std::shared_ptr<ZoKemParam> DmxBookkeeping::ChannelIndex::getParamWithDMXChannel(const Text& channel,
+                                                                                       bool ignoreSixteenBitParam) const {
+    return first(channel.intValue(), ignoreSixteenBitParam);
+}
+
+std::shared_ptr<ZoKemParam> DmxBookkeeping::ChannelIndex::getParamWithIntDMXChannel(int channel,
+                                                                                          bool ignoreSixteenBitParam) const {
+    return first(channel, ignoreSixteenBitParam);
+}
+
+DmxBookkeeping::ParamList DmxBookkeeping::ChannelIndex::getParamsWithSameDmxChanAs(const ZoKemParam& param) const {
+    ParamList out;
+    if (param.dmxChannelInt() < 1) return out;
+    const auto same = withChannelText_.find(param.dmx_channel().str());
+    if (same == withChannelText_.end()) return out;
+    for (std::size_t i : same->second)
+        if (!params_[i]->isEqualToParam(param)) out.push_back(params_[i]);
+    return out;
+}
+
+DmxBookkeeping::RowIndex::RowIndex(const DmxBookkeeping& books, const std::vector<ParamRowInterface*>& rows) {
+    const ZoKemMapping* mapping = books.profile_.mappings().get();
+    const std::size_t count = mapping ? std::min(rows.size(), mapping->countOfParams()) : 0;
+    shown_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        shown_.push_back(rows[i] ? rows[i]->representedParam() : nullptr);
+        const ZoKemParam* param = shown_.back().get();
+        if (!param) continue;
+        if (const std::optional<std::size_t> hash = param->equalityHash())
+            byHash_[*hash].push_back(i);
+        else
+            byObject_.try_emplace(param, i);
+    }
+}
+
+std::optional<std::size_t> DmxBookkeeping::RowIndex::positionOfRowRepresenting(const ZoKemParam& param) const {
+    // A parameter with a hash equals the parameters of its rows, itself included, only among
+    // those of the same hash; one without equals only itself.
+    if (const std::optional<std::size_t> hash = param.equalityHash()) {
+        if (const auto same = byHash_.find(*hash); same != byHash_.end())
+            for (std::size_t i : same->second)
+                if (shown_[i]->isEqualToParam(param)) return i;
+        return std::nullopt;
+    }
+    if (const auto same = byObject_.find(&param); same != byObject_.end()) return same->second;
+    return std::nullopt;
 }

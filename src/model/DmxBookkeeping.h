@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Text.h"
@@ -68,9 +71,54 @@ public:
     // The position of that very parameter in the mapping's list; 0 when it is not there.
     std::size_t indexOfParam(const ZoKemParam& param) const;
 
+    // The parameters by channel and the rows by the parameter they show, for a pass that asks
+    // about every parameter while none of them changes (validating a profile before a save).
+    // Each answers what the lookup of the same name above answers, without walking every
+    // parameter or row for each question. Both read the parameters once, when made; a change of
+    // a parameter's channel, bits or values afterwards is not seen.
+    class ChannelIndex;
+    class RowIndex;
+
 private:
     ParamList allParams() const;  // the mapping's list, then the intensity parameter
 
     ZoKemProfile& profile_;
     const ParamList* paneParams_;
+};
+
+class DmxBookkeeping::ChannelIndex {
+public:
+    explicit ChannelIndex(const DmxBookkeeping& books);
+
+    std::shared_ptr<ZoKemParam> getParamWithDMXChannel(const platform::Text& channel,
+                                                       bool ignoreSixteenBitParam = false) const;
+    std::shared_ptr<ZoKemParam> getParamWithIntDMXChannel(int channel, bool ignoreSixteenBitParam = false) const;
+    // Walks only the parameters whose channel text is the given one's.
+    ParamList getParamsWithSameDmxChanAs(const ZoKemParam& param) const;
+
+private:
+    std::shared_ptr<ZoKemParam> first(long long channel, bool ignoreSixteenBitParam) const;
+
+    ParamList params_;  // the mapping's list, then the intensity parameter
+    // By channel number: the position of the first parameter on it, and of the first 16-bit
+    // parameter whose second channel it is (parameters without a channel are on none).
+    std::unordered_map<long long, std::size_t> onChannel_, onSecondChannel_;
+    // By channel text: the positions of the parameters with that text, in order.
+    std::unordered_map<std::string, std::vector<std::size_t>> withChannelText_;
+};
+
+class DmxBookkeeping::RowIndex {
+public:
+    // The rows of the parameter pane, in order.
+    RowIndex(const DmxBookkeeping& books, const std::vector<ParamRowInterface*>& rows);
+
+    // The position among the rows of rowRepresentingParam's answer; none when it answers null.
+    std::optional<std::size_t> positionOfRowRepresenting(const ZoKemParam& param) const;
+
+private:
+    ParamList shown_;  // the parameter of each row examined (null for none)
+    // The positions of the rows by the equality hash of their parameters (ZoKemParam::equalityHash),
+    // in order; and, for parameters without one, the first row that shows each.
+    std::unordered_map<std::size_t, std::vector<std::size_t>> byHash_;
+    std::unordered_map<const ZoKemParam*, std::size_t> byObject_;
 };

@@ -94,6 +94,7 @@ bool ProfileMerge::merge() {
         error_ = "There is no profile to merge";
         return false;
     }
+    indexModel();
     mergedProfile_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     const platform::XmlParseResult result = parser_.parse(sanctionedProfileData_);
     if (!failed_ && !result.ok) {
@@ -309,7 +310,7 @@ void ProfileMerge::commentXMLElement(const Attributes& attributes) {
 
 void ProfileMerge::referenceXMLElement(const Attributes& attributes) {
     const std::string* channel = platform::findAttribute(attributes, "dmx_channel");
-    const std::shared_ptr<ZoKemParam> entry = channel ? getParamWithDMXChannel(Text(*channel)) : nullptr;
+    const std::shared_ptr<ZoKemParam> entry = channel ? indexedParamWithDMXChannel(Text(*channel)) : nullptr;
     std::string text;
     for (const auto& [key, value] : attributes) {
         if (key == "short_label" && entry) text += attribute(key, modelOrInput(entry->short_label(), value));
@@ -322,7 +323,7 @@ void ProfileMerge::paramXMLElement(const Attributes& attributes) {
     const std::string* name = platform::findAttribute(attributes, "param_name");
     const std::string* channel = platform::findAttribute(attributes, "dmx_channel");
     std::shared_ptr<ZoKemParam> entry;
-    if (!(name && *name == "Intensity") && channel) entry = getParamWithDMXChannel(Text(*channel));
+    if (!(name && *name == "Intensity") && channel) entry = indexedParamWithDMXChannel(Text(*channel));
     std::string text;
     if (entry) {
         // The model's short label and home value come first (where the model has none, the
@@ -355,7 +356,7 @@ void ProfileMerge::macro_valueXMLElement(const Attributes& attributes) {
 
 void ProfileMerge::encoderXMLElement(const Attributes& attributes) {
     const std::string* valueID = platform::findAttribute(attributes, "value_id");
-    const std::shared_ptr<ZoKemEncoder> encoder = valueID ? getEncoderWithValueID(Text(*valueID)) : nullptr;
+    const std::shared_ptr<ZoKemEncoder> encoder = valueID ? indexedEncoderWithValueID(Text(*valueID)) : nullptr;
     if (encoder) {
         const std::string xml = encoder->toXML(static_cast<int>(depth()));
         if (!xml.empty()) write(xml);
@@ -382,6 +383,28 @@ void ProfileMerge::info3DElement(const ZoKemElementObject* element, const Attrib
     // The model's element, in place of the input's attributes.
     if (element) writeEmptyElementLine(element->toXML(static_cast<int>(depth())));
     else copyStartTag(copiedAttributes(attributes));
+}
+
+void ProfileMerge::indexModel() {
+    paramsByChannel_.clear();
+    encodersByValueID_.clear();
+    if (const ZoKemMapping* mapping = profile_->mappings().get())
+        for (const auto& p : mapping->params())
+            if (const int channel = p ? p->dmx_channel().intValue() : 0; channel >= 1) paramsByChannel_.try_emplace(channel, p);
+    if (const ZoKemRepresentation* representations = profile_->representations().get())
+        for (const auto& e : representations->encoders())
+            if (e && e->value_id().present()) encodersByValueID_.try_emplace(e->value_id().str(), e);
+}
+
+std::shared_ptr<ZoKemParam> ProfileMerge::indexedParamWithDMXChannel(const Text& channel) const {
+    const auto found = paramsByChannel_.find(channel.intValue());
+    return found == paramsByChannel_.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<ZoKemEncoder> ProfileMerge::indexedEncoderWithValueID(const Text& valueID) const {
+    if (!valueID.present()) return nullptr;
+    const auto found = encodersByValueID_.find(valueID.str());
+    return found == encodersByValueID_.end() ? nullptr : found->second;
 }
 
 std::shared_ptr<ZoKemParam> ProfileMerge::getParamWithDMXChannel(const Text& channel) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Text.h"
@@ -119,6 +120,12 @@ private:
     // Appends output, first closing a start tag left open for an element that now gets content.
     void write(std::string_view text);
     void fail(std::string message);
+    // Indexes the model's parameters by channel and its encoders by value_id once, before the
+    // input is read: the handlers answer as getParamWithDMXChannel and getEncoderWithValueID do,
+    // without walking the model for each element of the input.
+    void indexModel();
+    std::shared_ptr<ZoKemParam> indexedParamWithDMXChannel(const platform::Text& channel) const;
+    std::shared_ptr<ZoKemEncoder> indexedEncoderWithValueID(const platform::Text& valueID) const;
 
     // The current element's depth: the number of its open ancestors.
     std::size_t depth() const { return open_.empty() ? 0 : open_.size() - 1; }
@@ -131,6 +138,8 @@ private:
     platform::XmlEventParser parser_;
 
     std::vector<OpenElement> open_;  // the open input elements, outermost first
+    std::unordered_map<int, std::shared_ptr<ZoKemParam>> paramsByChannel_;       // the first on each channel
+    std::unordered_map<std::string, std::shared_ptr<ZoKemEncoder>> encodersByValueID_;  // the first of each
     std::size_t pendingEmpty_ = 0;   // 1 + index of the element whose start tag is open, or 0
     std::size_t replaced_ = 0;       // 1 + index of the element whose content is left out, or 0
     bool replacedKeepsText_ = false;

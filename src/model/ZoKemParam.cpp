@@ -1,5 +1,8 @@
 #include "model/ZoKemParam.h"
 
+#include <functional>
+#include <string_view>
+
 #include "model/XmlWriter.h"
 #include "model/KeyedCoding.h"
 #include "model/DmxBookkeeping.h"
@@ -156,6 +159,15 @@ bool ZoKemParam::isEqualToParam(const ZoKemParam& other) const {
            dmx_channel_.isEqualTo(other.dmx_channel_) && home_value_.isEqualTo(other.home_value_) &&
            bits_.isEqualTo(other.bits_) && linear_range_ == other.linear_range_ && isParam_ == other.isParam_ &&
            isShutterParam_ == other.isShutterParam_;
+}
+
+std::optional<std::size_t> ZoKemParam::equalityHash() const {
+    std::size_t hash = std::hash<const void*>()(linear_range_.get()) * 4 + (isParam_ ? 2 : 0) + (isShutterParam_ ? 1 : 0);
+    for (const Text& text : {param_name(), short_label_, dmx_channel_, home_value_, bits_}) {
+        if (text.isNull()) return std::nullopt;
+        hash = hash * 1000003 ^ std::hash<std::string_view>()(text.view());
+    }
+    return hash;
 }
 
 std::string ZoKemParam::genRandStringLength(int length) const { return LinkIdentifier::genRandStringLength(length); }

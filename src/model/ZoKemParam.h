@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -80,6 +82,10 @@ public:
 
     // Same object, or equal texts, the same linear range object and equal flags.
     bool isEqualToParam(const ZoKemParam& other) const;
+    // A hash of what isEqualToParam compares, for looking parameters up by it: two different
+    // parameters that are equal have the same hash. None when one of the compared texts is
+    // absent: such a parameter equals only itself.
+    std::optional<std::size_t> equalityHash() const;
 
     // Key-value validation. All accept, putting the held value in place of a bad one, except
     // validateBits, which refuses "16" on channel 512 (the error is filled when given).

@@ -1,6 +1,6 @@
 #include "platform/NotificationCenter.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -12,26 +12,22 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 NotificationCenter::Token NotificationCenter::addObserver(const std::string& name, const void* object,
                                                           Observer observer) {
     Token t = next_++;
-    entries_.push_back(Entry{t, name, object, std::move(observer)});
+    entries_.emplace_hint(entries_.end(), t, Entry{t, name, object, std::move(observer)});
     return t;
 }
 
-void NotificationCenter::removeObserver(Token token) {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [token](const Entry& e) { return e.token == token; }),
-                   entries_.end());
-}
+void NotificationCenter::removeObserver(Token token) { entries_.erase(token); }
 
 void NotificationCenter::post(const Notification& n) {
     // Observers may add or remove observers while being called: work on a snapshot of the
     // tokens and look each one up again before calling it.
     std::vector<Token> tokens;
-    for (const auto& e : entries_)
-        if (e.name == n.name && (!e.object || e.object == n.object)) tokens.push_back(e.token);
+    for (const auto& [t, e] : entries_)
+        if (e.name == n.name && (!e.object || e.object == n.object)) tokens.push_back(t);
     for (Token t : tokens) {
-        auto it = std::find_if(entries_.begin(), entries_.end(), [t](const Entry& e) { return e.token == t; });
+        const auto it = entries_.find(t);
         if (it == entries_.end()) continue;
-        Observer copy = it->observer;
+        Observer copy = it->second.observer;
         copy(n);
     }
 }

@@ -36,7 +36,9 @@ private:
         const void* object;
         Observer observer;
     };
-    std::vector<Entry> entries_;
+    // By token, so in the order of registration; a row of a long list removes its observer
+    // without the others moving.
+    std::map<Token, Entry> entries_;
     Token next_ = 1;
 };
 

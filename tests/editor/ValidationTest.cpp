@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "DocumentFilesSupport.h"
@@ -614,4 +615,63 @@ TEST(ValidationWithoutWindow, PresentingAnErrorWithoutAWindowShowsNothing) {
                                                            "Intensity dmx required with current settings"}));
     doc.presentError(error);  // nothing to show it in; nothing happens
     EXPECT_FALSE(doc.isDocumentEdited());
+}
+
+// --- repeated channels -------------------------------------------------------------------------
+
+// Parameters crowded onto repeated channels, with rows in another order than the list: every
+// message, in order, and every field, in order, as the rules give them. Parameters equal to one
+// another (the same values and linear range) are not "others" on their channel, and a field of
+// such a parameter is in the first row that shows one equal to it.
+TEST(Validation, RepeatedChannelsGiveEveryMessageAndFieldInOrder) {
+    MyDocument doc;
+    makeValid(doc);
+    intensityOf(doc).setDmx_channel(Text("3"));
+    const auto twinOf = [&](const std::shared_ptr<ZoKemParam>& p) { return FakeDocument::twinOf(mappingOf(doc), *p); };
+    param(doc, "3", "8", "Pan", "P");              // row0: with the intensity and row2 on "3"
+    param(doc, "03", "16", "Tilt", "T");           // row1: its second channel is row3's
+    param(doc, "3", "8", "Zoom", "Z");             // row2
+    auto iris = param(doc, "4", "8", "Iris", "I");  // row3
+    twinOf(iris);                                   // row4: equal to row3
+    auto ref = param(doc, "6", "8", "None", "R");   // row5
+    ref->setIsParam(false);
+    twinOf(ref);                                    // row6: equal to row5, and alone with it on "6"
+    twinOf(iris)->setHome_value(Text("999"));       // row7: on "4", not equal to row3
+    param(doc, "7", "16", "Gobo", "G");             // row8: runs into row9
+    param(doc, "8", "8", "Gobo2", nullptr);         // row9
+    param(doc, "8", "8", "Gobo3", nullptr);         // row10: missing a label, equal to no other
+    param(doc, "", "16", "Focus", "F");             // row11: no channel
+    param(doc, "0", "8", "Frost", "Fr");            // row12
+    param(doc, "0", "8", "Prism", "Pr");            // row13: "0" is no channel, shared by none
+    param(doc, "-2", "8", "Cyan", "C");             // row14
+    param(doc, "600", "8", "Magenta", "M");         // row15
+    param(doc, "600", "16", "Yellow", "Labelling");  // row16
+    FakeDocumentWindow w;
+    w.load(doc);
+    std::reverse(w.params.items.begin(), w.params.items.end());
+
+    const auto error = doc.preSaveValidations();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->messages(), (std::vector<std::string>{
+                                     "Multiple parameters with dmx channel 3",
+                                     "One or more 16 bit dmx conflicts",
+                                     "Multiple parameters with dmx channel 4",
+                                     "8bit param on chan 4, home value > 255",
+                                     "No label on parameter with DMX Channel 8",
+                                     "Multiple parameters with dmx channel 8",
+                                     "No label on parameter with DMX Channel 8",
+                                     "Multiple parameters with dmx channel 600",
+                                     "One or more dmx channel greater than 512",
+                                     "Param label longer than 7 characters",
+                                 }));
+    EXPECT_EQ(fieldNames(error->fields()), (std::vector<std::string>{
+                                               "row0.dmxTextField", "row2.dmxTextField", "header.dmxTextField",
+                                               "row1.dmxTextField",  // the first 16-bit conflict
+                                               "row4.dmxTextField",  // row3's field, in the row of its twin
+                                               "row7.dmxTextField", "row7.homeTextField",
+                                               "row8.dmxTextField",  // the second 16-bit conflict
+                                               "row9.labelTextField", "row9.dmxTextField", "row10.dmxTextField",
+                                               "row10.labelTextField", "row15.dmxTextField", "row16.dmxTextField",
+                                               "row15.dmxTextField", "row16.labelTextField", "row16.dmxTextField",
+                                           }));
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
+
 #include "FakeDocument.h"
 #include "model/DmxBookkeeping.h"
 #include "model/ZoKemEncoder.h"
 #include "model/ZoKemLinearRange.h"
 #include "model/ZoKemRepresentation.h"
+#include "platform/Numbers.h"
 
 using platform::Text;
 
@@ -188,4 +192,81 @@ TEST(DmxBookkeeping, UpdateSetsTheChannelCountUnlessOverridden) {
     doc.autoDmxOverride = false;
     doc.updateMaxDmxChannel();
     EXPECT_EQ(mapping.number_of_dmx_channels(), "21");
+}
+
+// The indexes of a pass over every parameter answer as the lookups that walk the parameters, on
+// channels that repeat in every way that matters: equal texts and equal numbers ("3", "03",
+// " 3"), 16-bit parameters whose second channel is another's, parameters equal to one another
+// (the same values and linear range), parameters missing a value (equal only to themselves), no
+// channel ("", "0", "-2", absent), the intensity parameter on a shared channel, and the highest
+// channel. Rows come in another order than the list, with empty rows and rows past the count.
+TEST(DmxBookkeeping, IndexesAnswerAsTheLookupsThatWalkEveryParameter) {
+    FakeDocument doc;
+    ZoKemMapping& mapping = *doc.profile->mappings();
+    auto intensity = mapping.intensityParam();
+    intensity->setDmx_channel(Text("3"));
+    intensity->setBits(Text("16"));
+    const auto twinOf = [&](const std::shared_ptr<ZoKemParam>& p, bool inList) {
+        return FakeDocument::twinOf(mapping, *p, inList);
+    };
+    std::vector<std::shared_ptr<ZoKemParam>> outside;
+    for (const char* channel :
+         std::initializer_list<const char*>{"3", "03", " 3", "4", "", "0", "-2", nullptr, "2147483647", "6", "7", "5", "3"}) {
+        for (const char* bits : {"8", "16"}) {
+            auto p = doc.addParam(channel, bits, "Pan");
+            p->setShort_label(Text("P"));
+            twinOf(p, true);
+            outside.push_back(twinOf(p, false));
+        }
+        doc.addParam(channel, "8");  // no name: equal to no other
+    }
+    auto reference = doc.addParam("6", "8", "Ref");
+    reference->setIsParam(false);
+    reference->setShort_label(Text("R"));
+    twinOf(reference, true);
+    const std::vector<std::shared_ptr<ZoKemParam>> inList = mapping.params();
+
+    const DmxBookkeeping books = doc.bookkeeping();
+    const DmxBookkeeping::ChannelIndex channels(books);
+    std::vector<Text> texts = {Text(), Text(""), Text("abc"), Text("03"), Text(" 3"), Text("2147483647"),
+                               Text("99999999999")};
+    for (int c = -2; c <= 9; ++c) texts.push_back(platform::stringWithInt(c));
+    for (bool ignore : {false, true}) {
+        for (const Text& t : texts)
+            EXPECT_EQ(channels.getParamWithDMXChannel(t, ignore), books.getParamWithDMXChannel(t, ignore))
+                << t.orNull() << " " << ignore;
+        for (int c : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, INT_MAX, INT_MIN})
+            EXPECT_EQ(channels.getParamWithIntDMXChannel(c, ignore), books.getParamWithIntDMXChannel(c, ignore)) << c;
+    }
+
+    std::vector<std::shared_ptr<ZoKemParam>> asked = inList;
+    asked.push_back(intensity);
+    asked.insert(asked.end(), outside.begin(), outside.end());
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(channels.getParamsWithSameDmxChanAs(*asked[i]), books.getParamsWithSameDmxChanAs(*asked[i])) << i;
+
+    // The rows from last to first, an empty row, a row without a parameter, and rows past the
+    // mapping's count that show parameters of the list.
+    for (auto it = inList.rbegin(); it != inList.rend(); ++it) doc.addRow(*it);
+    doc.rows.insert(doc.rows.begin() + 3, std::make_unique<FakeParamRow>(nullptr));
+    std::vector<ParamRowInterface*> rows;
+    for (auto& r : doc.rows) rows.push_back(r.get());
+    rows.insert(rows.begin() + 5, nullptr);
+    rows.push_back(&doc.addRow(inList.front()));
+    for (std::size_t cut : {rows.size(), rows.size() / 2}) {
+        const std::vector<ParamRowInterface*> shown(rows.begin(), rows.begin() + static_cast<long>(cut));
+        const DmxBookkeeping::RowIndex index(books, shown);
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            const std::optional<std::size_t> at = index.positionOfRowRepresenting(*asked[i]);
+            EXPECT_EQ(at ? shown[*at] : nullptr, books.rowRepresentingParam(shown, *asked[i])) << i << " of " << cut;
+        }
+    }
+
+    // The next free address, against asking whether each channel is used in turn.
+    for (const Text& t : texts) {
+        long long next = t.empty() ? 1 : static_cast<long long>(t.intValue()) + 1;
+        if (next < 1) next = 1;
+        while (next < INT_MAX && books.isUsedDmxChannel(static_cast<int>(next))) ++next;
+        EXPECT_EQ(books.nextAvailableDmxAddressAfter(t), platform::stringWithInt(next)) << t.orNull();
+    }
 }

@@ -313,6 +313,36 @@ TEST(ProfileMerge, LooksUpParametersByChannelValue) {
     for (const auto& c : cases) EXPECT_EQ(merge.getParamWithDMXChannel(c.channel), c.found) << c.channel.orNull();
 }
 
+// Through a whole merge: each input parameter takes the values of the first model entry on its
+// channel number, and each input encoder is written as the first model encoder of its value_id.
+TEST(ProfileMerge, RepeatedChannelsAndValueIdsTakeTheFirstModelEntry) {
+    const std::string input =
+        "<profile name=\"n\"><mappings>"
+        "<param param_name=\"Pan\" short_label=\"A\" dmx_channel=\"3\" home_value=\"1\"/>"
+        "<param param_name=\"Tilt\" short_label=\"B\" dmx_channel=\"03\" home_value=\"2\"/>"
+        "<reference short_label=\"C\" dmx_channel=\" 3\"/>"
+        "</mappings><representations>"
+        "<encoder value_id=\"E\" sensitivity=\"1\"/><encoder value_id=\"E\" sensitivity=\"2\"/>"
+        "</representations></profile>";
+    auto profile = ZoKemProfileLoader::profileWithData(input);
+    const ProfileMergeResult merged = ProfileMerge::mergeEdits(profile, input);
+    ASSERT_TRUE(merged.ok) << merged.error;
+    EXPECT_EQ(merged.xml, kHead +
+                              "<profile name=\"n\">\n" + kMarker +
+                              "\t<mappings>\n"
+                              "\t\t<param short_label=\"A\" home_value=\"1\" param_name=\"Pan\" dmx_channel=\"3\">\n"
+                              "\t\t</param>\n"
+                              "\t\t<param short_label=\"A\" home_value=\"1\" param_name=\"Tilt\" dmx_channel=\"03\">\n"
+                              "\t\t</param>\n"
+                              "\t\t<reference short_label=\"A\" dmx_channel=\" 3\"/>\n"
+                              "\t</mappings>\n"
+                              "\t<representations>\n"
+                              "\t\t<encoder value_id=\"E\" sensitivity=\"1\"/>\n"
+                              "\t\t<encoder value_id=\"E\" sensitivity=\"1\"/>\n"
+                              "\t</representations>\n"
+                              "</profile>\n");
+}
+
 TEST(ProfileMerge, BadInputFailsWithoutOutput) {
     std::string deep = "<profile>";
     for (std::size_t i = 0; i < ProfileMerge::kMaxDepth; ++i) deep += "<a>";

@@ -134,6 +134,20 @@ public:
     std::shared_ptr<ZoKemParam> addParam(const char* channel, const char* bits = "8", const char* name = nullptr) {
         return addParamTo(*profile, channel, bits, name);
     }
+    // A parameter of the mapping with the values and the very linear range of another: equal to it
+    // (isEqualToParam) without being it. Appended to the mapping's list when `inList`.
+    static std::shared_ptr<ZoKemParam> twinOf(ZoKemMapping& mapping, const ZoKemParam& p, bool inList = true) {
+        auto t = ZoKemElementObject::create<ZoKemParam>(&mapping);
+        t->setDmx_channel(p.dmx_channel());
+        t->setBits(p.bits());
+        t->setParam_name(p.storedParam_name());
+        t->setShort_label(p.short_label());
+        t->setHome_value(p.home_value());
+        t->setIsParam(p.isParam());
+        t->setLinear_range(p.linear_range());
+        if (inList) mapping.insertObjectInParamsAtIndex(t, mapping.countOfParams());
+        return t;
+    }
     // The lines of a written text, without their line feeds.
     static std::vector<std::string> lines(const std::string& text) {
         std::vector<std::string> out;
