@@ -39,8 +39,10 @@ std::string_view textOf(const ArchiveBytes* bytes) {
 
 // Where a log line's profile comes from: its key, and the bundle when known.
 std::string origin(std::string_view key, std::string_view bundlePath) {
-    std::string text = "\"" + std::string(key) + "\"";
-    if (!bundlePath.empty()) text += " in " + std::string(bundlePath);
+    std::string text;
+    text.reserve(key.size() + bundlePath.size() + 6);
+    text.append(1, '"').append(key).append(1, '"');
+    if (!bundlePath.empty()) text.append(" in ").append(bundlePath);
     return text;
 }
 
