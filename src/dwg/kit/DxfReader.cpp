@@ -803,8 +803,7 @@ OdDbEntityPtr DxfReader::makePolyline(Record& header) {
         if (m < 1 || n < 1 || m > kMax16BitCount || n > kMax16BitCount) {
             throw BadValue{header.line, "the mesh's size is out of range"};
         }
-        const auto given = static_cast<std::int64_t>(vertices.size());
-        if (m > given || n > given || m * n != given) {
+        if (m * n != static_cast<std::int64_t>(vertices.size())) {
             throw BadValue{header.line, "the mesh's vertex count does not match its size"};
         }
         const bool closedM = flags & 1, closedN = flags & 32;
