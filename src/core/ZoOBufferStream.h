@@ -13,8 +13,9 @@ inline constexpr int kBufferStreamGrowFailure = 1001;
 //
 // Appends grow the buffer by the largest of the growth step (the initial capacity), the
 // request and half the capacity, so that n bytes appended in any pieces cost O(n) time.
-// Nothing is written partially: an append either stores all its bytes or none. Once a write has failed the stream is "full" and ignores appends until
-// Reset() or a SetPosition() below the capacity.
+// Nothing is written partially: an append either stores all its bytes or none. Once a write
+// has failed the stream is "full" and ignores appends until Reset() or a SetPosition() below
+// the capacity.
 //
 // The buffer comes from the C heap (std::malloc). The stream owns it until DetachBuffer()
 // hands it to the caller, who must release it with std::free. A stream that does not own
