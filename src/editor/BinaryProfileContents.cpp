@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "bundle/BinaryProfileFormat.h"
 #include "core/ZoNSDataCategory.h"
 #include "core/BlobHeader.h"
 #include "core/TRef.h"
@@ -19,17 +20,8 @@ using platform::Text;
 
 namespace {
 
-// Top-level keys of a binary profile's stream, and the keys inside its lists.
-constexpr std::uint16_t kIdentityKey = 1;
-constexpr std::uint16_t kDateKey = 2;
-constexpr std::uint16_t kProfileXMLKey = 4;
-constexpr std::uint16_t kFilesKey = 12;
-constexpr std::uint16_t kFilePathKey = 13;
-constexpr std::uint16_t kFileBytesKey = 14;
-constexpr std::uint16_t kFileKindKey = 16;
-constexpr std::uint16_t kConfigurationListKey = 17;
-constexpr std::uint16_t kConfigurationKey = 18;
-constexpr std::uint16_t kLegacyNamesKey = 30;
+// The keys of a binary profile's stream and of its lists, as the writer lays them out.
+using Format = BinaryProfileFormat;
 
 // Seconds from 1904-01-01 to 2^32 seconds before 2001-01-01, modulo 2^32.
 constexpr std::uint32_t kFrom1904To2001Wrapped = 1233815296u;
@@ -76,9 +68,9 @@ std::optional<std::vector<std::string>> legacyNames(const ZoCDesc& d) {
 void readIdentity(const ZoCDesc& d, BinaryProfileContents& out) {
     const std::uint8_t type = d.GetType();
     if (!d.IsShortForm() && (type == DescType::kList || type == DescType::kCountedList)) {
-        out.manufacturer = d.KeyItem(BinaryProfileContents::kManufacturer).ToNSString();
-        out.fixtureName = d.KeyItem(BinaryProfileContents::kFixtureName).ToNSString();
-        out.option = d.KeyItem(BinaryProfileContents::kOption).ToNSString();
+        out.manufacturer = d.KeyItem(Format::kManufacturerKey).ToNSString();
+        out.fixtureName = d.KeyItem(Format::kNameKey).ToNSString();
+        out.option = d.KeyItem(Format::kOptionKey).ToNSString();
     } else {
         // An older identity: the fixture's name alone.
         out.manufacturer = Text("-");
@@ -91,8 +83,8 @@ void readFiles(const ZoCDesc& list, BinaryProfileContents& out) {
     std::vector<BinaryProfileFile> files;
     if (list.IsList()) {
         for (ZoCDesc item = list.FirstItem(); !item.IsTerminator(); item = item.NextDesc(0)) {
-            BinaryProfileFile file{fileText(item.KeyItem(kFilePathKey)), fileText(item.KeyItem(kFileKindKey)),
-                                   bytesOf(item.KeyItem(kFileBytesKey))};
+            BinaryProfileFile file{fileText(item.KeyItem(Format::kPathKey)), fileText(item.KeyItem(Format::kKindKey)),
+                                   bytesOf(item.KeyItem(Format::kBytesKey))};
             // The files form a set: an exact repeat adds nothing.
             if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(std::move(file));
         }
@@ -103,7 +95,7 @@ void readFiles(const ZoCDesc& list, BinaryProfileContents& out) {
 void readConfiguration(const ZoCDesc& list, BinaryProfileContents& out) {
     if (!list.IsList()) return;
     for (ZoCDesc item = list.FirstItem(); !item.IsTerminator(); item = item.NextDesc(0))
-        if (item.GetKey() == kConfigurationKey) out.configuration = cappedData(item);
+        if (item.GetKey() == Format::kConfigurationXMLKey) out.configuration = cappedData(item);
 }
 
 } // namespace
@@ -134,17 +126,17 @@ BinaryProfileContents readBinaryProfile(std::span<const std::uint8_t> bytes) {
     BinaryProfileContents out;
     for (ZoCDesc d = ZoCDesc::CreateZoCDesc(body, bodyLength); !d.IsTerminator(); d = d.NextDesc(0)) {
         switch (d.GetKey()) {
-        case kIdentityKey: readIdentity(d, out); break;
-        case kDateKey: out.modDate = binaryProfileDate(d.ToUInt32()); break;
-        case kProfileXMLKey: {
+        case Format::kIdentityKey: readIdentity(d, out); break;
+        case Format::kDateKey: out.modDate = binaryProfileDate(d.ToUInt32()); break;
+        case Format::kXMLKey: {
             std::optional<std::vector<std::uint8_t>> xml =
                 d.GetUncompressedData(ZoNSDataCategory::kMaxProfileXMLLength, &out.profileXMLError);
             out.profileXML = xml ? std::string(xml->begin(), xml->end()) : std::string();
             break;
         }
-        case kFilesKey: readFiles(d, out); break;
-        case kConfigurationListKey: readConfiguration(d, out); break;
-        case kLegacyNamesKey:
+        case Format::kFilesKey: readFiles(d, out); break;
+        case Format::kConfigurationKey: readConfiguration(d, out); break;
+        case Format::kLegacyNamesKey:
             if (auto names = legacyNames(d)) out.legacyNames = std::move(*names);
             break;
         default: break;

@@ -23,18 +23,9 @@ struct BinaryProfileFile {
     friend bool operator==(const BinaryProfileFile&, const BinaryProfileFile&) = default;
 };
 
-// What a binary profile holds, by the numbers under which the document keeps its parts. An entry
-// is present only when the file has the descriptor it comes from.
+// What a binary profile holds, each part beside the key of the descriptor it comes from (the keys
+// of BinaryProfileFormat). An entry is present only when the file has that descriptor.
 struct BinaryProfileContents {
-    static constexpr int kManufacturer = 27;
-    static constexpr int kFixtureName = 28;
-    static constexpr int kOption = 29;
-    static constexpr int kModDate = 2;
-    static constexpr int kProfileXML = 4;
-    static constexpr int kFiles = 12;
-    static constexpr int kConfiguration = 18;
-    static constexpr int kLegacyNames = 30;
-
     std::optional<platform::Text> manufacturer;            // 27, from the identity (key 1)
     std::optional<platform::Text> fixtureName;             // 28
     std::optional<platform::Text> option;                  // 29

@@ -3,13 +3,13 @@
 
 #include "editor/ProfileValidation.h"
 
-#include <algorithm>
 #include <climits>
 #include <optional>
 #include <set>
 #include <typeinfo>
 #include <unordered_set>
 
+#include "editor/Formatters.h"
 #include "model/ZoKemControlMacros.h"
 #include "model/DmxBookkeeping.h"
 #include "model/ZoKemIntensityParam.h"
@@ -52,12 +52,6 @@ std::unordered_set<std::string> paramNamesOf(const ZoKemMapping* mapping) {
     if (mapping->intensityParam() && mapping->intensityParam()->param_name().present())
         names.insert(mapping->intensityParam()->param_name().str());
     return names;
-}
-
-// The number of characters of a UTF-8 text (continuation bytes do not count).
-std::size_t characterCount(const std::string& s) {
-    return static_cast<std::size_t>(
-        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // The integer value of a shortcut's select; 0 without a shortcut.
@@ -309,7 +303,7 @@ void sharedChannel(Pass& pass, ParamState& state, const ParamCheck& c) {
 }
 
 void labelLength(Pass& pass, ParamState&, const ParamCheck& c) {
-    if (characterCount(c.p.short_label().str()) > 7)
+    if (TextFieldLengthFormatter::characterCount(c.p.short_label().str()) > 7)
         pass.report("Param label longer than 7 characters", c.field(Field::RowLabel));
 }
 
