@@ -63,7 +63,9 @@ ProfileMergeResult ProfileMerge::mergeEdits(std::shared_ptr<const ZoKemProfile> 
 }
 
 ProfileMerge::ProfileMerge(std::shared_ptr<const ZoKemProfile> profile, std::string sanctionedProfileData)
-    : profile_(std::move(profile)), sanctionedProfileData_(std::move(sanctionedProfileData)), parser_(*this) {}
+    : profile_(std::move(profile)), sanctionedProfileData_(std::move(sanctionedProfileData)), parser_(*this) {
+    indexModel();
+}
 
 ProfileMerge::~ProfileMerge() = default;
 
@@ -94,7 +96,6 @@ bool ProfileMerge::merge() {
         error_ = "There is no profile to merge";
         return false;
     }
-    indexModel();
     mergedProfile_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     const platform::XmlParseResult result = parser_.parse(sanctionedProfileData_);
     if (!failed_ && !result.ok) {
@@ -310,7 +311,7 @@ void ProfileMerge::commentXMLElement(const Attributes& attributes) {
 
 void ProfileMerge::referenceXMLElement(const Attributes& attributes) {
     const std::string* channel = platform::findAttribute(attributes, "dmx_channel");
-    const std::shared_ptr<ZoKemParam> entry = channel ? indexedParamWithDMXChannel(Text(*channel)) : nullptr;
+    const std::shared_ptr<ZoKemParam> entry = channel ? getParamWithDMXChannel(Text(*channel)) : nullptr;
     std::string text;
     for (const auto& [key, value] : attributes) {
         if (key == "short_label" && entry) text += attribute(key, modelOrInput(entry->short_label(), value));
@@ -323,7 +324,7 @@ void ProfileMerge::paramXMLElement(const Attributes& attributes) {
     const std::string* name = platform::findAttribute(attributes, "param_name");
     const std::string* channel = platform::findAttribute(attributes, "dmx_channel");
     std::shared_ptr<ZoKemParam> entry;
-    if (!(name && *name == "Intensity") && channel) entry = indexedParamWithDMXChannel(Text(*channel));
+    if (!(name && *name == "Intensity") && channel) entry = getParamWithDMXChannel(Text(*channel));
     std::string text;
     if (entry) {
         // The model's short label and home value come first (where the model has none, the
@@ -356,7 +357,7 @@ void ProfileMerge::macro_valueXMLElement(const Attributes& attributes) {
 
 void ProfileMerge::encoderXMLElement(const Attributes& attributes) {
     const std::string* valueID = platform::findAttribute(attributes, "value_id");
-    const std::shared_ptr<ZoKemEncoder> encoder = valueID ? indexedEncoderWithValueID(Text(*valueID)) : nullptr;
+    const std::shared_ptr<ZoKemEncoder> encoder = valueID ? getEncoderWithValueID(Text(*valueID)) : nullptr;
     if (encoder) {
         const std::string xml = encoder->toXML(static_cast<int>(depth()));
         if (!xml.empty()) write(xml);
@@ -386,8 +387,7 @@ void ProfileMerge::info3DElement(const ZoKemElementObject* element, const Attrib
 }
 
 void ProfileMerge::indexModel() {
-    paramsByChannel_.clear();
-    encodersByValueID_.clear();
+    if (!profile_) return;
     if (const ZoKemMapping* mapping = profile_->mappings().get())
         for (const auto& p : mapping->params())
             if (const int channel = p ? p->dmx_channel().intValue() : 0; channel >= 1) paramsByChannel_.try_emplace(channel, p);
@@ -396,23 +396,15 @@ void ProfileMerge::indexModel() {
             if (e && e->value_id().present()) encodersByValueID_.try_emplace(e->value_id().str(), e);
 }
 
-std::shared_ptr<ZoKemParam> ProfileMerge::indexedParamWithDMXChannel(const Text& channel) const {
+std::shared_ptr<ZoKemParam> ProfileMerge::getParamWithDMXChannel(const Text& channel) const {
     const auto found = paramsByChannel_.find(channel.intValue());
     return found == paramsByChannel_.end() ? nullptr : found->second;
 }
 
-std::shared_ptr<ZoKemEncoder> ProfileMerge::indexedEncoderWithValueID(const Text& valueID) const {
+std::shared_ptr<ZoKemEncoder> ProfileMerge::getEncoderWithValueID(const Text& valueID) const {
     if (!valueID.present()) return nullptr;
     const auto found = encodersByValueID_.find(valueID.str());
     return found == encodersByValueID_.end() ? nullptr : found->second;
-}
-
-std::shared_ptr<ZoKemParam> ProfileMerge::getParamWithDMXChannel(const Text& channel) const {
-    const int wanted = channel.intValue();
-    if (wanted < 1 || !profile_->mappings()) return nullptr;
-    for (const auto& p : profile_->mappings()->params())
-        if (p && p->dmx_channel().intValue() == wanted) return p;
-    return nullptr;
 }
 
 std::shared_ptr<ZoKemMacroValue> ProfileMerge::getMacroValueWithID(const Text& elementID) const {
@@ -420,13 +412,5 @@ std::shared_ptr<ZoKemMacroValue> ProfileMerge::getMacroValueWithID(const Text& e
     if (!macros) return nullptr;
     for (const auto* m : {&macros->douseMacro(), &macros->strikeMacro(), &macros->resetMacro()})
         if (*m && (*m)->elementID().isEqualTo(elementID)) return *m;
-    return nullptr;
-}
-
-std::shared_ptr<ZoKemEncoder> ProfileMerge::getEncoderWithValueID(const Text& valueID) const {
-    const ZoKemRepresentation* representations = profile_->representations().get();
-    if (!representations) return nullptr;
-    for (const auto& e : representations->encoders())
-        if (e && e->value_id().isEqualTo(valueID)) return e;
     return nullptr;
 }

@@ -65,6 +65,9 @@ public:
     std::shared_ptr<ZoKemMacroValue> getMacroValueWithID(const platform::Text& elementID) const;
     // The first encoder of the representations whose value_id equals the text.
     std::shared_ptr<ZoKemEncoder> getEncoderWithValueID(const platform::Text& valueID) const;
+    // The parameter and encoder lookups answer from indexes of the profile made with the merge,
+    // so that each element of the input is looked up without walking the model; the profile
+    // does not change while it is merged.
 
     // Elements written as empty elements ("/>") when the input gives them no content.
     static bool isSelfClosingElement(std::string_view name);
@@ -120,12 +123,8 @@ private:
     // Appends output, first closing a start tag left open for an element that now gets content.
     void write(std::string_view text);
     void fail(std::string message);
-    // Indexes the model's parameters by channel and its encoders by value_id once, before the
-    // input is read: the handlers answer as getParamWithDMXChannel and getEncoderWithValueID do,
-    // without walking the model for each element of the input.
+    // Indexes the model's parameters by channel and its encoders by value_id.
     void indexModel();
-    std::shared_ptr<ZoKemParam> indexedParamWithDMXChannel(const platform::Text& channel) const;
-    std::shared_ptr<ZoKemEncoder> indexedEncoderWithValueID(const platform::Text& valueID) const;
 
     // The current element's depth: the number of its open ancestors.
     std::size_t depth() const { return open_.empty() ? 0 : open_.size() - 1; }

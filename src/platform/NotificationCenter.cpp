@@ -12,7 +12,7 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 NotificationCenter::Token NotificationCenter::addObserver(const std::string& name, const void* object,
                                                           Observer observer) {
     Token t = next_++;
-    entries_.emplace_hint(entries_.end(), t, Entry{t, name, object, std::move(observer)});
+    entries_.emplace_hint(entries_.end(), t, Entry{name, object, std::move(observer)});
     return t;
 }
 

@@ -31,7 +31,6 @@ public:
 
 private:
     struct Entry {
-        Token token;
         std::string name;
         const void* object;
         Observer observer;

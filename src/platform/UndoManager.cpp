@@ -28,11 +28,7 @@ void UndoManager::endUndoGrouping() {
 }
 
 void UndoManager::endEventGroup() {
-    if (eventGroupOpen_ && open_.size() == 1) {
-        eventGroupOpen_ = false;
-        closeTopGroup();
-        if (!undoing_ && !redoing_) notify(Change::GroupClosed);
-    }
+    if (eventGroupOpen_ && open_.size() == 1) endUndoGrouping();
 }
 
 void UndoManager::closeTopGroup() {
