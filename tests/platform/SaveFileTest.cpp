@@ -94,11 +94,6 @@ TEST(SaveFile, NewFileGetsUmaskPermissions) {
     EXPECT_EQ(oracle::readFile(dir.file("new.bin")), bytes);
 }
 
-std::string textOf(const std::string& path) {
-    const auto bytes = oracle::readFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 bool isLink(const fs::path& path) { return fs::is_symlink(fs::symlink_status(path)); }
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
@@ -126,7 +121,7 @@ TEST(SaveFile, AUserFileIsSavedThroughItsLinksAndTheLinksStay) {
         ASSERT_TRUE(platform::SaveFile::writeWhole(dir.file(c.link), bytesOf(text), &error, platform::SaveTarget::UserFile))
             << c.link << ": " << error;
         EXPECT_TRUE(isLink(dir.path() / c.link)) << c.link;
-        EXPECT_EQ(textOf(c.file), text) << c.link;
+        EXPECT_EQ(oracle::readText(c.file), text) << c.link;
     }
     struct stat st {};
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
@@ -139,7 +134,7 @@ TEST(SaveFile, AUserFileIsSavedThroughItsLinksAndTheLinksStay) {
     // By name the link itself is replaced, its file untouched.
     ASSERT_TRUE(platform::SaveFile::writeWhole(dir.file("relative.ZoCtrl"), bytesOf("plain")));
     EXPECT_FALSE(isLink(dir.path() / "relative.ZoCtrl"));
-    EXPECT_EQ(textOf(real), "saved through absolute.ZoCtrl");
+    EXPECT_EQ(oracle::readText(real), "saved through absolute.ZoCtrl");
 
     // Links in a loop lead nowhere: nothing is written.
     fs::create_symlink("b.ZoCtrl", dir.path() / "a.ZoCtrl");
@@ -182,7 +177,7 @@ TEST(SaveFile, AUserFileTheUserMayNotWriteIsRefused) {
     });
     if (!failed) GTEST_SKIP() << "this process cannot drop its privileges";
     EXPECT_EQ(*failed, "");
-    EXPECT_EQ(textOf(theirs), "their profile");
+    EXPECT_EQ(oracle::readText(theirs), "their profile");
     EXPECT_TRUE(isLink(shared / "link.ZoCtrl"));
     std::vector<std::string> names = entries(shared);
     std::sort(names.begin(), names.end());
