@@ -16,9 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The names in a folder, sorted.
 std::vector<std::string> entries(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -127,9 +129,8 @@ TEST(SaveFile, AUserFileIsSavedThroughItsLinksAndTheLinksStay) {
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_TRUE(isLink(dir.path() / "relative.ZoCtrl"));
-    std::vector<std::string> library = entries(dir.path() / "library");
-    std::sort(library.begin(), library.end());
-    EXPECT_EQ(library, (std::vector<std::string>{"new.ZoCtrl", "profile.ZoCtrl"})) << "no temporary left";
+    EXPECT_EQ(entries(dir.path() / "library"), (std::vector<std::string>{"new.ZoCtrl", "profile.ZoCtrl"}))
+        << "no temporary left";
 
     // By name the link itself is replaced, its file untouched.
     ASSERT_TRUE(platform::SaveFile::writeWhole(dir.file("relative.ZoCtrl"), bytesOf("plain")));
@@ -179,9 +180,7 @@ TEST(SaveFile, AUserFileTheUserMayNotWriteIsRefused) {
     EXPECT_EQ(*failed, "");
     EXPECT_EQ(oracle::readText(theirs), "their profile");
     EXPECT_TRUE(isLink(shared / "link.ZoCtrl"));
-    std::vector<std::string> names = entries(shared);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"link.ZoCtrl", "mine.ZoCtrl", "theirs.ZoCtrl"}));
+    EXPECT_EQ(entries(shared), (std::vector<std::string>{"link.ZoCtrl", "mine.ZoCtrl", "theirs.ZoCtrl"}));
 }
 
 } // namespace
