@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +53,15 @@ protected:
         delegate.reset();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Types into the field and presses Return; the event loop then ends the undo group.
+    static void type(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
     }
 
     std::unique_ptr<TindraAppDelegate> delegate;

@@ -265,13 +265,6 @@ TEST_F(OpenAndSave, EditsTheFileCannotKeepAreNamedInTheSheet) {
             f && f->text() == "5")
             channel = f;
     ASSERT_NE(channel, nullptr);
-    const auto type = [](QLineEdit* field, const QString& text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    };
     type(channel, "15");
     QWidget* tilt = childNamed(window, "paramItem4");
     ASSERT_NE(tilt, nullptr);

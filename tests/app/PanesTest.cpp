@@ -65,14 +65,6 @@ protected:
     void undo() { window->menuAction("undo")->trigger(); }
     void redo() { window->menuAction("redo")->trigger(); }
 
-    // Types into the field and presses Return; the event loop then ends the undo group.
-    void type(QLineEdit* field, const QString& text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
     void click(QWidget* button) {
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
