@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/DocumentController.h"
 #include "app/DocumentWindow.h"
@@ -71,6 +72,16 @@ protected:
 template <class T = QWidget>
 T* childNamed(const QObject* parent, const char* name) {
     return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+// The row of a window's parameter list ("paramItem0", "paramItem1", ...) whose channel field shows
+// `channel`; null when none does.
+inline QWidget* paramRowOnChannel(const QObject* window, const QString& channel) {
+    for (int i = 0;; ++i) {
+        QWidget* row = childNamed(window, ("paramItem" + std::to_string(i)).c_str());
+        if (!row) return nullptr;
+        if (auto* field = childNamed<QLineEdit>(row, "dmxTextField"); field && field->text() == channel) return row;
+    }
 }
 
 // Runs `answer` on the next modal dialog once it is shown (from inside its event loop), for
