@@ -12,12 +12,14 @@
 #include <QDialog>
 #include <QFont>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/DocumentController.h"
 #include "app/DocumentWindow.h"
@@ -54,6 +56,15 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Types into the field and presses Return; the event loop then ends the undo group.
+    static void type(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
     std::unique_ptr<TindraAppDelegate> delegate;
     std::unique_ptr<DocumentController> controller;
 };
@@ -61,6 +72,16 @@ protected:
 template <class T = QWidget>
 T* childNamed(const QObject* parent, const char* name) {
     return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+// The row of a window's parameter list ("paramItem0", "paramItem1", ...) whose channel field shows
+// `channel`; null when none does.
+inline QWidget* paramRowOnChannel(const QObject* window, const QString& channel) {
+    for (int i = 0;; ++i) {
+        QWidget* row = childNamed(window, ("paramItem" + std::to_string(i)).c_str());
+        if (!row) return nullptr;
+        if (auto* field = childNamed<QLineEdit>(row, "dmxTextField"); field && field->text() == channel) return row;
+    }
 }
 
 // Runs `answer` on the next modal dialog once it is shown (from inside its event loop), for

@@ -260,18 +260,8 @@ TEST_F(OpenAndSave, EditsTheFileCannotKeepAreNamedInTheSheet) {
 
     // Tilt (channel 5) moves to channel 15, the last row, and gets a new label.
     QLineEdit* channel = nullptr;
-    for (int i = 0; i < 5 && !channel; ++i)
-        if (auto* f = childNamed<QLineEdit>(childNamed(window, ("paramItem" + std::to_string(i)).c_str()), "dmxTextField");
-            f && f->text() == "5")
-            channel = f;
+    if (QWidget* row = paramRowOnChannel(window, "5")) channel = childNamed<QLineEdit>(row, "dmxTextField");
     ASSERT_NE(channel, nullptr);
-    const auto type = [](QLineEdit* field, const QString& text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    };
     type(channel, "15");
     QWidget* tilt = childNamed(window, "paramItem4");
     ASSERT_NE(tilt, nullptr);

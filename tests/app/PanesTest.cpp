@@ -65,14 +65,6 @@ protected:
     void undo() { window->menuAction("undo")->trigger(); }
     void redo() { window->menuAction("redo")->trigger(); }
 
-    // Types into the field and presses Return; the event loop then ends the undo group.
-    void type(QLineEdit* field, const QString& text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
     void click(QWidget* button) {
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
@@ -443,14 +435,7 @@ TEST_F(PanesTest, AParameterNameThatTheMenuDoesNotOfferIsShownInItsPopUp) {
     ASSERT_TRUE(sample);
     DocumentWindow* shown = sample->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
-    const auto rowOnChannel = [&](const char* channel) -> QWidget* {
-        for (int i = 0;; ++i) {
-            QWidget* r = childNamed(shown, ("paramItem" + std::to_string(i)).c_str());
-            if (!r) return nullptr;
-            if (in<QLineEdit>(r, "dmxTextField")->text() == channel) return r;
-        }
-    };
-    QWidget* gobo = rowOnChannel("7");
+    QWidget* gobo = paramRowOnChannel(shown, "7");
     ASSERT_NE(gobo, nullptr);
     auto* popUp = in<QComboBox>(gobo, "paramPopUp");
 

@@ -31,10 +31,7 @@ inline void makeFile(const std::filesystem::path& path, const std::string& text,
     }
 }
 
-inline std::string readText(const std::filesystem::path& path) {
-    const auto bytes = oracle::readFile(path.string());
-    return std::string(bytes.begin(), bytes.end());
-}
+using oracle::readText;
 
 inline struct stat statOf(const std::filesystem::path& path) {
     struct stat st {};

@@ -18,8 +18,7 @@ inline platform::ArchiveBytes fixtureBytes(const std::string& path) {
     return oracle::readFile(std::string(TINDRA_TEST_DATA) + "/" + path);
 }
 inline std::string fixtureText(const std::string& path) {
-    const platform::ArchiveBytes b = fixtureBytes(path);
-    return std::string(b.begin(), b.end());
+    return oracle::readText(std::string(TINDRA_TEST_DATA) + "/" + path);
 }
 
 // A file's bytes as a file dictionary holds them.

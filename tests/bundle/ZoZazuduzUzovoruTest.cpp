@@ -29,10 +29,7 @@ constexpr double kNow2001 = kNow1970 - 978307200.0;   // the same instant as arc
 
 ArchiveValue bytesValue(const std::string& s) { return ArchiveValue(ArchiveBytes(s.begin(), s.end())); }
 
-std::string readText(const std::string& path) {
-    const ArchiveBytes b = oracle::readFile(path);
-    return std::string(b.begin(), b.end());
-}
+using oracle::readText;
 
 // The same text as the python oracle's describe().
 std::string describe(const ArchiveValue& v) {

@@ -27,11 +27,6 @@ using namespace convtest;
 
 std::string dataFile(const char* name) { return std::string(TINDRA_TEST_DATA) + "/dwg/" + name; }
 
-std::string fileText(const std::string& path) {
-    const std::vector<std::uint8_t> b = oracle::readFile(path);
-    return std::string(b.begin(), b.end());
-}
-
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
 public:
@@ -157,7 +152,7 @@ std::vector<std::uint8_t> unstamped(const Conversion& c) {
 // A model blob never passes the conversion's limit: a blob that just meets it is written as
 // always, one byte less stops the conversion with a kit error and no blob.
 TEST(ConversionLimits, AModelLargerThanTheLimitGivesNoBlobAndSaysWhy) {
-    const std::string drawing = fileText(dataFile("r12_all.dxf"));
+    const std::string drawing = oracle::readText(dataFile("r12_all.dxf"));
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(drawing.data()), drawing.size());
     const auto convertWithin = [&](DWGImportType type, std::uint32_t limit) {
         DWGDirect2Blob converter(1.0, type);
@@ -189,8 +184,8 @@ TEST(ConversionLimits, AModelLargerThanTheLimitGivesNoBlobAndSaysWhy) {
 }
 
 TEST(ConversionLock, TwoThreadsGiveTheBytesOfOneAfterTheOther) {
-    const std::string a = fileText(dataFile("r2000_all.dxf"));
-    const std::string b = fileText(dataFile("r12_all.dxf"));
+    const std::string a = oracle::readText(dataFile("r2000_all.dxf"));
+    const std::string b = oracle::readText(dataFile("r12_all.dxf"));
     const std::vector<std::uint8_t> aAlone = unstamped(convert(a));
     const std::vector<std::uint8_t> bAlone = unstamped(convert(b, kDWGImport2D));
     ASSERT_FALSE(aAlone.empty());
@@ -220,7 +215,7 @@ TEST(ConversionLock, TwoThreadsGiveTheBytesOfOneAfterTheOther) {
 
 TEST(ConversionLocale, ACommaDecimalLocaleChangesNoByteAndNothingElseReadsNumbersThroughIt) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    const std::string drawing = fileText(dataFile("r2000_all.dxf"));
+    const std::string drawing = oracle::readText(dataFile("r2000_all.dxf"));
     const std::vector<std::uint8_t> plain = unstamped(convert(drawing));
 
     const std::string profile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<profile format=\"0.65\" manufacturer=\"Acme\" "

@@ -275,9 +275,7 @@ TEST(DxfReader, HostileDrawingsKeepTheirSoundEntities) {
         }
         EXPECT_GE(markers, 2) << c.file;
 
-        const std::vector<std::uint8_t> bytes = oracle::readFile(path);
-        const convtest::Conversion converted = convtest::convert(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        const convtest::Conversion converted = convtest::convert(oracle::readText(path));
         EXPECT_TRUE(converted.blob) << c.file << ": " << converted.output;
     }
 }

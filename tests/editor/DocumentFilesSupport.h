@@ -43,10 +43,7 @@ public:
 inline std::string samplePath(const std::string& name) { return std::string(TINDRA_SOURCE_DIR "/resources/samples/") + name; }
 inline std::string resourcePath(const std::string& name) { return std::string(TINDRA_SOURCE_DIR "/resources/") + name; }
 
-inline std::string readText(const std::string& path) {
-    const std::vector<std::uint8_t> b = oracle::readFile(path);
-    return std::string(b.begin(), b.end());
-}
+using oracle::readText;
 
 inline platform::ArchiveValue bytesValue(const std::string& text) {
     return platform::ArchiveValue(platform::ArchiveBytes(text.begin(), text.end()));

@@ -68,6 +68,13 @@ protected:
         doc.profile()->setShort_name(Text("S1"));
         doc.profile()->mappings()->intensityParam()->setDmx_channel(Text("1"));
     }
+    // The XML of Acme's "Spot" with what nameIt gives: it passes validation as it is.
+    static std::string validSpotXml() {
+        std::string xml = smallProfile("Acme", "Spot", "", false,
+                                       "\t<mappings>\n\t\t<param param_name=\"Intensity\" dmx_channel=\"1\"/>\n\t</mappings>\n");
+        xml.replace(xml.find(" name=\"Spot\""), 12, " name=\"Spot\" short_name=\"S1\"");
+        return xml;
+    }
 
     oracle::TempDir dir_;
     FixedClock clock_;
@@ -314,11 +321,7 @@ TEST_F(DocumentSave, TheXmlNameOfABinaryProfileComesFromItsIdentity) {
         d.manufacturer = Text(c.manufacturer);
         d.fixtureName = Text(c.name);
         d.option = Text(c.option);
-        // The XML holds a name, a short name and an intensity channel: it passes validation as it is.
-        std::string xml = smallProfile("Acme", "Spot", "", false,
-                                       "\t<mappings>\n\t\t<param param_name=\"Intensity\" dmx_channel=\"1\"/>\n\t</mappings>\n");
-        xml.replace(xml.find(" name=\"Spot\""), 12, " name=\"Spot\" short_name=\"S1\"");
-        d.profileXML = xml;
+        d.profileXML = validSpotXml();
         MyDocument doc;
         doc.setLoadedFromBinaryFormat(true);
         doc.setInputBinaryProfile(d);
@@ -445,11 +448,7 @@ TEST_F(DocumentSave, AFailedSaveLeavesTheFileUntouched) {
 // the files says why.
 TEST_F(DocumentSave, TheOutcomeNamesWhatABundleLeftOutAndWhyItCouldNotBePacked) {
     const std::string nowhere = "\" is neither among the application's resources nor in the opened files";
-    // The XML holds a short name and an intensity channel: it passes validation as it is.
-    std::string xml = smallProfile("Acme", "Spot", "", false,
-                                   "\t<mappings>\n\t\t<param param_name=\"Intensity\" dmx_channel=\"1\"/>\n\t</mappings>\n");
-    xml.replace(xml.find(" name=\"Spot\""), 12, " name=\"Spot\" short_name=\"S1\"");
-    oracle::writeFile(dir_.file("binary.ZoCtrl"), xml);
+    oracle::writeFile(dir_.file("binary.ZoCtrl"), validSpotXml());
     writeBinary(R"PY(
 xml = open(sys.argv[1] + '/binary.ZoCtrl', 'rb').read()
 write(sys.argv[1] + '/p.ZoPBin', blob([lst(1, [text(27, 'Acme'), text(28, 'Spot'), text(29, '')]), data(4, xml),

@@ -16,9 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The names in a folder, sorted.
 std::vector<std::string> entries(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -94,11 +96,6 @@ TEST(SaveFile, NewFileGetsUmaskPermissions) {
     EXPECT_EQ(oracle::readFile(dir.file("new.bin")), bytes);
 }
 
-std::string textOf(const std::string& path) {
-    const auto bytes = oracle::readFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 bool isLink(const fs::path& path) { return fs::is_symlink(fs::symlink_status(path)); }
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
@@ -126,20 +123,19 @@ TEST(SaveFile, AUserFileIsSavedThroughItsLinksAndTheLinksStay) {
         ASSERT_TRUE(platform::SaveFile::writeWhole(dir.file(c.link), bytesOf(text), &error, platform::SaveTarget::UserFile))
             << c.link << ": " << error;
         EXPECT_TRUE(isLink(dir.path() / c.link)) << c.link;
-        EXPECT_EQ(textOf(c.file), text) << c.link;
+        EXPECT_EQ(oracle::readText(c.file), text) << c.link;
     }
     struct stat st {};
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_TRUE(isLink(dir.path() / "relative.ZoCtrl"));
-    std::vector<std::string> library = entries(dir.path() / "library");
-    std::sort(library.begin(), library.end());
-    EXPECT_EQ(library, (std::vector<std::string>{"new.ZoCtrl", "profile.ZoCtrl"})) << "no temporary left";
+    EXPECT_EQ(entries(dir.path() / "library"), (std::vector<std::string>{"new.ZoCtrl", "profile.ZoCtrl"}))
+        << "no temporary left";
 
     // By name the link itself is replaced, its file untouched.
     ASSERT_TRUE(platform::SaveFile::writeWhole(dir.file("relative.ZoCtrl"), bytesOf("plain")));
     EXPECT_FALSE(isLink(dir.path() / "relative.ZoCtrl"));
-    EXPECT_EQ(textOf(real), "saved through absolute.ZoCtrl");
+    EXPECT_EQ(oracle::readText(real), "saved through absolute.ZoCtrl");
 
     // Links in a loop lead nowhere: nothing is written.
     fs::create_symlink("b.ZoCtrl", dir.path() / "a.ZoCtrl");
@@ -182,11 +178,9 @@ TEST(SaveFile, AUserFileTheUserMayNotWriteIsRefused) {
     });
     if (!failed) GTEST_SKIP() << "this process cannot drop its privileges";
     EXPECT_EQ(*failed, "");
-    EXPECT_EQ(textOf(theirs), "their profile");
+    EXPECT_EQ(oracle::readText(theirs), "their profile");
     EXPECT_TRUE(isLink(shared / "link.ZoCtrl"));
-    std::vector<std::string> names = entries(shared);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"link.ZoCtrl", "mine.ZoCtrl", "theirs.ZoCtrl"}));
+    EXPECT_EQ(entries(shared), (std::vector<std::string>{"link.ZoCtrl", "mine.ZoCtrl", "theirs.ZoCtrl"}));
 }
 
 } // namespace

@@ -54,6 +54,11 @@ inline std::vector<std::uint8_t> readFile(const std::string& path) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+inline std::string readText(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = readFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // A test-case name made of the letters and digits of a description ("_" for the rest).
 inline std::string testName(const char* description) {
     std::string n;
