@@ -164,7 +164,8 @@ int run(const std::string& command, const std::vector<std::string>& operands, co
     const ZoZazuduzUzovoru bundler(options);
     ZoZazuduzUzovoru::ImportCounts counts;
     const bool done = bundler.importProfileBundles(operands[0], operands[1], &counts);
-    // Nothing was imported when the destination or the source could not be used.
+    // The import could not start (no usable destination or source) or its walk of the source
+    // stopped part way (the log says where): it failed as a whole, with no summary.
     if (!done && counts.filesNotWritten == 0)
         return failed("importing " + operands[0] + " into " + operands[1] + " failed", "importing failed");
     std::printf("%s\n", importSummary(counts).c_str());
