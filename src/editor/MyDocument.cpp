@@ -61,9 +61,16 @@ void MyDocument::updateChangeCount(platform::UndoManager::Change change) {
     const bool wasEdited = isDocumentEdited();
     switch (change) {
     case platform::UndoManager::Change::Done:
+        // The saved state lay among the redo steps, which a new change throws away.
+        if (changeCount_ < 0) savedStateLost_ = true;
+        ++changeCount_;
+        break;
     case platform::UndoManager::Change::Redone: ++changeCount_; break;
     case platform::UndoManager::Change::Undone: --changeCount_; break;
-    case platform::UndoManager::Change::Cleared: changeCount_ = 0; break;
+    case platform::UndoManager::Change::Cleared:
+        changeCount_ = 0;
+        savedStateLost_ = false;
+        break;
     case platform::UndoManager::Change::GroupClosed: break;
     }
     if (isDocumentEdited() != wasEdited) listeners_.notify(Change::EditedState);

@@ -76,9 +76,11 @@ public:
 
     // The change count follows the undo manager: a change or a redo counts up, an undo counts
     // down, and clearing the undo manager (a new profile) or a save (updateChangeCount with
-    // Cleared) sets it to 0. The document is edited while the count is not 0.
+    // Cleared) sets it to 0. The document is edited while the count is not 0, and also once a
+    // new change follows an undo past the saved state: that change drops the redo steps that led
+    // back to it, so no undo or redo reaches the saved state again until the next save.
     int changeCount() const { return changeCount_; }
-    bool isDocumentEdited() const { return changeCount_ != 0; }
+    bool isDocumentEdited() const { return changeCount_ != 0 || savedStateLost_; }
     void updateChangeCount(platform::UndoManager::Change change);
 
     // --- notifications --------------------------------------------------------------------------
@@ -371,6 +373,8 @@ private:
     bool assignedParamsBuilt_ = false;
     std::uint64_t assignedParamsGeneration_ = 0;
     int changeCount_ = 0;
+    // The saved state can no longer be reached by undo or redo.
+    bool savedStateLost_ = false;
 
     int numOfProfilesInBundle_ = 1;
     bool canceledProfileLoad_ = false;

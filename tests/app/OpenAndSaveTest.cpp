@@ -282,6 +282,39 @@ TEST_F(OpenAndSave, EditsTheFileCannotKeepAreNamedInTheSheet) {
     EXPECT_TRUE(doc->isDocumentEdited());
 }
 
+// A new edit after undoing past a save: the saved state can no longer be reached, so the window
+// stays marked as edited and closing it asks whether to save.
+TEST_F(OpenAndSave, AnEditAfterUndoingPastTheSaveIsAskedAboutOnClose) {
+    QTemporaryDir dir;
+    const QString path = copyOf(dir, "AuraWash.ZoCtrl");
+    answerNextAlert("alternateButton");  // "Edit"
+    auto doc = controller->openDocumentWithContentsOfFile(path);
+    ASSERT_TRUE(doc);
+    DocumentWindow* window = doc->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* name = childNamed<QLineEdit>(window, "nameTextField");
+    auto* shortName = childNamed<QLineEdit>(window, "shortNameTextField");
+    ASSERT_TRUE(name && shortName);
+
+    type(name, "Aura A");
+    QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(childNamed<QMessageBox>(window, "alert"), nullptr) << "the save went through";
+    ASSERT_TRUE(contentsOf(path).contains("name=\"Aura A\""));
+    EXPECT_FALSE(window->isWindowModified());
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(name->text(), "Aura Wash 200");
+    EXPECT_TRUE(window->isWindowModified());
+    type(shortName, "AW");
+    EXPECT_TRUE(window->isWindowModified()) << "the file holds \"Aura A\", the window \"Aura Wash 200\" and \"AW\"";
+
+    QString question;
+    answerNextAlert("alternateButton", &question);  // Cancel
+    QTest::keyClick(shortName, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(question, "Do you want to save the changes made to the document “AuraWash.ZoCtrl”?");
+    EXPECT_EQ(controller->documents().size(), 1u);
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(OpenAndSave, NewProfileIsSavedAsABundleThroughTheSavePanel) {
     QTemporaryDir dir;
     auto doc = controller->newDocument();

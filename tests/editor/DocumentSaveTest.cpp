@@ -13,6 +13,7 @@
 #include "DocumentFilesSupport.h"
 #include "EditorFakes.h"
 #include "FixedClock.h"
+#include "PaneTestWindow.h"
 #include "Unprivileged.h"
 #include "XmlCheck.h"
 #include "bundle/BundleKeys.h"
@@ -117,6 +118,56 @@ TEST_F(DocumentSave, ListenersHearOfTheFileAndTheSavedState) {
     ScriptedChooser chooser;
     ASSERT_TRUE(opened.readFromPath(dir_.file("a.ZoCtrl"), chooser, alerts, &error)) << describe(error);
     EXPECT_EQ(heardOpening, (std::vector<C>{C::ProfileReplaced, C::FileName}));
+}
+
+// Undo and redo back to the saved state make the document unedited again; a new edit made after
+// undoing past the save throws away the redo steps that led back to the saved state, so the
+// document stays edited until it is saved again, however the steps are undone and redone.
+TEST_F(DocumentSave, ANewEditAfterUndoingPastTheSaveKeepsTheDocumentEdited) {
+    const std::string path = dir_.file("AuraWash.ZoCtrl");
+    oracle::writeFile(path, readText(samplePath("AuraWash.ZoCtrl")));
+    PaneTestWindow w;
+    FakeAlertPresenter alerts;
+    alerts.modalAnswer = 0;  // "Edit"
+    ScriptedChooser chooser;
+    std::shared_ptr<EditorError> error;
+    ASSERT_TRUE(w.doc.readFromPath(path, chooser, alerts, &error)) << describe(error);
+    w.load();
+    ASSERT_FALSE(w.doc.profile()->isBasicProfile());
+    auto save = [&] {
+        ASSERT_TRUE(w.doc.saveToPath(path, kRawProfileType, &error)) << describe(error);
+        w.endEvent();  // the event loop closes the save's own group
+    };
+
+    w.type(w.header().nameField(), "Aura A");
+    save();
+    EXPECT_FALSE(w.doc.isDocumentEdited()) << "saved";
+    w.undo();
+    EXPECT_TRUE(w.doc.isDocumentEdited()) << "undone past the save";
+    w.redo();
+    EXPECT_FALSE(w.doc.isDocumentEdited()) << "redone back to the saved state";
+
+    w.undo();
+    w.type(w.header().shortNameField(), "AW");
+    EXPECT_TRUE(w.doc.isDocumentEdited()) << "the saved name can no longer be reached";
+    EXPECT_FALSE(w.undoManager().canRedo());
+    w.undo();
+    EXPECT_EQ(w.doc.profile()->name(), "Aura Wash 200") << "back before the save's edit, not at the saved state";
+    EXPECT_TRUE(w.doc.isDocumentEdited());
+    w.redo();
+    EXPECT_TRUE(w.doc.isDocumentEdited());
+
+    // The next save is the saved state again, and undo and redo around it work as before.
+    save();
+    EXPECT_FALSE(w.doc.isDocumentEdited());
+    w.undo();
+    EXPECT_TRUE(w.doc.isDocumentEdited());
+    w.redo();
+    EXPECT_FALSE(w.doc.isDocumentEdited());
+    // An edit on top of the saved state, undone, is the saved state again.
+    w.type(w.header().optionField(), "Wide");
+    w.undo();
+    EXPECT_FALSE(w.doc.isDocumentEdited());
 }
 
 // Which saves must become Save As.
