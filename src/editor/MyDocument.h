@@ -279,7 +279,8 @@ public:
     void setTextFieldsToColor(const EditorColor& color);
 
     // The error to present in place of the given one: the validation error becomes a plain error
-    // "Cannot save the file. \n" with the buttons "Cancel" and "Ok" and the document as its
+    // "Cannot save the file. \n" with the buttons "Cancel" and "Ok", the messages of the failed
+    // rules as its recovery suggestion ("• message", one per line) and the document as its
     // recovery attempter; any other error is presented as it is.
     std::shared_ptr<EditorError> willPresentError(const std::shared_ptr<EditorError>& error);
     // Paints every field of the error with the error colour, whichever option was chosen. Answers

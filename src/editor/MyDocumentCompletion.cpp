@@ -218,6 +218,8 @@ std::shared_ptr<EditorError> MyDocument::willPresentError(const std::shared_ptr<
         return error;
     EditorError::UserInfo info = error->userInfo();
     info.localizedDescription = "Cannot save the file. \n";
+    // What failed, one message per line: not every rule has a field to paint.
+    info.recoverySuggestion = ZoKemValidationError::bulletedLines(info.errorArray);
     info.recoveryOptions = {"Cancel", "Ok"};
     info.recoveryAttempter = this;
     return std::make_shared<EditorError>(error->domain(), error->code(), std::move(info));

@@ -19,9 +19,9 @@ ZoKemValidationError::ZoKemValidationError(std::vector<std::string> messages, st
     : EditorError(kCocoaErrorDomain, kSaveValidationErrorCode,
                   validationUserInfo(std::move(messages), std::move(fields))) {}
 
-std::string ZoKemValidationError::localizedRecoverySuggestion() const {
+std::string ZoKemValidationError::bulletedLines(const std::vector<std::string>& messages) {
     std::string out;
-    for (const auto& message : messages()) {
+    for (const auto& message : messages) {
         if (!out.empty()) out += '\n';
         out += "\u2022 " + message;
     }

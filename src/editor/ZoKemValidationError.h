@@ -17,6 +17,7 @@ public:
     std::string localizedDescription() const override { return "ERROR"; }
     std::string localizedFailureReason() const override { return "DMX Shutter FAIL!"; }
     // Each message as "• message", joined with line feeds.
-    std::string localizedRecoverySuggestion() const override;
+    std::string localizedRecoverySuggestion() const override { return bulletedLines(messages()); }
+    static std::string bulletedLines(const std::vector<std::string>& messages);
     std::vector<std::string> localizedRecoveryOptions() const override { return {"Cancel", "Ignore", "Done"}; }
 };

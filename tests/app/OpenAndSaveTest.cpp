@@ -13,6 +13,7 @@
 
 #include "app/AppResources.h"
 #include "app/GradientPanels.h"
+#include "app/PaneAdapters.h"
 #include "app/QtBridge.h"
 #include "editor/ValueTransformers.h"
 #include "model/ProfileMerge.h"
@@ -353,6 +354,46 @@ TEST_F(OpenAndSave, FailedValidationWritesNothingAndSaysSo) {
     EXPECT_EQ(box->text(), "Cannot save the file. \n");
     QTest::mouseClick(childNamed<QAbstractButton>(box, "alternateButton"), Qt::LeftButton);
     EXPECT_TRUE(doc->document().filePath().empty());
+}
+
+// A new profile based on a sanctioned one (the route that the refusal of a sanctioned save
+// recommends) lacks what the editor asks of its own profiles; the rules that mark no field are
+// still told: every message of the failed validation stands under the alert's text.
+TEST_F(OpenAndSave, AFailedValidationListsWhatFailedInTheAlert) {
+    QTemporaryDir dir;
+    const QString path = copyOf(dir, "AuraWash.ZoCtrl");
+    answerNextAlert("defaultButton");  // "New Profile"
+    auto doc = controller->openDocumentWithContentsOfFile(path);
+    ASSERT_TRUE(doc);
+    DocumentWindow* window = doc->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(doc->document().newFromTemplate());
+
+    answerSavePanel(dir.filePath("Aura New"));
+    window->menuAction("saveDocument")->trigger();
+    auto* box = childNamed<QMessageBox>(window, "alert");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Cannot save the file. \n");
+    const QStringList lines = box->informativeText().split('\n');
+    EXPECT_TRUE(lines.contains("• No Intensity mode selected")) << box->informativeText().toStdString();
+    EXPECT_EQ(childNamed<QAbstractButton>(box, "defaultButton")->text(), "Cancel");
+    EXPECT_EQ(childNamed<QAbstractButton>(box, "alternateButton")->text(), "Ok");
+    QTest::mouseClick(childNamed<QAbstractButton>(box, "alternateButton"), Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(dir.filePath("Aura New.ZoProf")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("Aura New.ZoCtrl")));
+
+    // With the intensity type picked, the control mode is asked for next.
+    auto* type = qobject_cast<SegmentedControl*>(childNamed(window, "intensityTypeControl"));
+    ASSERT_NE(type, nullptr);
+    QTest::mouseClick(type->segmentButton(0), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    answerSavePanel(dir.filePath("Aura New"));
+    window->menuAction("saveDocument")->trigger();
+    box = childNamed<QMessageBox>(window, "alert");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->informativeText().split('\n').contains("• No Intensity control mode selected"))
+        << box->informativeText().toStdString();
+    QTest::mouseClick(childNamed<QAbstractButton>(box, "alternateButton"), Qt::LeftButton);
 }
 
 TEST_F(OpenAndSave, SavePanelCancelledSavesNothing) {

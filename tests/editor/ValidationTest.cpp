@@ -552,7 +552,7 @@ TEST_F(Painting, AFailedSaveShowsTheAlertThenPaintsTheFieldsWithEitherButton) {
         ASSERT_EQ(w.window.presenter.sheets.size(), 1u);
         const platform::Alert& alert = w.window.presenter.sheets.front().alert;
         EXPECT_EQ(alert.message, "Cannot save the file. \n");
-        EXPECT_EQ(alert.informativeText, "") << "the messages are not shown";
+        EXPECT_EQ(alert.informativeText, "\u2022 No label on parameter with DMX Channel 2") << "what failed";
         EXPECT_EQ(alert.defaultButton, "Cancel");
         EXPECT_EQ(alert.alternateButton, "Ok");
         EXPECT_EQ(alert.otherButton, "");
@@ -585,7 +585,7 @@ TEST_F(Painting, WillPresentErrorReplacesOnlyTheValidationError) {
     EXPECT_EQ(presented->code(), 21);
     EXPECT_EQ(presented->localizedDescription(), "Cannot save the file. \n");
     EXPECT_EQ(presented->localizedRecoveryOptions(), (std::vector<std::string>{"Cancel", "Ok"}));
-    EXPECT_EQ(presented->localizedRecoverySuggestion(), "");
+    EXPECT_EQ(presented->localizedRecoverySuggestion(), error->localizedRecoverySuggestion()) << "every message, one per line";
     EXPECT_EQ(presented->userInfo().recoveryAttempter, &doc);
     EXPECT_EQ(presented->userInfo().errorArray, error->messages());
     EXPECT_EQ(presented->userInfo().textFieldArray, error->fields());
