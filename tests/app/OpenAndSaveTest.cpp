@@ -76,6 +76,16 @@ QLineEdit* addNameField(TindraDocument& doc) {
     return field;
 }
 
+// Opens a sanctioned profile, answering "Open As.." with the button ("defaultButton": "New
+// Profile", "alternateButton": "Edit"), and waits for its window to be active; null when it did
+// not open.
+std::shared_ptr<TindraDocument> openSanctioned(DocumentController& controller, const QString& path, const char* openAs) {
+    answerNextAlert(openAs);
+    auto doc = controller.openDocumentWithContentsOfFile(path);
+    if (!doc || !QTest::qWaitForWindowActive(doc->window())) return nullptr;
+    return doc;
+}
+
 } // namespace
 
 using OpenAndSave = AppTest;
@@ -248,11 +258,9 @@ TEST_F(OpenAndSave, EditsTheFileCannotKeepAreNamedInTheSheet) {
     QTemporaryDir dir;
     const QString path = copyOf(dir, "AuraWash.ZoCtrl");
     const QByteArray opened = contentsOf(path);
-    answerNextAlert("alternateButton");  // "Edit"
-    auto doc = controller->openDocumentWithContentsOfFile(path);
+    auto doc = openSanctioned(*controller, path, "alternateButton");  // "Edit"
     ASSERT_TRUE(doc);
     DocumentWindow* window = doc->window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     window->menuAction("saveDocument")->trigger();
     ASSERT_EQ(childNamed<QMessageBox>(window, "alert"), nullptr) << "an unedited profile saves";
@@ -288,11 +296,9 @@ TEST_F(OpenAndSave, EditsTheFileCannotKeepAreNamedInTheSheet) {
 TEST_F(OpenAndSave, AnEditAfterUndoingPastTheSaveIsAskedAboutOnClose) {
     QTemporaryDir dir;
     const QString path = copyOf(dir, "AuraWash.ZoCtrl");
-    answerNextAlert("alternateButton");  // "Edit"
-    auto doc = controller->openDocumentWithContentsOfFile(path);
+    auto doc = openSanctioned(*controller, path, "alternateButton");  // "Edit"
     ASSERT_TRUE(doc);
     DocumentWindow* window = doc->window();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     auto* name = childNamed<QLineEdit>(window, "nameTextField");
     auto* shortName = childNamed<QLineEdit>(window, "shortNameTextField");
     ASSERT_TRUE(name && shortName);
@@ -362,11 +368,9 @@ TEST_F(OpenAndSave, FailedValidationWritesNothingAndSaysSo) {
 TEST_F(OpenAndSave, AFailedValidationListsWhatFailedInTheAlert) {
     QTemporaryDir dir;
     const QString path = copyOf(dir, "AuraWash.ZoCtrl");
-    answerNextAlert("defaultButton");  // "New Profile"
-    auto doc = controller->openDocumentWithContentsOfFile(path);
+    auto doc = openSanctioned(*controller, path, "defaultButton");  // "New Profile"
     ASSERT_TRUE(doc);
     DocumentWindow* window = doc->window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_TRUE(doc->document().newFromTemplate());
 
     answerSavePanel(dir.filePath("Aura New"));
