@@ -28,7 +28,7 @@ QMessageBox* QtAlertPresenter::makeMessageBox(const platform::Alert& alert, QWid
     if (!alert.alternateButton.empty()) {
         QPushButton* alternate = box->addButton(QString::fromStdString(alert.alternateButton), QMessageBox::RejectRole);
         alternate->setObjectName("alternateButton");
-        box->setEscapeButton(alternate);
+        if (!alert.escapeAnswersDefault) box->setEscapeButton(alternate);
     }
     return box;
 }

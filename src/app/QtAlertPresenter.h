@@ -13,7 +13,7 @@ class QMessageBox;
 // for the answer. Without a window (a file being opened has none yet) both are application-modal.
 // The message box is named "alert", its buttons "defaultButton" (answer 1), "alternateButton"
 // (answer 0) and "otherButton" (answer -1). Escape answers with the alternate button when there is
-// one, else with the default button.
+// one and the alert does not ask for its default button instead, else with the default button.
 class QtAlertPresenter : public platform::AlertPresenter {
 public:
     explicit QtAlertPresenter(QWidget* window = nullptr) : window_(window) {}

@@ -175,6 +175,9 @@ platform::XmlParseResult MyDocument::loadXMLProfile(std::string_view bytes, plat
         alert.message = "Create new profile based on this, or edit this one";
         alert.defaultButton = "New Profile";
         alert.alternateButton = "Edit";
+        // Editing a file the user did not make is the choice to make on purpose: Escape makes a
+        // new profile, as Return does.
+        alert.escapeAnswersDefault = true;
         newFromTemplate_ = alerts.runModal(alert) == 1;
     }
     originalProfileXML_ = std::string(bytes);

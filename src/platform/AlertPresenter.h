@@ -13,6 +13,10 @@ struct Alert {
     std::string alternateButton;  // answer 0; empty for none
     std::string otherButton;      // answer -1; empty for none
     std::string informativeText;
+    // Escape answers with the alternate button when there is one (it is the way back, such as
+    // "Cancel"), else with the default button. An alternate button that is a choice of its own,
+    // which Escape must not make for the user, is passed over: Escape answers with the default.
+    bool escapeAnswersDefault = false;
 };
 
 // Shows alerts and sheets for a window. A sheet returns at once and reports the answer later

@@ -178,16 +178,23 @@ TEST_F(OpenAndSave, BundleOfSeveralProfilesAsksWhichToOpen) {
 
 TEST_F(OpenAndSave, SanctionedProfileOpensAsNewProfileOrForEditing) {
     const struct {
-        const char* button;
+        const char* button;  // null: the user presses Escape
         bool basic;
-    } table[] = {{"defaultButton", true}, {"alternateButton", false}};
+    } table[] = {{"defaultButton", true}, {"alternateButton", false}, {nullptr, true}};
     for (const auto& row : table) {
         QString question;
-        answerNextAlert(row.button, &question);
+        if (row.button) {
+            answerNextAlert(row.button, &question);
+        } else {
+            whenModalShown([&question](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) question = box->text();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            });
+        }
         auto doc = controller->openDocumentWithContentsOfFile(kSamples + "AuraWash.ZoCtrl");
         ASSERT_TRUE(doc);
         EXPECT_EQ(question, "Create new profile based on this, or edit this one");
-        EXPECT_EQ(doc->document().profile()->isBasicProfile(), row.basic) << row.button;
+        EXPECT_EQ(doc->document().profile()->isBasicProfile(), row.basic) << (row.button ? row.button : "Escape");
         EXPECT_EQ(doc->document().newFromTemplate(), row.basic);
         ASSERT_TRUE(controller->closeDocument(*doc));
     }
