@@ -48,6 +48,18 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// Gives the new file the owner and group of the regular file it replaces, as far as this process
+// may: root keeps both; a user who may not give a file away still keeps its group when they
+// belong to it. What cannot be kept stays the saver's, as in any file they create: that is no
+// failure of the save. A link at the name (replaced by SaveTarget::Name) gives nothing.
+void keepOwner(int fd, const std::string& target) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // Neither kept: the new file is the saver's.
+    }
+}
+
 // Links followed at most before a path counts as a loop, as the kernel counts them.
 constexpr int kMaxLinks = 40;
 
@@ -100,6 +112,8 @@ SaveFile::SaveFile(std::string target, bool sync, SaveTarget kind) : target_(std
         return;
     }
     temp_ = name.data();
+    // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
+    keepOwner(fd_, target_);
     if (::fchmod(fd_, modeForTarget(target_)) != 0) fail("cannot set the permissions of", errno);
 }
 

@@ -12,7 +12,9 @@ namespace platform {
 // target's own folder (so the final rename stays on one file system), which is flushed, synced and
 // renamed over the target only by commit(). Until then the target is untouched; a SaveFile destroyed
 // without a successful commit removes its temporary. The new file keeps the permission bits of the
-// file it replaces, or gets 0666 less the umask.
+// file it replaces, or gets 0666 less the umask, and the owner and group of the regular file it
+// replaces as far as the process may give them (root keeps both, a user the group they belong to;
+// what cannot be kept does not fail the save).
 //
 // Every failure is kept: ok() turns false at the first one and error() says what failed, where and why
 // ("cannot write /a/b.ZoProf: No space left on device"). Later writes after a failure do nothing.

@@ -183,4 +183,78 @@ TEST(SaveFile, AUserFileTheUserMayNotWriteIsRefused) {
     EXPECT_EQ(entries(shared), (std::vector<std::string>{"link.ZoCtrl", "mine.ZoCtrl", "theirs.ZoCtrl"}));
 }
 
+// The owner and group of the file a save replaces stay its own: as root, a user's file stays the
+// user's, and the bits that a change of owner clears (set-user-ID, set-group-ID) are set again.
+TEST(SaveFile, TheReplacedFileKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    oracle::TempDir dir;
+    const std::string path = dir.file("shared.ZoCtrl");
+    for (const platform::SaveTarget kind : {platform::SaveTarget::Name, platform::SaveTarget::UserFile}) {
+        ASSERT_TRUE(oracle::writeFile(path, std::string("old")));
+        ASSERT_EQ(::chown(path.c_str(), 4242, 4343), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 06754), 0);
+        std::string error;
+        ASSERT_TRUE(platform::SaveFile::writeWhole(path, bytesOf("new"), &error, kind)) << error;
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4242u);
+        EXPECT_EQ(st.st_gid, 4343u);
+        EXPECT_EQ(st.st_mode & 07777, 06754u);
+        EXPECT_EQ(oracle::readText(path), "new");
+    }
+}
+
+// A user who may not give the new file the old one's owner still keeps its group where they
+// belong to it, and a group they do not belong to is not kept, which does not stop the save.
+TEST(SaveFile, AUserKeepsWhatOwnerAndGroupTheyMay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the files are given to other users by root";
+    oracle::TempDir dir;
+    const uid_t nobody = unprivileged::nobodyUid();
+    const gid_t nobodys = unprivileged::nobodyGid();
+    const uid_t someone = 4242;
+    const gid_t theirs = nobodys == 4343 ? 4344 : 4343;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    // A folder whose new files take the folder's group, not their maker's.
+    fs::create_directory(dir.path() / "team");
+    ASSERT_EQ(::chown((dir.path() / "team").c_str(), 0, theirs), 0);
+    ASSERT_EQ(::chmod((dir.path() / "team").c_str(), 02777), 0);
+    fs::create_directory(dir.path() / "shared");
+    ASSERT_EQ(::chmod((dir.path() / "shared").c_str(), 0777), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        uid_t uid;
+        gid_t gid;  // the file's before the save
+        uid_t savedUid;
+        gid_t savedGid;  // and after
+    } cases[] = {
+        {"someone else's file in the saver's group", dir.file("team/someones.ZoCtrl"), someone, nobodys, nobody, nobodys},
+        {"the saver's file in a group they are not in", dir.file("shared/grouped.ZoCtrl"), nobody, theirs, nobody, nobodys},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(oracle::writeFile(c.path, std::string("old")));
+        ASSERT_EQ(::chown(c.path.c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(c.path.c_str(), 0666), 0);
+    }
+    const std::optional<std::string> failed = unprivileged::run([&]() -> std::string {
+        std::string said;
+        for (const Case& c : cases) {
+            std::string error;
+            if (!platform::SaveFile::writeWhole(c.path, bytesOf("new"), &error, platform::SaveTarget::UserFile))
+                said += std::string(c.what) + ": " + error + "; ";
+        }
+        return said;
+    });
+    if (!failed) GTEST_SKIP() << "this process cannot drop its privileges";
+    EXPECT_EQ(*failed, "");
+    for (const Case& c : cases) {
+        struct stat st {};
+        ASSERT_EQ(::stat(c.path.c_str(), &st), 0) << c.what;
+        EXPECT_EQ(st.st_uid, c.savedUid) << c.what;
+        EXPECT_EQ(st.st_gid, c.savedGid) << c.what;
+        EXPECT_EQ(st.st_mode & 07777, 0666u) << c.what;
+        EXPECT_EQ(oracle::readText(c.path), "new") << c.what;
+    }
+}
+
 } // namespace
