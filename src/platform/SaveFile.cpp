@@ -48,6 +48,15 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// What a file that is neither a regular file nor a folder is, in words.
+const char* kindOfFile(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "of an unknown kind";
+}
+
 // Gives the new file the owner and group of the regular file it replaces, as far as this process
 // may: root keeps both; a user who may not give a file away still keeps its group when they
 // belong to it. What cannot be kept stays the saver's, as in any file they create: that is no
@@ -90,9 +99,17 @@ SaveFile::SaveFile(std::string target, bool sync, SaveTarget kind) : target_(std
     }
     if (kind == SaveTarget::UserFile && !followLinks(target_, error_)) return;
     struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error_ = "cannot save to " + target_ + ": it is a folder";
-        return;
+    if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) {
+            error_ = "cannot save to " + target_ + ": it is a folder";
+            return;
+        }
+        // A rename would put a file in place of a pipe or a device the user named; writing it in
+        // place would block on the pipe or go to the device. Neither is what a save means.
+        if (kind == SaveTarget::UserFile) {
+            error_ = "cannot save to " + target_ + ": it is not a regular file (" + kindOfFile(st.st_mode) + ")";
+            return;
+        }
     }
     // The user's own right to write the file, not the folder's, which is all a rename asks for.
     if (kind == SaveTarget::UserFile && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {

@@ -29,7 +29,9 @@ namespace platform {
 // (link after link) and the file it leads to is replaced, the temporary lying in that file's own
 // folder, so the link stays a link; and a file there that the user may not write is refused
 // before anything is written, as writing it in place would be (a rename needs only the folder's
-// permission). target() is then the file the links lead to.
+// permission). target() is then the file the links lead to. A user's file that is not a regular
+// file (a FIFO, a device, a socket) is refused and left as it is; by name it is replaced. A folder
+// is refused for either kind.
 enum class SaveTarget { Name, UserFile };
 
 class SaveFile {

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "PythonOracle.h"
 #include "Unprivileged.h"
@@ -255,6 +259,91 @@ TEST(SaveFile, AUserKeepsWhatOwnerAndGroupTheyMay) {
         EXPECT_EQ(st.st_mode & 07777, 0666u) << c.what;
         EXPECT_EQ(oracle::readText(c.path), "new") << c.what;
     }
+}
+
+// A socket bound at the path, or none when this system does not allow it.
+std::optional<int> boundSocket(const std::string& path) {
+    sockaddr_un address {};
+    if (path.size() >= sizeof address.sun_path) return std::nullopt;
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return fd;
+}
+
+// A user's file that is not a regular file, reached through a link or not, is refused before
+// anything is written, and it stays what it was: a pipe is never opened, a device never replaced.
+// Saved by name, as unpacking saves, whatever is at the name is replaced.
+TEST(SaveFile, AUserFileThatIsNotARegularFileIsRefusedAndLeftAlone) {
+    oracle::TempDir dir;
+    const fs::path d = dir.path();
+    ASSERT_EQ(::mkfifo((d / "pipe").c_str(), 0666), 0);
+    fs::create_directory(d / "folder");
+    const std::optional<int> socket = boundSocket((d / "socket").string());
+    // A device like /dev/null of this test's own, where the system lets root make one.
+    const bool device = ::mknod((d / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    for (const char* to : {"pipe", "folder", "socket", "null"}) fs::create_symlink(to, d / (std::string("to-") + to));
+
+    struct Case {
+        const char* path;
+        const char* file;  // the one the path leads to
+        const char* kind;  // what that file is
+    };
+    std::vector<Case> cases = {{"pipe", "pipe", "a FIFO"}, {"to-pipe", "pipe", "a FIFO"}, {"to-folder", "folder", "a folder"}};
+    if (socket) cases.push_back({"to-socket", "socket", "a socket"});
+    if (device) cases.push_back({"to-null", "null", "a character device"});
+    const auto kindOf = [](const std::string& path) -> std::string {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) return "nothing";
+        if (S_ISFIFO(st.st_mode)) return "a FIFO";
+        if (S_ISDIR(st.st_mode)) return "a folder";
+        if (S_ISSOCK(st.st_mode)) return "a socket";
+        if (S_ISCHR(st.st_mode)) return "a character device";
+        return "something else";
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(platform::SaveFile::writeWhole(dir.file(c.path), bytesOf("x"), &error, platform::SaveTarget::UserFile))
+            << c.path;
+        const std::string kind = c.kind;
+        EXPECT_EQ(error, "cannot save to " + dir.file(c.file) +
+                             (kind == "a folder" ? ": it is a folder" : ": it is not a regular file (" + kind + ")"));
+        EXPECT_EQ(kindOf(dir.file(c.file)), kind) << c.path;
+        if (c.path != std::string_view(c.file)) {
+            EXPECT_TRUE(isLink(d / c.path)) << c.path;
+        }
+    }
+    std::vector<std::string> made = {"folder", "pipe", "to-folder", "to-null", "to-pipe", "to-socket"};
+    if (socket) made.push_back("socket");
+    if (device) made.push_back("null");
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(entries(d), made) << "no temporary left";
+    if (socket) ::close(*socket);
+
+    // Through a link to the system's own /dev/null, run without privileges: even if the refusal
+    // failed, such a user may not put a file in /dev, so /dev/null is never at risk.
+    fs::create_symlink("/dev/null", d / "out.ZoCtrl");
+    ASSERT_EQ(::chmod(d.c_str(), 0755), 0);
+    const std::optional<std::string> failed = unprivileged::run([&]() -> std::string {
+        std::string error;
+        if (platform::SaveFile::writeWhole(dir.file("out.ZoCtrl"), bytesOf("x"), &error, platform::SaveTarget::UserFile))
+            return "saved";
+        return error == "cannot save to /dev/null: it is not a regular file (a character device)" ? "" : error;
+    });
+    EXPECT_EQ(kindOf("/dev/null"), "a character device");
+    EXPECT_TRUE(isLink(d / "out.ZoCtrl"));
+    EXPECT_EQ(failed.value_or(""), "");
+
+    // By name the pipe is replaced like any other file, and never opened.
+    std::string error;
+    EXPECT_TRUE(platform::SaveFile::writeWhole(dir.file("pipe"), bytesOf("file"), &error)) << error;
+    EXPECT_EQ(oracle::readText(dir.file("pipe")), "file");
+    if (!failed) GTEST_SKIP() << "/dev/null not tried: this process cannot drop its privileges";
 }
 
 } // namespace
