@@ -1,6 +1,8 @@
 #include "platform/SaveFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -55,6 +57,23 @@ const char* kindOfFile(mode_t mode) {
     if (S_ISBLK(mode)) return "a block device";
     if (S_ISSOCK(mode)) return "a socket";
     return "of an unknown kind";
+}
+
+// The pattern of the temporary's name for mkostemp: hidden, in the target's own folder, and made
+// of as much of the target's name as fits the longest name a folder holds (NAME_MAX bytes) with
+// the leading dot and the random suffix, so that a target whose name is that long still saves.
+// The cut never falls inside a UTF-8 sequence: it backs off over continuation bytes.
+std::string temporaryPattern(const std::string& target) {
+    constexpr std::string_view kSuffix = ".XXXXXX";
+    const auto slash = target.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string_view name = std::string_view(target).substr(start);
+    std::size_t keep = std::min<std::size_t>(name.size(), NAME_MAX - 1 - kSuffix.size());
+    for (int back = 0; back < 3 && keep > 0 && keep < name.size() &&
+                       (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80;
+         ++back)
+        --keep;
+    return target.substr(0, start) + "." + std::string(name.substr(0, keep)) + std::string(kSuffix);
 }
 
 // Gives the new file the owner and group of the regular file it replaces, as far as this process
@@ -119,7 +138,7 @@ SaveFile::SaveFile(std::string target, bool sync, SaveTarget kind) : target_(std
             return;
         }
     }
-    std::string pattern = target_ + ".XXXXXX";
+    const std::string pattern = temporaryPattern(target_);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);

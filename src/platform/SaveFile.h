@@ -8,9 +8,10 @@
 
 namespace platform {
 
-// The one way this system writes a file that a user keeps: the bytes go to a temporary file in the
-// target's own folder (so the final rename stays on one file system), which is flushed, synced and
-// renamed over the target only by commit(). Until then the target is untouched; a SaveFile destroyed
+// The one way this system writes a file that a user keeps: the bytes go to a hidden temporary file
+// in the target's own folder (so the final rename stays on one file system; its name is cut to fit
+// beside a target whose name is as long as a folder allows), which is flushed, synced and renamed
+// over the target only by commit(). Until then the target is untouched; a SaveFile destroyed
 // without a successful commit removes its temporary. The new file keeps the permission bits of the
 // file it replaces, or gets 0666 less the umask, and the owner and group of the regular file it
 // replaces as far as the process may give them (root keeps both, a user the group they belong to;

@@ -346,4 +346,56 @@ TEST(SaveFile, AUserFileThatIsNotARegularFileIsRefusedAndLeftAlone) {
     if (!failed) GTEST_SKIP() << "/dev/null not tried: this process cannot drop its privileges";
 }
 
+// Whether the bytes are well-formed UTF-8.
+bool isUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// A file name as long as a folder allows (255 bytes) saves, its temporary beside it fitting the
+// same limit and not cut inside a character, and no temporary is left whether the save was made
+// or not.
+TEST(SaveFile, ANameOfTheLongestLengthSaves) {
+    oracle::TempDir dir;
+    std::string name;
+    for (int i = 0; i < 124; ++i) name += "\xc3\xa9";  // é: two bytes each
+    name += ".ZoCtrl";
+    ASSERT_EQ(name.size(), 255u);
+    const std::string path = dir.file(name);
+    ASSERT_TRUE(oracle::writeFile(path, std::string("old")));
+    for (const platform::SaveTarget kind : {platform::SaveTarget::Name, platform::SaveTarget::UserFile}) {
+        {
+            platform::SaveFile file(path, true, kind);
+            ASSERT_TRUE(file.ok()) << file.error();
+            EXPECT_TRUE(file.write(std::string_view("dropped")));
+            std::vector<std::string> names = entries(dir.path());
+            std::erase(names, name);
+            ASSERT_EQ(names.size(), 1u) << "one temporary beside the file";
+            EXPECT_LE(names[0].size(), 255u);
+            EXPECT_TRUE(isUtf8(names[0])) << names[0];
+        }
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{name});
+        EXPECT_EQ(oracle::readText(path), "old");
+
+        platform::SaveFile exclusive(path, true, kind);
+        exclusive.write(std::string_view("not new"));
+        EXPECT_FALSE(exclusive.commitNew());
+        EXPECT_NE(exclusive.error().find("File exists"), std::string::npos) << exclusive.error();
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{name});
+
+        std::string error;
+        ASSERT_TRUE(platform::SaveFile::writeWhole(path, bytesOf("new"), &error, kind)) << error;
+        EXPECT_EQ(oracle::readText(path), "new");
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{name});
+        ASSERT_TRUE(oracle::writeFile(path, std::string("old")));
+    }
+}
+
 } // namespace
