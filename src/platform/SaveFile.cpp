@@ -50,6 +50,14 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// The folder as it really is, for a message: absolute, with no "..", "." or link left in it.
+std::string realFolder(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::canonical(folder, ec);
+    if (ec) real = std::filesystem::absolute(folder, ec);
+    return ec ? folder : real.string();
+}
+
 // What a file that is neither a regular file nor a folder is, in words.
 const char* kindOfFile(mode_t mode) {
     if (S_ISFIFO(mode)) return "a FIFO";
@@ -144,7 +152,12 @@ SaveFile::SaveFile(std::string target, bool sync, SaveTarget kind) : target_(std
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) {
         const int err = errno;
-        error_ = "cannot create a temporary file in " + folderOf(target_) + ": " + std::strerror(err);
+        const std::string folder = folderOf(target_);
+        if (err == EACCES || err == EPERM || err == EROFS)
+            error_ = "cannot save in the folder " + realFolder(folder) + ": you may not create files in it (" +
+                     std::strerror(err) + ")";
+        else
+            error_ = "cannot create a temporary file in " + folder + ": " + std::strerror(err);
         return;
     }
     temp_ = name.data();

@@ -18,7 +18,8 @@ namespace platform {
 // what cannot be kept does not fail the save).
 //
 // Every failure is kept: ok() turns false at the first one and error() says what failed, where and why
-// ("cannot write /a/b.ZoProf: No space left on device"). Later writes after a failure do nothing.
+// ("cannot write /a/b.ZoProf: No space left on device"; a folder the process may not create files
+// in is named as the problem, by its real path). Later writes after a failure do nothing.
 //
 // `sync` false leaves out the sync before the rename, for the many files of one unpacking: each is
 // still whole or absent at its name, but (as with any archive extractor) it reaches the disk when

@@ -398,4 +398,43 @@ TEST(SaveFile, ANameOfTheLongestLengthSaves) {
     }
 }
 
+// A folder the user may not write is refused as the folder, named as it really is, whatever
+// way the path took to it, so that the file, writable itself, is not blamed.
+TEST(SaveFile, AFolderTheUserMayNotWriteIsNamedAsTheProblem) {
+    oracle::TempDir dir;
+    const fs::path d = dir.path();
+    fs::create_directories(d / "sub");
+    fs::create_directory(d / "locked");
+    const std::string file = (d / "locked" / "file.ZoCtrl").string();
+    ASSERT_TRUE(oracle::writeFile(file, std::string("old")));
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod((d / "locked").c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(d.c_str(), 0755), 0);
+    const std::string expected =
+        "cannot save in the folder " + fs::canonical(d / "locked").string() + ": you may not create files in it (Permission denied)";
+
+    const std::optional<std::string> failed = unprivileged::run([&]() -> std::string {
+        std::string said;
+        const fs::path cwd = fs::current_path();
+        for (const platform::SaveTarget kind : {platform::SaveTarget::Name, platform::SaveTarget::UserFile}) {
+            for (const std::string& path : {(d / "sub/../locked/file.ZoCtrl").string(), std::string("../locked/file.ZoCtrl")}) {
+                std::error_code ec;
+                fs::current_path(d / "sub", ec);  // where the relative path starts
+                std::string error;
+                if (platform::SaveFile::writeWhole(path, bytesOf("new"), &error, kind))
+                    said += path + " was saved; ";
+                else if (error != expected)
+                    said += path + ": " + error + "; ";
+                fs::current_path(cwd, ec);
+            }
+        }
+        return said;
+    });
+    ASSERT_EQ(::chmod((d / "locked").c_str(), 0755), 0);
+    if (!failed) GTEST_SKIP() << "this process cannot drop its privileges";
+    EXPECT_EQ(*failed, "");
+    EXPECT_EQ(oracle::readText(file), "old");
+    EXPECT_EQ(entries(d / "locked"), std::vector<std::string>{"file.ZoCtrl"});
+}
+
 } // namespace
