@@ -437,4 +437,22 @@ TEST(SaveFile, AFolderTheUserMayNotWriteIsNamedAsTheProblem) {
     EXPECT_EQ(entries(d / "locked"), std::vector<std::string>{"file.ZoCtrl"});
 }
 
+// A file with two names: a save through one gives that name the new file, and the other name
+// keeps the old one, as a save by rename does.
+TEST(SaveFile, ASaveThroughOneHardLinkLeavesTheOtherNameTheOldFile) {
+    oracle::TempDir dir;
+    const std::string saved = dir.file("saved.ZoCtrl");
+    const std::string other = dir.file("other.ZoCtrl");
+    for (const platform::SaveTarget kind : {platform::SaveTarget::Name, platform::SaveTarget::UserFile}) {
+        ASSERT_TRUE(oracle::writeFile(saved, std::string("old")));
+        fs::remove(other);
+        ASSERT_EQ(::link(saved.c_str(), other.c_str()), 0);
+        std::string error;
+        ASSERT_TRUE(platform::SaveFile::writeWhole(saved, bytesOf("new"), &error, kind)) << error;
+        EXPECT_EQ(oracle::readText(saved), "new");
+        EXPECT_EQ(oracle::readText(other), "old");
+        EXPECT_EQ(fs::hard_link_count(other), 1u);
+    }
+}
+
 } // namespace
