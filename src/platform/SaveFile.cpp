@@ -1,6 +1,8 @@
 #include "platform/SaveFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -48,6 +50,52 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// The folder as it really is, for a message: absolute, with no "..", "." or link left in it.
+std::string realFolder(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::canonical(folder, ec);
+    if (ec) real = std::filesystem::absolute(folder, ec);
+    return ec ? folder : real.string();
+}
+
+// What a file that is neither a regular file nor a folder is, in words.
+const char* kindOfFile(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "of an unknown kind";
+}
+
+// The pattern of the temporary's name for mkostemp: hidden, in the target's own folder, and made
+// of as much of the target's name as fits the longest name a folder holds (NAME_MAX bytes) with
+// the leading dot and the random suffix, so that a target whose name is that long still saves.
+// The cut never falls inside a UTF-8 sequence: it backs off over continuation bytes.
+std::string temporaryPattern(const std::string& target) {
+    constexpr std::string_view kSuffix = ".XXXXXX";
+    const auto slash = target.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string_view name = std::string_view(target).substr(start);
+    std::size_t keep = std::min<std::size_t>(name.size(), NAME_MAX - 1 - kSuffix.size());
+    for (int back = 0; back < 3 && keep > 0 && keep < name.size() &&
+                       (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80;
+         ++back)
+        --keep;
+    return target.substr(0, start) + "." + std::string(name.substr(0, keep)) + std::string(kSuffix);
+}
+
+// Gives the new file the owner and group of the regular file it replaces, as far as this process
+// may: root keeps both; a user who may not give a file away still keeps its group when they
+// belong to it. What cannot be kept stays the saver's, as in any file they create: that is no
+// failure of the save. A link at the name (replaced by SaveTarget::Name) gives nothing.
+void keepOwner(int fd, const std::string& target) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // Neither kept: the new file is the saver's.
+    }
+}
+
 // Links followed at most before a path counts as a loop, as the kernel counts them.
 constexpr int kMaxLinks = 40;
 
@@ -78,9 +126,17 @@ SaveFile::SaveFile(std::string target, bool sync, SaveTarget kind) : target_(std
     }
     if (kind == SaveTarget::UserFile && !followLinks(target_, error_)) return;
     struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error_ = "cannot save to " + target_ + ": it is a folder";
-        return;
+    if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) {
+            error_ = "cannot save to " + target_ + ": it is a folder";
+            return;
+        }
+        // A rename would put a file in place of a pipe or a device the user named; writing it in
+        // place would block on the pipe or go to the device. Neither is what a save means.
+        if (kind == SaveTarget::UserFile) {
+            error_ = "cannot save to " + target_ + ": it is not a regular file (" + kindOfFile(st.st_mode) + ")";
+            return;
+        }
     }
     // The user's own right to write the file, not the folder's, which is all a rename asks for.
     if (kind == SaveTarget::UserFile && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
@@ -90,16 +146,23 @@ SaveFile::SaveFile(std::string target, bool sync, SaveTarget kind) : target_(std
             return;
         }
     }
-    std::string pattern = target_ + ".XXXXXX";
+    const std::string pattern = temporaryPattern(target_);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) {
         const int err = errno;
-        error_ = "cannot create a temporary file in " + folderOf(target_) + ": " + std::strerror(err);
+        const std::string folder = folderOf(target_);
+        if (err == EACCES || err == EPERM || err == EROFS)
+            error_ = "cannot save in the folder " + realFolder(folder) + ": you may not create files in it (" +
+                     std::strerror(err) + ")";
+        else
+            error_ = "cannot create a temporary file in " + folder + ": " + std::strerror(err);
         return;
     }
     temp_ = name.data();
+    // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
+    keepOwner(fd_, target_);
     if (::fchmod(fd_, modeForTarget(target_)) != 0) fail("cannot set the permissions of", errno);
 }
 

@@ -8,14 +8,18 @@
 
 namespace platform {
 
-// The one way this system writes a file that a user keeps: the bytes go to a temporary file in the
-// target's own folder (so the final rename stays on one file system), which is flushed, synced and
-// renamed over the target only by commit(). Until then the target is untouched; a SaveFile destroyed
+// The one way this system writes a file that a user keeps: the bytes go to a hidden temporary file
+// in the target's own folder (so the final rename stays on one file system; its name is cut to fit
+// beside a target whose name is as long as a folder allows), which is flushed, synced and renamed
+// over the target only by commit(). Until then the target is untouched; a SaveFile destroyed
 // without a successful commit removes its temporary. The new file keeps the permission bits of the
-// file it replaces, or gets 0666 less the umask.
+// file it replaces, or gets 0666 less the umask, and the owner and group of the regular file it
+// replaces as far as the process may give them (root keeps both, a user the group they belong to;
+// what cannot be kept does not fail the save). A hard link to the old file keeps the old file.
 //
 // Every failure is kept: ok() turns false at the first one and error() says what failed, where and why
-// ("cannot write /a/b.ZoProf: No space left on device"). Later writes after a failure do nothing.
+// ("cannot write /a/b.ZoProf: No space left on device"; a folder the process may not create files
+// in is named as the problem, by its real path). Later writes after a failure do nothing.
 //
 // `sync` false leaves out the sync before the rename, for the many files of one unpacking: each is
 // still whole or absent at its name, but (as with any archive extractor) it reaches the disk when
@@ -27,7 +31,9 @@ namespace platform {
 // (link after link) and the file it leads to is replaced, the temporary lying in that file's own
 // folder, so the link stays a link; and a file there that the user may not write is refused
 // before anything is written, as writing it in place would be (a rename needs only the folder's
-// permission). target() is then the file the links lead to.
+// permission). target() is then the file the links lead to. A user's file that is not a regular
+// file (a FIFO, a device, a socket) is refused and left as it is; by name it is replaced. A folder
+// is refused for either kind.
 enum class SaveTarget { Name, UserFile };
 
 class SaveFile {

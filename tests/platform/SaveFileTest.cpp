@@ -7,7 +7,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "PythonOracle.h"
 #include "Unprivileged.h"
@@ -181,6 +185,274 @@ TEST(SaveFile, AUserFileTheUserMayNotWriteIsRefused) {
     EXPECT_EQ(oracle::readText(theirs), "their profile");
     EXPECT_TRUE(isLink(shared / "link.ZoCtrl"));
     EXPECT_EQ(entries(shared), (std::vector<std::string>{"link.ZoCtrl", "mine.ZoCtrl", "theirs.ZoCtrl"}));
+}
+
+// The owner and group of the file a save replaces stay its own: as root, a user's file stays the
+// user's, and the bits that a change of owner clears (set-user-ID, set-group-ID) are set again.
+TEST(SaveFile, TheReplacedFileKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    oracle::TempDir dir;
+    const std::string path = dir.file("shared.ZoCtrl");
+    for (const platform::SaveTarget kind : {platform::SaveTarget::Name, platform::SaveTarget::UserFile}) {
+        ASSERT_TRUE(oracle::writeFile(path, std::string("old")));
+        ASSERT_EQ(::chown(path.c_str(), 4242, 4343), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 06754), 0);
+        std::string error;
+        ASSERT_TRUE(platform::SaveFile::writeWhole(path, bytesOf("new"), &error, kind)) << error;
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4242u);
+        EXPECT_EQ(st.st_gid, 4343u);
+        EXPECT_EQ(st.st_mode & 07777, 06754u);
+        EXPECT_EQ(oracle::readText(path), "new");
+    }
+}
+
+// A user who may not give the new file the old one's owner still keeps its group where they
+// belong to it, and a group they do not belong to is not kept, which does not stop the save.
+TEST(SaveFile, AUserKeepsWhatOwnerAndGroupTheyMay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the files are given to other users by root";
+    oracle::TempDir dir;
+    const uid_t nobody = unprivileged::nobodyUid();
+    const gid_t nobodys = unprivileged::nobodyGid();
+    const uid_t someone = 4242;
+    const gid_t theirs = nobodys == 4343 ? 4344 : 4343;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    // A folder whose new files take the folder's group, not their maker's.
+    fs::create_directory(dir.path() / "team");
+    ASSERT_EQ(::chown((dir.path() / "team").c_str(), 0, theirs), 0);
+    ASSERT_EQ(::chmod((dir.path() / "team").c_str(), 02777), 0);
+    fs::create_directory(dir.path() / "shared");
+    ASSERT_EQ(::chmod((dir.path() / "shared").c_str(), 0777), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        uid_t uid;
+        gid_t gid;  // the file's before the save
+        uid_t savedUid;
+        gid_t savedGid;  // and after
+    } cases[] = {
+        {"someone else's file in the saver's group", dir.file("team/someones.ZoCtrl"), someone, nobodys, nobody, nobodys},
+        {"the saver's file in a group they are not in", dir.file("shared/grouped.ZoCtrl"), nobody, theirs, nobody, nobodys},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(oracle::writeFile(c.path, std::string("old")));
+        ASSERT_EQ(::chown(c.path.c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(c.path.c_str(), 0666), 0);
+    }
+    const std::optional<std::string> failed = unprivileged::run([&]() -> std::string {
+        std::string said;
+        for (const Case& c : cases) {
+            std::string error;
+            if (!platform::SaveFile::writeWhole(c.path, bytesOf("new"), &error, platform::SaveTarget::UserFile))
+                said += std::string(c.what) + ": " + error + "; ";
+        }
+        return said;
+    });
+    if (!failed) GTEST_SKIP() << "this process cannot drop its privileges";
+    EXPECT_EQ(*failed, "");
+    for (const Case& c : cases) {
+        struct stat st {};
+        ASSERT_EQ(::stat(c.path.c_str(), &st), 0) << c.what;
+        EXPECT_EQ(st.st_uid, c.savedUid) << c.what;
+        EXPECT_EQ(st.st_gid, c.savedGid) << c.what;
+        EXPECT_EQ(st.st_mode & 07777, 0666u) << c.what;
+        EXPECT_EQ(oracle::readText(c.path), "new") << c.what;
+    }
+}
+
+// A socket bound at the path, or none when this system does not allow it.
+std::optional<int> boundSocket(const std::string& path) {
+    sockaddr_un address {};
+    if (path.size() >= sizeof address.sun_path) return std::nullopt;
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return fd;
+}
+
+// A user's file that is not a regular file, reached through a link or not, is refused before
+// anything is written, and it stays what it was: a pipe is never opened, a device never replaced.
+// Saved by name, as unpacking saves, whatever is at the name is replaced.
+TEST(SaveFile, AUserFileThatIsNotARegularFileIsRefusedAndLeftAlone) {
+    oracle::TempDir dir;
+    const fs::path d = dir.path();
+    ASSERT_EQ(::mkfifo((d / "pipe").c_str(), 0666), 0);
+    fs::create_directory(d / "folder");
+    const std::optional<int> socket = boundSocket((d / "socket").string());
+    // A device like /dev/null of this test's own, where the system lets root make one.
+    const bool device = ::mknod((d / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    for (const char* to : {"pipe", "folder", "socket", "null"}) fs::create_symlink(to, d / (std::string("to-") + to));
+
+    struct Case {
+        const char* path;
+        const char* file;  // the one the path leads to
+        const char* kind;  // what that file is
+    };
+    std::vector<Case> cases = {{"pipe", "pipe", "a FIFO"}, {"to-pipe", "pipe", "a FIFO"}, {"to-folder", "folder", "a folder"}};
+    if (socket) cases.push_back({"to-socket", "socket", "a socket"});
+    if (device) cases.push_back({"to-null", "null", "a character device"});
+    const auto kindOf = [](const std::string& path) -> std::string {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) return "nothing";
+        if (S_ISFIFO(st.st_mode)) return "a FIFO";
+        if (S_ISDIR(st.st_mode)) return "a folder";
+        if (S_ISSOCK(st.st_mode)) return "a socket";
+        if (S_ISCHR(st.st_mode)) return "a character device";
+        return "something else";
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(platform::SaveFile::writeWhole(dir.file(c.path), bytesOf("x"), &error, platform::SaveTarget::UserFile))
+            << c.path;
+        const std::string kind = c.kind;
+        EXPECT_EQ(error, "cannot save to " + dir.file(c.file) +
+                             (kind == "a folder" ? ": it is a folder" : ": it is not a regular file (" + kind + ")"));
+        EXPECT_EQ(kindOf(dir.file(c.file)), kind) << c.path;
+        if (c.path != std::string_view(c.file)) {
+            EXPECT_TRUE(isLink(d / c.path)) << c.path;
+        }
+    }
+    std::vector<std::string> made = {"folder", "pipe", "to-folder", "to-null", "to-pipe", "to-socket"};
+    if (socket) made.push_back("socket");
+    if (device) made.push_back("null");
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(entries(d), made) << "no temporary left";
+    if (socket) ::close(*socket);
+
+    // Through a link to the system's own /dev/null, run without privileges: even if the refusal
+    // failed, such a user may not put a file in /dev, so /dev/null is never at risk.
+    fs::create_symlink("/dev/null", d / "out.ZoCtrl");
+    ASSERT_EQ(::chmod(d.c_str(), 0755), 0);
+    const std::optional<std::string> failed = unprivileged::run([&]() -> std::string {
+        std::string error;
+        if (platform::SaveFile::writeWhole(dir.file("out.ZoCtrl"), bytesOf("x"), &error, platform::SaveTarget::UserFile))
+            return "saved";
+        return error == "cannot save to /dev/null: it is not a regular file (a character device)" ? "" : error;
+    });
+    EXPECT_EQ(kindOf("/dev/null"), "a character device");
+    EXPECT_TRUE(isLink(d / "out.ZoCtrl"));
+    EXPECT_EQ(failed.value_or(""), "");
+
+    // By name the pipe is replaced like any other file, and never opened.
+    std::string error;
+    EXPECT_TRUE(platform::SaveFile::writeWhole(dir.file("pipe"), bytesOf("file"), &error)) << error;
+    EXPECT_EQ(oracle::readText(dir.file("pipe")), "file");
+    if (!failed) GTEST_SKIP() << "/dev/null not tried: this process cannot drop its privileges";
+}
+
+// Whether the bytes are well-formed UTF-8.
+bool isUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// A file name as long as a folder allows (255 bytes) saves, its temporary beside it fitting the
+// same limit and not cut inside a character, and no temporary is left whether the save was made
+// or not.
+TEST(SaveFile, ANameOfTheLongestLengthSaves) {
+    oracle::TempDir dir;
+    std::string name;
+    for (int i = 0; i < 124; ++i) name += "\xc3\xa9";  // é: two bytes each
+    name += ".ZoCtrl";
+    ASSERT_EQ(name.size(), 255u);
+    const std::string path = dir.file(name);
+    ASSERT_TRUE(oracle::writeFile(path, std::string("old")));
+    for (const platform::SaveTarget kind : {platform::SaveTarget::Name, platform::SaveTarget::UserFile}) {
+        {
+            platform::SaveFile file(path, true, kind);
+            ASSERT_TRUE(file.ok()) << file.error();
+            EXPECT_TRUE(file.write(std::string_view("dropped")));
+            std::vector<std::string> names = entries(dir.path());
+            std::erase(names, name);
+            ASSERT_EQ(names.size(), 1u) << "one temporary beside the file";
+            EXPECT_LE(names[0].size(), 255u);
+            EXPECT_TRUE(isUtf8(names[0])) << names[0];
+        }
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{name});
+        EXPECT_EQ(oracle::readText(path), "old");
+
+        platform::SaveFile exclusive(path, true, kind);
+        exclusive.write(std::string_view("not new"));
+        EXPECT_FALSE(exclusive.commitNew());
+        EXPECT_NE(exclusive.error().find("File exists"), std::string::npos) << exclusive.error();
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{name});
+
+        std::string error;
+        ASSERT_TRUE(platform::SaveFile::writeWhole(path, bytesOf("new"), &error, kind)) << error;
+        EXPECT_EQ(oracle::readText(path), "new");
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{name});
+        ASSERT_TRUE(oracle::writeFile(path, std::string("old")));
+    }
+}
+
+// A folder the user may not write is refused as the folder, named as it really is, whatever
+// way the path took to it, so that the file, writable itself, is not blamed.
+TEST(SaveFile, AFolderTheUserMayNotWriteIsNamedAsTheProblem) {
+    oracle::TempDir dir;
+    const fs::path d = dir.path();
+    fs::create_directories(d / "sub");
+    fs::create_directory(d / "locked");
+    const std::string file = (d / "locked" / "file.ZoCtrl").string();
+    ASSERT_TRUE(oracle::writeFile(file, std::string("old")));
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod((d / "locked").c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(d.c_str(), 0755), 0);
+    const std::string expected =
+        "cannot save in the folder " + fs::canonical(d / "locked").string() + ": you may not create files in it (Permission denied)";
+
+    const std::optional<std::string> failed = unprivileged::run([&]() -> std::string {
+        std::string said;
+        const fs::path cwd = fs::current_path();
+        for (const platform::SaveTarget kind : {platform::SaveTarget::Name, platform::SaveTarget::UserFile}) {
+            for (const std::string& path : {(d / "sub/../locked/file.ZoCtrl").string(), std::string("../locked/file.ZoCtrl")}) {
+                std::error_code ec;
+                fs::current_path(d / "sub", ec);  // where the relative path starts
+                std::string error;
+                if (platform::SaveFile::writeWhole(path, bytesOf("new"), &error, kind))
+                    said += path + " was saved; ";
+                else if (error != expected)
+                    said += path + ": " + error + "; ";
+                fs::current_path(cwd, ec);
+            }
+        }
+        return said;
+    });
+    ASSERT_EQ(::chmod((d / "locked").c_str(), 0755), 0);
+    if (!failed) GTEST_SKIP() << "this process cannot drop its privileges";
+    EXPECT_EQ(*failed, "");
+    EXPECT_EQ(oracle::readText(file), "old");
+    EXPECT_EQ(entries(d / "locked"), std::vector<std::string>{"file.ZoCtrl"});
+}
+
+// A file with two names: a save through one gives that name the new file, and the other name
+// keeps the old one, as a save by rename does.
+TEST(SaveFile, ASaveThroughOneHardLinkLeavesTheOtherNameTheOldFile) {
+    oracle::TempDir dir;
+    const std::string saved = dir.file("saved.ZoCtrl");
+    const std::string other = dir.file("other.ZoCtrl");
+    for (const platform::SaveTarget kind : {platform::SaveTarget::Name, platform::SaveTarget::UserFile}) {
+        ASSERT_TRUE(oracle::writeFile(saved, std::string("old")));
+        fs::remove(other);
+        ASSERT_EQ(::link(saved.c_str(), other.c_str()), 0);
+        std::string error;
+        ASSERT_TRUE(platform::SaveFile::writeWhole(saved, bytesOf("new"), &error, kind)) << error;
+        EXPECT_EQ(oracle::readText(saved), "new");
+        EXPECT_EQ(oracle::readText(other), "old");
+        EXPECT_EQ(fs::hard_link_count(other), 1u);
+    }
 }
 
 } // namespace
