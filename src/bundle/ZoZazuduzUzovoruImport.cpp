@@ -65,6 +65,7 @@ bool ZoZazuduzUzovoru::importProfileBundles(const std::string& sourceFolder, con
         it.increment(ec);
         if (ec) {
             platform::systemLog("Import of " + source + ": the walk stopped at " + full + ": " + ec.message());
+            if (counts) counts->walkStopped = true;
             return false;
         }
     }

@@ -40,24 +40,6 @@ std::vector<std::string> identifierComponents(const std::string& id) {
     return parts;
 }
 
-// The name of the document's first element, read up to that element only; none when the bytes
-// hold no element.
-std::optional<std::string> rootElementName(std::string_view xml) {
-    struct Probe : platform::XmlEventViewHandler {
-        platform::XmlEventParser* parser = nullptr;
-        std::optional<std::string> root;
-        void startElement(std::string_view name, const platform::XmlAttributeViews&) override {
-            root = std::string(name);
-            parser->stop();
-        }
-        void endElement(std::string_view) override {}
-    } probe;
-    platform::XmlEventParser parser(probe);
-    probe.parser = &parser;
-    parser.parse(xml);
-    return probe.root;
-}
-
 // Tells the user that the profile could not be read whole.
 void reportDamagedProfile(platform::AlertPresenter& alerts, const std::string& name,
                           const platform::XmlParseResult& result) {
@@ -146,11 +128,14 @@ bool MyDocument::readFromPath(const std::string& path, ProfileChooserInterface& 
             profileXML.assign(chosen.file_data->begin(), chosen.file_data->end());
         }
 
-        // XML of something else (a web page saved under a profile's name) holds no profile to open;
-        // XML damaged after its profile element opens as far as it could be read.
-        if (const std::optional<std::string> root = rootElementName(profileXML); root && *root != "profile")
+        // XML of something else (a web page saved under a profile's name) holds no profile to open.
+        // The loader reads a profile element wherever it lies, so a profile wrapped in other
+        // elements opens; XML damaged after its profile element opens as far as it could be read,
+        // and bytes without any element open as a damaged profile.
+        const ProfileElementSearch search = ProfileElementSearch::inXML(profileXML);
+        if (search.firstElement && !search.foundProfile)
             return finish(fail(openError(kNoProfileError, path,
-                                         "it holds no profile: its XML is a <" + *root +
+                                         "it holds no profile: its XML is a <" + *search.firstElement +
                                              "> document, not a <profile>.")));
 
         const platform::XmlParseResult parsed = loadXMLProfile(profileXML, alerts);

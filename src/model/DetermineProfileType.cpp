@@ -30,6 +30,25 @@ void DetermineProfileType::startElement(const std::string& name, const Attribute
     }
 }
 
+ProfileElementSearch ProfileElementSearch::inXML(std::string_view xml) {
+    struct Search : platform::XmlEventViewHandler {
+        platform::XmlEventParser* parser = nullptr;
+        ProfileElementSearch found;
+        void startElement(std::string_view name, const platform::XmlAttributeViews&) override {
+            if (!found.firstElement) found.firstElement = std::string(name);
+            if (name == "profile") {
+                found.foundProfile = true;
+                parser->stop();
+            }
+        }
+        void endElement(std::string_view) override {}
+    } search;
+    platform::XmlEventParser parser(search);
+    search.parser = &parser;
+    parser.parse(xml);
+    return search.found;
+}
+
 FindConfigFileName::FindConfigFileName(std::string_view xml) : xmlProfileData_(xml), parser_(*this) {}
 
 std::optional<std::string> FindConfigFileName::findConfigFileName(std::string_view xml) {

@@ -29,6 +29,17 @@ private:
     bool isBasicProfile_ = false;
 };
 
+// Whether the profile loader finds a profile in an XML: a `profile` element at any depth. The
+// loader passes over the elements it does not know, so a profile wrapped in other elements
+// (a `profile_library` around one `profile`) loads as if it stood alone. Parsing stops at the
+// first `profile` element, which in a profile file is its first element.
+struct ProfileElementSearch {
+    std::optional<std::string> firstElement;  // the document's first element; none when it holds no element
+    bool foundProfile = false;
+
+    static ProfileElementSearch inXML(std::string_view xml);
+};
+
 // Finds the name of a profile's default configuration file: the `default_configuration`
 // attribute of the first `patch` element that carries one.
 class FindConfigFileName : private platform::XmlEventHandler {

@@ -258,6 +258,24 @@ TEST_F(OpenAndSave, AFileThatCannotBeOpenedIsReportedInAnAlert) {
     EXPECT_TRUE(controller->documents().empty());
 }
 
+// A profile wrapped in another element opens from the command line like any profile: "Open As.."
+// is asked, nothing is reported, and the window shows its parameters.
+TEST_F(OpenAndSave, AWrappedProfileOpensFromTheCommandLine) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("wrapped.ZoCtrl");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TINDRA_TEST_DATA "/profiles/wrapped.ZoCtrl"), path));
+    QString question, error;
+    answerNextAlert("alternateButton", &question);  // "Edit"
+    auto doc = controller->openDocumentReportingError(path, &error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(question, "Create new profile based on this, or edit this one");
+    EXPECT_EQ(toQString(doc->document().profile()->name()), "Beam 60");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(doc->window()));
+    for (const char* channel : {"2", "3"}) EXPECT_NE(paramRowOnChannel(doc->window(), channel), nullptr) << channel;
+    ASSERT_TRUE(controller->closeDocument(*doc));
+}
+
 // A sanctioned profile opened with "Edit" and saved in place: the window's own set-up is no edit,
 // so an unedited save writes the merge; moving and relabelling Tilt, which the file cannot keep,
 // writes nothing and the sheet names both edits.

@@ -79,7 +79,9 @@ TEST_F(Tool, HelpAndVersion) {
             EXPECT_NE(r.out.find(option), std::string::npos) << option;
         // The import's summary and its exit status.
         EXPECT_NE(r.out.find("ends with one line that counts the\n          binary profiles written"), std::string::npos);
-        EXPECT_NE(r.out.find("Its exit status is 1 when a bundle could not be read"), std::string::npos);
+        EXPECT_NE(r.out.find("says when the walk of SOURCE stopped part way"), std::string::npos);
+        EXPECT_NE(r.out.find("Its exit status is 1\n          when a bundle could not be read"), std::string::npos);
+        EXPECT_NE(r.out.find("or the walk stopped part way"), std::string::npos);
     }
     const Outcome v = run({"--version"});
     EXPECT_EQ(v.status, 0);
@@ -270,6 +272,24 @@ TEST_F(Tool, TheImportSummarisesAndFailsOnlyForUnreadBundlesAndUnwrittenFiles) {
         EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
         EXPECT_EQ(r.out, "Binary profiles written: " + c.summary + "\n") << c.name;
     }
+}
+
+// A walk of the source that stops part way fails the import, and its summary says so. Here the
+// walk runs out of file descriptors in a deep tree: an unreadable folder would not stop it, as the
+// walk passes over folders it may not read.
+TEST_F(Tool, TheImportSummarySaysWhenTheWalkStoppedPartWay) {
+    ASSERT_TRUE(fs::exists("/usr/bin/prlimit")) << "prlimit (util-linux) runs the tool with few file descriptors";
+    std::string deep = "in";
+    for (int level = 0; level < 40; ++level) deep += "/d";
+    fs::create_directories(at(deep));
+    const Outcome r = bundlertest::runProgram(dir_, "/usr/bin/prlimit",
+                                              {"--nofile=12", "--", kTool, "import", path("in"), path("out")}, {kNoLeakCheck});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "Binary profiles written: 0, bundles read: 0, bundles that could not be read: 0, "
+                     "the walk of the source stopped part way\n");
+    EXPECT_NE(r.err.find("Import of " + path("in") + ": the walk stopped at " + path("in/d/d")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(": Too many open files\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("tindra-bundler: importing"), std::string::npos) << "a walk that stopped is no import that could not start";
 }
 
 TEST_F(Tool, OptionsReachTheBundler) {

@@ -42,6 +42,7 @@ public:
 
 inline std::string samplePath(const std::string& name) { return std::string(TINDRA_SOURCE_DIR "/resources/samples/") + name; }
 inline std::string resourcePath(const std::string& name) { return std::string(TINDRA_SOURCE_DIR "/resources/") + name; }
+inline std::string dataPath(const std::string& name) { return std::string(TINDRA_TEST_DATA "/") + name; }
 
 using oracle::readText;
 

@@ -34,8 +34,6 @@ using platform::Text;
 
 namespace {
 
-std::string dataPath(const std::string& name) { return std::string(TINDRA_SOURCE_DIR "/tests/data/") + name; }
-
 std::shared_ptr<ZoKemParam> param(MyDocument& doc, const char* name) {
     for (const auto& p : doc.profile()->mappings()->params())
         if (p->param_name() == name) return p;

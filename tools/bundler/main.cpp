@@ -46,9 +46,10 @@ constexpr const char* kHelp =
     "import    writes a binary profile (.ZoPBin) for every profile of every bundle below\n"
     "          SOURCE into the folder DESTINATION, and ends with one line that counts the\n"
     "          binary profiles written, the bundles read and the bundles that could not be\n"
-    "          read. Its exit status is 1 when a bundle could not be read (damaged, cut\n"
-    "          short, not a bundle) or a binary profile could not be written; a file that\n"
-    "          is not a profile, or a profile the import passes over, is no failure.\n"
+    "          read, and says when the walk of SOURCE stopped part way. Its exit status is 1\n"
+    "          when a bundle could not be read (damaged, cut short, not a bundle), a binary\n"
+    "          profile could not be written or the walk stopped part way; a file that is not\n"
+    "          a profile, or a profile the import passes over, is no failure.\n"
     "\n"
     "Options:\n"
     "  -x, --exclude=PATTERN       leave out the paths (relative to the packed folder) that\n"
@@ -113,13 +114,15 @@ int failed(const std::string& error, const char* fallback) {
 }
 
 // The import's summary line: "Binary profiles written: 2, bundles read: 2, bundles that could not
-// be read: 1", and the files that could not be written when there are any.
+// be read: 1", then the files that could not be written when there are any, and whether the walk
+// of the source stopped part way.
 std::string importSummary(const ZoZazuduzUzovoru::ImportCounts& counts) {
     std::string line = "Binary profiles written: " + std::to_string(counts.binaryProfilesWritten) +
                        ", bundles read: " + std::to_string(counts.bundlesRead) +
                        ", bundles that could not be read: " + std::to_string(counts.bundlesNotRead);
     if (counts.filesNotWritten > 0)
         line += ", files that could not be written: " + std::to_string(counts.filesNotWritten);
+    if (counts.walkStopped) line += ", the walk of the source stopped part way";
     return line;
 }
 
@@ -164,12 +167,13 @@ int run(const std::string& command, const std::vector<std::string>& operands, co
     const ZoZazuduzUzovoru bundler(options);
     ZoZazuduzUzovoru::ImportCounts counts;
     const bool done = bundler.importProfileBundles(operands[0], operands[1], &counts);
-    // The import could not start (no usable destination or source) or its walk of the source
-    // stopped part way (the log says where): it failed as a whole, with no summary.
-    if (!done && counts.filesNotWritten == 0)
-        return failed("importing " + operands[0] + " into " + operands[1] + " failed", "importing failed");
+    // The import could not start (no usable destination or source): it failed as a whole, with no
+    // summary. A walk of the source that stopped part way (the log says where) fails the import,
+    // and the summary counts the part walked and says so.
+    const bool started = done || counts.walkStopped || counts.filesNotWritten > 0;
+    if (!started) return failed("importing " + operands[0] + " into " + operands[1] + " failed", "importing failed");
     std::printf("%s\n", importSummary(counts).c_str());
-    return counts.bundlesNotRead > 0 || counts.filesNotWritten > 0 ? kFailure : 0;
+    return counts.bundlesNotRead > 0 || counts.filesNotWritten > 0 || counts.walkStopped ? kFailure : 0;
 }
 
 } // namespace
