@@ -137,17 +137,28 @@ bool DocumentController::reviewUnsavedDocument(TindraDocument& document) {
     }
 }
 
-void DocumentController::endEditing(TindraDocument& document) {
+bool DocumentController::endEditing(TindraDocument& document) {
     DocumentWindow* window = document.window();
-    if (!window) return;
-    window->endEditing();
+    if (!window) return true;
+    const bool ended = window->endEditing();
     document.document().undoManager()->endEventGroup();
+    if (!ended) showWhereEditingStopped(document);
+    return ended;
+}
+
+void DocumentController::showWhereEditingStopped(TindraDocument& document) {
+    // The window comes forward with the field that kept its text, or the question it raised.
+    if (DocumentWindow* window = document.window()) {
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 bool DocumentController::closeDocument(TindraDocument& document) {
     // Text typed into a field and not committed yet is an edit like any other: it is committed
-    // before the document is asked whether it was edited.
-    endEditing(document);
+    // before the document is asked whether it was edited. A field that keeps its text, or a
+    // question about it still waiting for its answer, stops the close: nothing is closed.
+    if (!endEditing(document)) return false;
     if (!reviewUnsavedDocument(document)) return false;
     const auto it = std::find_if(documents_.begin(), documents_.end(), [&](const auto& d) { return d.get() == &document; });
     if (it == documents_.end()) return true;
@@ -171,13 +182,18 @@ bool DocumentController::terminate() {
 // --- saving --------------------------------------------------------------------------------------
 
 bool DocumentController::saveDocument(TindraDocument& document) {
-    // The document ends the editing of the active field first, then decides.
-    if (document.document().determineProperSaveAction() == MyDocument::SaveAction::SaveAs) return saveDocumentAs(document);
+    // The document ends the editing of the active field first, then decides; nothing is saved
+    // while the field keeps its text or a question about it waits.
+    switch (document.document().determineProperSaveAction()) {
+    case MyDocument::SaveAction::None: showWhereEditingStopped(document); return false;
+    case MyDocument::SaveAction::SaveAs: return saveDocumentAs(document);
+    case MyDocument::SaveAction::Save: break;
+    }
     return document.writeToFile(document.filePath(), document.fileType());
 }
 
 bool DocumentController::saveDocumentAs(TindraDocument& document) {
-    if (DocumentWindow* window = document.window()) window->endEditing();
+    if (!endEditing(document)) return false;
     const std::optional<SavePanelResult> chosen = runSavePanel(document.window(), document.savePanelRequest());
     if (!chosen) return false;
     return document.writeToFile(chosen->path, chosen->type);

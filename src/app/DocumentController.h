@@ -41,16 +41,18 @@ public:
     std::shared_ptr<TindraDocument> openDocumentReportingError(const QString& path, QString* error = nullptr);
 
     // Closes the document and its window; an edited document first asks "Save", "Don't Save" or
-    // "Cancel". False when the user cancelled or the save failed.
+    // "Cancel". False when the user cancelled or the save failed, and when the focused field kept
+    // its text or a question about it waits for its answer (the window comes forward).
     bool closeDocument(TindraDocument& document);
     // The save command: saves in place, or asks for a name and type (Save As) where the document
     // says so (no file yet, a profile chosen from a bundle of several, a binary profile...). False
-    // when the save failed (the error is shown on the window) or the user cancelled.
+    // when the save failed (the error is shown on the window) or the user cancelled; false, with
+    // nothing written, while the focused field keeps its text or a question about it waits.
     bool saveDocument(TindraDocument& document);
-    // Asks for a name and a type, then saves.
+    // Asks for a name and a type, then saves (not while the focused field keeps its text).
     bool saveDocumentAs(TindraDocument& document);
     // Closes every document (asking for each edited one) and then quits the application. False
-    // when the user cancelled.
+    // when the user cancelled or a document could not be closed; the documents after it stay.
     bool terminate();
 
 public slots:
@@ -64,8 +66,11 @@ protected:
 
 private:
     // Ends the editing of the focused field of the document's window, so that typing not
-    // committed yet reaches the profile and counts as an edit at once.
-    void endEditing(TindraDocument& document);
+    // committed yet reaches the profile and counts as an edit at once, and closes the undo group
+    // it made; false, with the window brought forward, when the field kept its text or a
+    // question about it waits for its answer.
+    bool endEditing(TindraDocument& document);
+    void showWhereEditingStopped(TindraDocument& document);
     std::shared_ptr<TindraDocument> addDocument(std::shared_ptr<TindraDocument> document);
     QString nextUntitledName();
     bool reviewUnsavedDocument(TindraDocument& document);

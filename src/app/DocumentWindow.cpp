@@ -297,8 +297,10 @@ bool DocumentWindow::endEditing() {
     // The application tells of the focus moving only in the active window.
     followTyping();
     // A field that refuses what was typed takes the focus straight back, with its text selected:
-    // then its editing has not ended.
-    return !focused || focusWidget() != focused;
+    // then its editing has not ended. Nor has it while a question waits for its answer: what the
+    // field holds takes effect only with that answer (a shutter channel that no parameter uses).
+    const bool fieldGaveUp = !focused || focusWidget() != focused;
+    return fieldGaveUp && !alerts_.hasOpenSheet();
 }
 
 void DocumentWindow::closeForDocument() {

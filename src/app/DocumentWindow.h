@@ -49,7 +49,8 @@ public:
     void beginSheet(const platform::Alert& alert, std::function<void(int code)> onEnd) override;
     int runModal(const platform::Alert& alert) override;
     // Ends the editing of the focused field, so that its text reaches the profile; false when
-    // the field took the focus back (it refused the text).
+    // the field took the focus back (it refused the text), or when a sheet on the window (one
+    // that ending the editing raised, or one already open) waits for its answer.
     bool endEditing() override;
 
     // Makes the document the delegate of an editable text field of a pane: when the field's text

@@ -51,6 +51,13 @@ void QtAlertPresenter::beginSheet(const platform::Alert& alert, std::function<vo
     box->open();
 }
 
+bool QtAlertPresenter::hasOpenSheet() const {
+    if (!window_) return false;
+    for (const QMessageBox* box : window_->findChildren<QMessageBox*>(QStringLiteral("alert"), Qt::FindDirectChildrenOnly))
+        if (box->isVisible() && box->windowModality() == Qt::WindowModal) return true;
+    return false;
+}
+
 int QtAlertPresenter::runModal(const platform::Alert& alert) {
     const BusyCursor::Question asking;
     QMessageBox* box = makeMessageBox(alert, window_);

@@ -177,12 +177,16 @@ public:
     //     case MyDocument::SaveAction::SaveAs:
     //         panel offers writableDocumentTypes(); doc.prepareSavePanel(panel); run it;
     //         ok = doc.saveToPath(chosen path, chosen type, &error);
+    //     case MyDocument::SaveAction::None: the user is back at the field or its question
     //     }
     //     if (!ok && error) doc.presentError(error);  // a failed validation paints the fields
 
-    enum class SaveAction { Save, SaveAs };
-    // The save command: ends the editing of the active field (logging "Unable to end editing"
-    // when the field refuses), then answers Save As for a new profile based on a sanctioned one,
+    // None: nothing is to be saved now (the editing of the active field did not end).
+    enum class SaveAction { Save, SaveAs, None };
+    // The save command: ends the editing of the active field; when it does not end (the field
+    // kept its text, or a question about it waits for its answer) it logs "Unable to end editing"
+    // and answers None, since a save then would miss what the user typed. Otherwise it answers
+    // Save As for a new profile based on a sanctioned one,
     // a profile chosen from a bundle of several, a profile opened from a binary profile, a
     // profile opened from a damaged XML, and a document without a file; Save otherwise.
     SaveAction determineProperSaveAction();

@@ -131,7 +131,10 @@ const ResourceCatalog& MyDocument::resourceCatalog() const {
 // --- Save or Save As -------------------------------------------------------------------------
 
 MyDocument::SaveAction MyDocument::determineProperSaveAction() {
-    if (outlets_.window && !outlets_.window->endEditing()) platform::systemLog("Unable to end editing");
+    if (outlets_.window && !outlets_.window->endEditing()) {
+        platform::systemLog("Unable to end editing");
+        return SaveAction::None;
+    }
     const bool saveAs = (profile_->isBasicProfile() && newFromTemplate_) || numOfProfilesInBundle_ > 1 ||
                         loadedFromBinaryFormat_ || openedDamagedProfile_ || filePath_.empty() ||
                         fileType_ == kBinaryProfileType;

@@ -34,7 +34,7 @@ class WindowInterface : public platform::AlertPresenter {
 public:
     // Takes the keyboard focus from the field being typed into, which ends its editing (its text
     // reaches the model). True when the editing ended; false when the field refuses to give up
-    // the focus.
+    // the focus, or a question about its text (or any other sheet of the window) is still open.
     virtual bool endEditing() = 0;
 };
 

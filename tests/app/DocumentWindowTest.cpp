@@ -5,14 +5,18 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 
 #include "app/GradientPanels.h"
 #include "app/ParamCollectionView.h"
 #include "app/QtBridge.h"
 #include "app/SideViews.h"
+#include "model/ZoKemMapping.h"
+#include "model/ZoKemParam.h"
 #include "model/ZoKemProfile.h"
 
 namespace {
@@ -321,4 +325,78 @@ TEST_F(DocumentWindowTest, TypingNotYetCommittedIsAskedAboutOnCloseAndQuit) {
     typed->window()->menuAction("terminate")->trigger();
     EXPECT_TRUE(question.contains("Untitled 2")) << question.toStdString();
     EXPECT_TRUE(controller->documents().empty());
+}
+
+// Closing, quitting and saving wait for the focused field. A shutter channel that no parameter
+// uses, still being typed when the command comes, asks whether to create the parameter, and its
+// change waits for the answer: nothing is closed, quit or written meanwhile, and the question is
+// there to answer. A field that refuses its text keeps the focus, and nothing goes on either.
+TEST_F(DocumentWindowTest, CloseQuitAndSaveWaitForTheFocusedField) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("StudioSpot.ZoCtrl");
+    ASSERT_TRUE(QFile::copy(TINDRA_SOURCE_DIR "/resources/samples/StudioSpot.ZoCtrl", path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const auto bytesOnDisk = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray original = bytesOnDisk();
+    const struct {
+        const char* how;
+        std::function<void(DocumentWindow&, QLineEdit&)> command;
+    } commands[] = {
+        {"Ctrl+W", [](DocumentWindow&, QLineEdit& field) { QTest::keyClick(&field, Qt::Key_W, Qt::ControlModifier); }},
+        {"File > Quit", [](DocumentWindow& w, QLineEdit&) { w.menuAction("terminate")->trigger(); }},
+        {"Ctrl+S", [](DocumentWindow&, QLineEdit& field) { QTest::keyClick(&field, Qt::Key_S, Qt::ControlModifier); }},
+        {"Save As", [](DocumentWindow& w, QLineEdit&) { w.menuAction("saveDocumentAs")->trigger(); }},
+        {"the close button",
+         [](DocumentWindow& w, QLineEdit&) {
+             w.close();
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const auto& command : commands) {
+        for (const bool shutter : {true, false}) {
+            SCOPED_TRACE(std::string(command.how) + (shutter ? ", shutter channel 20" : ", a field that refuses"));
+            auto doc = controller->openDocumentWithContentsOfFile(path);
+            ASSERT_TRUE(doc);
+            DocumentWindow* window = doc->window();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            QLineEdit* field = childNamed<QLineEdit>(window, "shutterDMXField");
+            if (!shutter) {
+                field = new QLineEdit(window->headerView());
+                QObject::connect(field, &QLineEdit::editingFinished, field, [field] { field->setFocus(Qt::OtherFocusReason); });
+                field->show();
+            }
+            ASSERT_NE(field, nullptr);
+            QTest::mouseClick(field, Qt::LeftButton);
+            ASSERT_TRUE(field->hasFocus());
+            field->selectAll();
+            QTest::keyClicks(field, "20");
+
+            command.command(*window, *field);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(controller->documents().size(), 1u) << "nothing closed";
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(bytesOnDisk(), original) << "nothing written";
+            EXPECT_EQ(QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName() : QString(),
+                      shutter ? "alert" : "")
+                << "no save panel, no question to save";
+            if (shutter) {
+                auto* question = childNamed<QMessageBox>(window, "alert");
+                ASSERT_NE(question, nullptr);
+                EXPECT_TRUE(question->isVisible());
+                EXPECT_EQ(question->text(), "DMX Channel Non-Existant");
+                QTest::mouseClick(childNamed<QAbstractButton>(question, "alternateButton"), Qt::LeftButton);  // Cancel
+                QCoreApplication::processEvents();
+                EXPECT_EQ(field->text(), "20");
+                ASSERT_TRUE(profileOf(*doc).mappings()->shutterParam());
+                EXPECT_EQ(profileOf(*doc).mappings()->shutterParam()->dmx_channel(), "8") << "the change waited for the answer";
+            } else {
+                EXPECT_TRUE(field->hasFocus()) << "back at the field";
+            }
+            controller.reset();  // closes the window without asking
+            controller = std::make_unique<DocumentController>(delegate.get());
+        }
+    }
 }

@@ -203,14 +203,15 @@ TEST_F(DocumentSave, TheSaveCommandBecomesSaveAsWhereTheFileMustNotBeReplaced) {
         EXPECT_EQ(o.doc.determineProperSaveAction(), c.action) << c.path << " " << c.openAs;
     }
 
-    // Ending the field's editing comes first; a refusal is only logged.
+    // Ending the field's editing comes first; when it does not end, nothing is saved: a save
+    // then would miss what the user typed.
     MyDocument doc;
     StubbornWindow window;
     MyDocumentOutlets outlets;
     outlets.window = &window;
     doc.windowControllerDidLoadNib(outlets);
     log_.clear();
-    doc.determineProperSaveAction();
+    EXPECT_EQ(doc.determineProperSaveAction(), MyDocument::SaveAction::None);
     EXPECT_EQ(log_.lines(), std::vector<std::string>{"Unable to end editing"});
 }
 
