@@ -91,9 +91,9 @@ std::string temporaryPattern(const std::string& target) {
 void keepOwner(int fd, const std::string& target) {
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
-        // Neither kept: the new file is the saver's.
-    }
+    // When the owner cannot be given, the group alone may; when neither, the file stays the saver's.
+    if (::fchown(fd, st.st_uid, st.st_gid) == 0) return;
+    if (::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) return;
 }
 
 // Links followed at most before a path counts as a loop, as the kernel counts them.
