@@ -105,8 +105,7 @@ std::shared_ptr<TindraDocument> DocumentController::openDocumentWithContentsOfFi
     const QString canonical = QFileInfo(path).canonicalFilePath();
     for (const auto& document : documents_)
         if (!canonical.isEmpty() && QFileInfo(document->filePath()).canonicalFilePath() == canonical) {
-            document->window()->raise();
-            document->window()->activateWindow();
+            document->window()->bringForward();
             return document;
         }
     // Reading a large file and making its window take a while: the wait cursor shows meanwhile.
@@ -148,10 +147,7 @@ bool DocumentController::endEditing(TindraDocument& document) {
 
 void DocumentController::showWhereEditingStopped(TindraDocument& document) {
     // The window comes forward with the field that kept its text, or the question it raised.
-    if (DocumentWindow* window = document.window()) {
-        window->raise();
-        window->activateWindow();
-    }
+    if (DocumentWindow* window = document.window()) window->bringForward();
 }
 
 bool DocumentController::closeDocument(TindraDocument& document) {

@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 #include "app/AppResources.h"
@@ -300,7 +301,17 @@ bool DocumentWindow::endEditing() {
     // then its editing has not ended. Nor has it while a question waits for its answer: what the
     // field holds takes effect only with that answer (a shutter channel that no parameter uses).
     const bool fieldGaveUp = !focused || focusWidget() != focused;
-    return fieldGaveUp && !alerts_.hasOpenSheet();
+    return fieldGaveUp && !alerts_.openSheet();
+}
+
+void DocumentWindow::bringForward() {
+    raise();
+    activateWindow();
+    // A sheet stays in front of its window, waiting for its answer.
+    if (QMessageBox* sheet = alerts_.openSheet()) {
+        sheet->raise();
+        sheet->activateWindow();
+    }
 }
 
 void DocumentWindow::closeForDocument() {

@@ -52,6 +52,8 @@ public:
     // the field took the focus back (it refused the text), or when a sheet on the window (one
     // that ending the editing raised, or one already open) waits for its answer.
     bool endEditing() override;
+    // Raises and activates the window, and in front of it the sheet that waits for an answer.
+    void bringForward();
 
     // Makes the document the delegate of an editable text field of a pane: when the field's text
     // changes, a field painted in the error colour turns white again.

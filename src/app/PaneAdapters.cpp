@@ -200,6 +200,13 @@ void bindTextField(QLineEdit* widget, TextFieldControl& field) {
         case ControlChange::Focus:
             widget->setFocus(Qt::OtherFocusReason);
             widget->selectAll();
+            if (field.hasUncommittedText()) {
+                // The line edit tells the end of its editing only after an edit: the text is
+                // typed over with itself, so that it counts as typing until it is committed.
+                const QSignalBlocker quiet(widget);
+                widget->insert(widget->text());
+                widget->selectAll();
+            }
             break;
         default: break;
         }

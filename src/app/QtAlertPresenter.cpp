@@ -51,11 +51,11 @@ void QtAlertPresenter::beginSheet(const platform::Alert& alert, std::function<vo
     box->open();
 }
 
-bool QtAlertPresenter::hasOpenSheet() const {
-    if (!window_) return false;
-    for (const QMessageBox* box : window_->findChildren<QMessageBox*>(QStringLiteral("alert"), Qt::FindDirectChildrenOnly))
-        if (box->isVisible() && box->windowModality() == Qt::WindowModal) return true;
-    return false;
+QMessageBox* QtAlertPresenter::openSheet() const {
+    if (!window_) return nullptr;
+    for (QMessageBox* box : window_->findChildren<QMessageBox*>(QStringLiteral("alert"), Qt::FindDirectChildrenOnly))
+        if (box->isVisible() && box->windowModality() == Qt::WindowModal) return box;
+    return nullptr;
 }
 
 int QtAlertPresenter::runModal(const platform::Alert& alert) {

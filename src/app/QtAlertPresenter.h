@@ -19,8 +19,8 @@ public:
     explicit QtAlertPresenter(QWidget* window = nullptr) : window_(window) {}
     void beginSheet(const platform::Alert& alert, std::function<void(int code)> onEnd) override;
     int runModal(const platform::Alert& alert) override;
-    // A sheet of this presenter's window waits for its answer.
-    bool hasOpenSheet() const;
+    // The sheet of this presenter's window that waits for its answer; null when none does.
+    QMessageBox* openSheet() const;
 
     // The message box of an alert, with its buttons in place, not shown yet.
     static QMessageBox* makeMessageBox(const platform::Alert& alert, QWidget* parent);

@@ -35,6 +35,7 @@ void Control::setHidden(bool hidden) {
 
 void TextFieldControl::setStringValue(const Text& text) {
     const Text shown = text.present() ? text : Text("");
+    uncommitted_ = false;
     if (shown == text_) return;
     text_ = shown;
     changed(ControlChange::Value);
@@ -54,6 +55,7 @@ bool TextFieldControl::userTyped(const std::string& text) {
 
 void TextFieldControl::userEndedEditing(const std::string& text) {
     if (!isEnabled()) return;
+    uncommitted_ = false;
     text_ = Text(text);
     if (action_) action_(text_);
 }

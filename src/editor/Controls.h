@@ -104,6 +104,14 @@ public:
 
     // Asks for the keyboard focus with the whole text selected.
     void selectText() { changed(ControlChange::Focus); }
+    // The same for a text that the user committed and that did not take effect (the question it
+    // raised was cancelled): it stays the user's typing, so ending the editing commits it again,
+    // even when nothing more is typed.
+    void selectUncommittedText() {
+        uncommitted_ = true;
+        changed(ControlChange::Focus);
+    }
+    bool hasUncommittedText() const { return uncommitted_; }
 
     void setPartialCheck(PartialCheck check) { partialCheck_ = std::move(check); }
     void setAction(Action action) { action_ = std::move(action); }
@@ -123,6 +131,7 @@ public:
 private:
     std::string name_;
     platform::Text text_{""};
+    bool uncommitted_ = false;
     EditorColor color_ = EditorColor::whiteColor();
     PartialCheck partialCheck_;
     Action action_;

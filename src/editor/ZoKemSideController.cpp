@@ -590,9 +590,9 @@ void ZoKemSideController::alertEnded(int code, AlertContext context) {
     }
     if (context != AlertContext::ShutterDMXField) return;
     UserEdit edit(undoManager());
-    if (code == 0) {  // Cancel: back to the field
+    if (code == 0) {  // Cancel: back to the field, whose channel has not taken effect
         pendingShutter_.reset();
-        shutterDMX_->selectText();
+        shutterDMX_->selectUncommittedText();
         return;
     }
     if (code == 1) {  // Create

@@ -330,7 +330,8 @@ TEST_F(DocumentWindowTest, TypingNotYetCommittedIsAskedAboutOnCloseAndQuit) {
 // Closing, quitting and saving wait for the focused field. A shutter channel that no parameter
 // uses, still being typed when the command comes, asks whether to create the parameter, and its
 // change waits for the answer: nothing is closed, quit or written meanwhile, and the question is
-// there to answer. A field that refuses its text keeps the focus, and nothing goes on either.
+// there to answer; cancelled, it is asked again by the next command. A field that refuses its
+// text keeps the focus, and nothing goes on either.
 TEST_F(DocumentWindowTest, CloseQuitAndSaveWaitForTheFocusedField) {
     QTemporaryDir dir;
     const QString path = dir.filePath("StudioSpot.ZoCtrl");
@@ -392,6 +393,20 @@ TEST_F(DocumentWindowTest, CloseQuitAndSaveWaitForTheFocusedField) {
                 EXPECT_EQ(field->text(), "20");
                 ASSERT_TRUE(profileOf(*doc).mappings()->shutterParam());
                 EXPECT_EQ(profileOf(*doc).mappings()->shutterParam()->dmx_channel(), "8") << "the change waited for the answer";
+                // Cancelled, the channel is still the user's typing, not in effect: the command
+                // asks again rather than going on without it.
+                // The offscreen platform leaves activating the window to the user (a window
+                // manager does it when the sheet goes).
+                window->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+                EXPECT_TRUE(field->hasFocus()) << "back at the field";
+                command.command(*window, *field);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(controller->documents().size(), 1u);
+                EXPECT_EQ(bytesOnDisk(), original);
+                question = childNamed<QMessageBox>(window, "alert");
+                ASSERT_NE(question, nullptr);
+                EXPECT_TRUE(question->isVisible()) << "asked again";
             } else {
                 EXPECT_TRUE(field->hasFocus()) << "back at the field";
             }
