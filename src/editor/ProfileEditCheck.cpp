@@ -55,6 +55,14 @@ Value quoted(const Text& text) {
     return {text.str(), "“" + cut(text.str()) + "”"};
 }
 
+// A text that the file holds as an element's content, in quotes: the loader reads an empty
+// content as none, so an empty text and none are one value.
+Value elementText(const Text& text) {
+    Value v = quoted(text);
+    if (text.empty()) v.content.reset();
+    return v;
+}
+
 Value flag(bool on) { return {std::string(on ? "1" : "0"), on ? "on" : "off"}; }
 
 const char* const kIntensityTypes[] = {"Standard", "Preheat", "LED", "Mechanical", "None"};
@@ -181,7 +189,7 @@ std::vector<ProfileEditValues::Item> ProfileEditValues::itemsOf(const ZoKemProfi
 
     const ZoKemNotation* notation = patch ? patch->notation().get() : nullptr;
     const ZoKemComment* comment = notation ? notation->comment().get() : nullptr;
-    items.push_back({"Note", "text", quoted(comment ? comment->comment() : Text())});
+    items.push_back({"Note", "text", elementText(comment ? comment->comment() : Text())});
 
     items.push_back({"Advanced", kFootprint, plain(mapping ? mapping->number_of_dmx_channels() : Text())});
     return items;

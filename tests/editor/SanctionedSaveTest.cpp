@@ -12,6 +12,7 @@
 #include "DocumentFilesSupport.h"
 #include "EditorFakes.h"
 #include "FixedClock.h"
+#include "PaneTestWindow.h"
 #include "editor/MyDocument.h"
 #include "model/ProfileMerge.h"
 #include "model/ZoKemComment.h"
@@ -55,6 +56,19 @@ std::vector<std::string> listedEdits(const EditorError& error) {
     return lines;
 }
 
+// A file opened with "Edit" in a document window with the real panes; the window is loaded
+// (shown) only for the edits that the user types into it.
+struct EditWindow : PaneTestWindow {
+    explicit EditWindow(const std::string& path) {
+        alerts.modalAnswer = 0;  // "Edit"
+        opened = doc.readFromPath(path, chooser, alerts, &error);
+    }
+    FakeAlertPresenter alerts;
+    ScriptedChooser chooser;
+    std::shared_ptr<EditorError> error;
+    bool opened = false;
+};
+
 class SanctionedSave : public testing::Test {
 protected:
     void SetUp() override {
@@ -75,6 +89,16 @@ protected:
         oracle::writeFile(dir_.file("PanOnly.ZoCtrl"), panOnly);
     }
 
+    using Edit = std::function<void(MyDocument&)>;
+
+    // An edit that the user types into the case's window, shown with the real panes.
+    Edit typed(std::function<void(PaneTestWindow&)> typing) {
+        return [this, typing](MyDocument&) {
+            window_->load();
+            typing(*window_);
+        };
+    }
+
     // A copy of a sample or fixture in the test's folder (saves write there).
     std::string copyOf(const std::string& source, const std::string& name) {
         if (source != name) oracle::writeFile(dir_.file(name), readText(source));
@@ -82,6 +106,7 @@ protected:
     }
 
     oracle::TempDir dir_;
+    EditWindow* window_ = nullptr;  // the window of the case that runs
     FakeSidePane side_;
     FixedClock clock_;
     platform::ScopedLogCapture log_;
@@ -96,7 +121,6 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
     const std::string aura = samplePath("AuraWash.ZoCtrl");
     const std::string rich = dir_.file("Rich.ZoCtrl");
     const std::string panOnly = dir_.file("PanOnly.ZoCtrl");
-    using Edit = std::function<void(MyDocument&)>;
     struct Case {
         const char* what;
         std::string file;
@@ -139,6 +163,13 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
          [](MyDocument& d) { d.profile()->mappings()->params().back()->setShort_label(Text("Fine2")); }, {}},
         // The tilt that the completion adds is no edit of the user's.
         {"pan without tilt", panOnly, [](MyDocument& d) { d.profile()->setShort_name(Text("PO1")); }, {}},
+        // An emptied note is written as an empty comment, which reads back as no note.
+        {"note emptied", aura, typed([](PaneTestWindow& w) { w.type(w.side().noteTextField(), ""); }), {}},
+        {"note typed and emptied where the file has none", panOnly, typed([](PaneTestWindow& w) {
+             w.type(w.side().noteTextField(), "Check the fan");
+             w.type(w.side().noteTextField(), "");
+         }),
+         {}},
 
         // Not carried: refused.
         {"the issue's example: tilt moved and relabelled", aura,
@@ -199,6 +230,9 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
         {"3D model", aura,
          [](MyDocument& d) { d.profile()->info_3d()->setListIndex(platform::Number::make(0)); },
          {"3D model: files “Generic Spot Medium Whole.dwg”"}},
+        {"note where the file has none", panOnly,
+         typed([](PaneTestWindow& w) { w.type(w.side().noteTextField(), "Check the fan"); }),
+         {"Note: text “Check the fan”"}},
         {"the completion's tilt, moved by the user", panOnly,
          [](MyDocument& d) {
              std::shared_ptr<EditorError> first;
@@ -211,7 +245,8 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = copyOf(c.file, "case" + std::to_string(++n) + ".ZoCtrl");
-        OpenedDocument o(path, /*"Edit"*/ 0);
+        EditWindow o(path);
+        window_ = &o;
         ASSERT_TRUE(o.opened);
         ASSERT_FALSE(o.doc.profile()->isBasicProfile());
         const std::string opened = readText(path);
