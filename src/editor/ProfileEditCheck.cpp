@@ -24,6 +24,7 @@
 #include "model/ZoKemSettings.h"
 #include "model/ZoKemShortcut.h"
 #include "model/ZoKemStep.h"
+#include "platform/Numbers.h"
 
 using platform::Text;
 using Value = ProfileEditValues::Value;
@@ -49,6 +50,13 @@ Value plain(const Text& text) {
     return {text.str(), text.empty() ? std::string("(empty)") : cut(text.str())};
 }
 
+// A number that the model reads by its integer value, as a field shows it.
+Value number(const Text& text) {
+    Value v = plain(text);
+    v.number = platform::leadingLongValueIfAny(text.view());
+    return v;
+}
+
 // A name, label or note, in quotes.
 Value quoted(const Text& text) {
     if (text.isNull()) return {std::nullopt, "(none)"};
@@ -68,7 +76,7 @@ Value flag(bool on) { return {std::string(on ? "1" : "0"), on ? "on" : "off"}; }
 const char* const kIntensityTypes[] = {"Standard", "Preheat", "LED", "Mechanical", "None"};
 
 Value intensityType(const Text& mode) {
-    Value v = plain(mode);
+    Value v = number(mode);
     const int m = mode.intValue();
     if (mode.present() && m >= 0 && m < 5) v.shown = kIntensityTypes[m];
     else if (mode.present()) v.shown = "none chosen";
@@ -76,7 +84,7 @@ Value intensityType(const Text& mode) {
 }
 
 Value intensityControl(const Text& mode, const Text& type) {
-    Value v = plain(mode);
+    Value v = number(mode);
     const int m = mode.intValue();
     if (mode.present() && m == 0) v.shown = "Channel";
     else if (mode.present() && m == 1) v.shown = type.intValue() == 2 ? "Color Mix" : "Separate";
@@ -150,7 +158,7 @@ std::vector<ProfileEditValues::Item> ProfileEditValues::itemsOf(const ZoKemProfi
     const ZoKemPatch* patch = profile.patch().get();
     const ZoKemOptions* options = patch ? patch->options().get() : nullptr;
     const ZoKemSettings* settings = patch ? patch->settings().get() : nullptr;
-    items.push_back({"Intensity", "DMX channel", plain(intensity ? intensity->dmx_channel() : Text())});
+    items.push_back({"Intensity", "DMX channel", number(intensity ? intensity->dmx_channel() : Text())});
     items.push_back({"Intensity", "bit depth", plain(intensity ? intensity->bits() : Text())});
     items.push_back({"Intensity", "type", intensityType(intensity ? intensity->intensity_mode() : Text())});
     items.push_back({"Intensity", "control", intensity ? intensityControl(intensity->control_mode(), intensity->intensity_mode())
@@ -162,9 +170,9 @@ std::vector<ProfileEditValues::Item> ProfileEditValues::itemsOf(const ZoKemProfi
     const std::shared_ptr<ZoKemParam> shutter = mapping ? mapping->shutterParam() : nullptr;
     const ZoKemShortcut* open = mapping ? mapping->shutterOpenShortcut().get() : nullptr;
     const ZoKemShortcut* closed = mapping ? mapping->shutterClosedShortcut().get() : nullptr;
-    items.push_back({"Shutter", "DMX channel", plain(shutter ? shutter->dmx_channel() : Text())});
-    items.push_back({"Shutter", "open value", plain(open ? open->select() : Text())});
-    items.push_back({"Shutter", "closed value", plain(closed ? closed->select() : Text())});
+    items.push_back({"Shutter", "DMX channel", number(shutter ? shutter->dmx_channel() : Text())});
+    items.push_back({"Shutter", "open value", number(open ? open->select() : Text())});
+    items.push_back({"Shutter", "closed value", number(closed ? closed->select() : Text())});
 
     items.push_back({"Patch", "icon", quoted(patch ? patch->icon() : Text())});
 
@@ -191,7 +199,7 @@ std::vector<ProfileEditValues::Item> ProfileEditValues::itemsOf(const ZoKemProfi
     const ZoKemComment* comment = notation ? notation->comment().get() : nullptr;
     items.push_back({"Note", "text", elementText(comment ? comment->comment() : Text())});
 
-    items.push_back({"Advanced", kFootprint, plain(mapping ? mapping->number_of_dmx_channels() : Text())});
+    items.push_back({"Advanced", kFootprint, number(mapping ? mapping->number_of_dmx_channels() : Text())});
     return items;
 }
 
@@ -202,14 +210,15 @@ ProfileEditValues::Param ProfileEditValues::paramOf(const std::shared_ptr<ZoKemP
     const ZoKemLinearRange* range = param->linear_range().get();
     const std::shared_ptr<ZoKemShortcut> top = range ? range->topShortcut() : nullptr;
     const std::shared_ptr<ZoKemShortcut> bottom = range ? range->bottomShortcut() : nullptr;
+    // The bit depth is read by its text ("16" and "8"), not by an integer value.
     p.fields = {quoted(param->param_name()),
                 quoted(param->short_label()),
-                plain(param->dmx_channel()),
+                number(param->dmx_channel()),
                 plain(param->bits()),
-                plain(param->home_value()),
-                plain(top ? top->select() : Text()),
-                plain(bottom ? bottom->select() : Text()),
-                plain(param->sensitivity())};
+                number(param->home_value()),
+                number(top ? top->select() : Text()),
+                number(bottom ? bottom->select() : Text()),
+                number(param->sensitivity())};
     return p;
 }
 

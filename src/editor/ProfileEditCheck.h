@@ -54,10 +54,17 @@ public:
                                                  bool footprintByHand) const;
 
     // One value: its content (absent when the model holds none) and how the window shows it.
+    // A number that the model reads by its integer value also has that value, when its text has
+    // digits: two such numbers are the same value when their integer values are ("05" and "5"),
+    // whatever their texts; a text without digits is compared by its content.
     struct Value {
         std::optional<std::string> content;
         std::string shown;
-        bool operator==(const Value& other) const { return content == other.content; }
+        std::optional<long long> number = {};
+        bool operator==(const Value& other) const {
+            if (number && other.number) return *number == *other.number;
+            return content == other.content;
+        }
     };
 
 private:

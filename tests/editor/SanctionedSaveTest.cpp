@@ -56,6 +56,14 @@ std::vector<std::string> listedEdits(const EditorError& error) {
     return lines;
 }
 
+// The row of the named parameter in the window's parameter list.
+ParamItem& rowOf(PaneTestWindow& w, const char* name) {
+    for (const auto& item : w.params().items())
+        if (item->representedParam()->param_name() == name) return *item;
+    ADD_FAILURE() << "no row for " << name;
+    return w.row(0);
+}
+
 // A file opened with "Edit" in a document window with the real panes; the window is loaded
 // (shown) only for the edits that the user types into it.
 struct EditWindow : PaneTestWindow {
@@ -170,6 +178,13 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
              w.type(w.side().noteTextField(), "");
          }),
          {}},
+        // Numbers are kept by their value, whatever their spelling.
+        {"channel typed with a leading zero", aura,
+         typed([](PaneTestWindow& w) { w.type(rowOf(w, "Tilt").dmxField(), "05"); }), {}},
+        {"top value typed with a leading zero", aura,
+         typed([](PaneTestWindow& w) { w.type(rowOf(w, "Pan").topShortcutField(), "065535"); }), {}},
+        {"shutter value typed with a leading zero", rich,
+         typed([](PaneTestWindow& w) { w.type(w.side().shutterOpenTextField(), "0255"); }), {}},
 
         // Not carried: refused.
         {"the issue's example: tilt moved and relabelled", aura,
@@ -233,6 +248,13 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
         {"note where the file has none", panOnly,
          typed([](PaneTestWindow& w) { w.type(w.side().noteTextField(), "Check the fan"); }),
          {"Note: text “Check the fan”"}},
+        // A moved channel, whatever its spelling, is named as the user typed it.
+        {"channel typed with a leading zero, moved", aura,
+         typed([](PaneTestWindow& w) { w.type(rowOf(w, "Tilt").dmxField(), "015"); }), {"Tilt: DMX channel 015"}},
+        // An emptied number is no "0".
+        {"shutter value 0 emptied", rich,
+         typed([](PaneTestWindow& w) { w.type(w.side().shutterClosedTextField(), ""); }),
+         {"Shutter: closed value (empty)"}},
         {"the completion's tilt, moved by the user", panOnly,
          [](MyDocument& d) {
              std::shared_ptr<EditorError> first;
