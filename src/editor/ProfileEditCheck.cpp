@@ -170,7 +170,7 @@ std::vector<ProfileEditValues::Item> ProfileEditValues::itemsOf(const ZoKemProfi
     const std::shared_ptr<ZoKemParam> shutter = mapping ? mapping->shutterParam() : nullptr;
     const ZoKemShortcut* open = mapping ? mapping->shutterOpenShortcut().get() : nullptr;
     const ZoKemShortcut* closed = mapping ? mapping->shutterClosedShortcut().get() : nullptr;
-    items.push_back({"Shutter", "DMX channel", number(shutter ? shutter->dmx_channel() : Text())});
+    items.push_back({"Shutter", "DMX channel", number(shutter ? shutter->dmx_channel() : Text()), shutter});
     items.push_back({"Shutter", "open value", number(open ? open->select() : Text())});
     items.push_back({"Shutter", "closed value", number(closed ? closed->select() : Text())});
 
@@ -248,6 +248,8 @@ std::vector<ProfileEditNotKept> ProfileEditValues::editsNotKept(const ZoKemProfi
         const Value& value = itemsNow[k].value;
         if (value == items_[k].value) continue;
         if (readable && itemsSaved[k].value == value) continue;
+        // A parameter's own value, still held by the same parameter: listed with the parameter.
+        if (const auto param = itemsNow[k].param.lock(); param && param == items_[k].param.lock()) continue;
         if (itemsNow[k].what == kFootprint && !footprintByHand) continue;
         lost.push_back({itemsNow[k].owner, itemsNow[k].what, value.shown});
     }

@@ -36,6 +36,8 @@ struct ProfileEditNotKept {
 // Parameters are followed by identity: the opened profile's parameters are, in order, those of
 // the opened file, and so those of the merged file (the merge keeps every parameter and reference
 // of its input, in its order). A parameter removed from the model is an edit; one added is too.
+// An edit is named once: the shutter channel is an edit of its own when the shutter moved to
+// another parameter, while a new channel of the shutter parameter itself is that parameter's.
 class ProfileEditValues {
 public:
     ProfileEditValues() = default;
@@ -72,6 +74,9 @@ private:
         const char* owner;
         const char* what;
         Value value;
+        // The parameter whose own value this is (the shutter channel is the shutter parameter's
+        // channel); none for a value of the profile's.
+        std::weak_ptr<const ZoKemParam> param = {};
     };
     struct Param {
         std::weak_ptr<const ZoKemParam> object;

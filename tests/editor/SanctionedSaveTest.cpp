@@ -95,6 +95,15 @@ protected:
                                            "\t</mappings>\n");
         panOnly.insert(panOnly.find(" name=\""), " short_name=\"PO\"");
         oracle::writeFile(dir_.file("PanOnly.ZoCtrl"), panOnly);
+        // The rich fixture without its macros (whose steps stand on the shutter parameter's
+        // channel, so that it may move) and with the shutter parameter named "Strobe".
+        std::string strobe = rich;
+        const std::size_t macros = strobe.find("\t<control_macros>");
+        const std::string macrosEnd = "</control_macros>\n";
+        strobe.erase(macros, strobe.find(macrosEnd) + macrosEnd.size() - macros);
+        const std::string shutterName = "param_name=\"Shutter\"";
+        strobe.replace(strobe.find(shutterName), shutterName.size(), "param_name=\"Strobe\"");
+        oracle::writeFile(dir_.file("Strobe.ZoCtrl"), strobe);
     }
 
     using Edit = std::function<void(MyDocument&)>;
@@ -129,6 +138,7 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
     const std::string aura = samplePath("AuraWash.ZoCtrl");
     const std::string rich = dir_.file("Rich.ZoCtrl");
     const std::string panOnly = dir_.file("PanOnly.ZoCtrl");
+    const std::string strobe = dir_.file("Strobe.ZoCtrl");
     struct Case {
         const char* what;
         std::string file;
@@ -185,6 +195,8 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
          typed([](PaneTestWindow& w) { w.type(rowOf(w, "Pan").topShortcutField(), "065535"); }), {}},
         {"shutter value typed with a leading zero", rich,
          typed([](PaneTestWindow& w) { w.type(w.side().shutterOpenTextField(), "0255"); }), {}},
+        {"shutter parameter's channel typed with a leading zero", strobe,
+         typed([](PaneTestWindow& w) { w.type(rowOf(w, "Strobe").dmxField(), "08"); }), {}},
 
         // Not carried: refused.
         {"the issue's example: tilt moved and relabelled", aura,
@@ -255,6 +267,12 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
         {"shutter value 0 emptied", rich,
          typed([](PaneTestWindow& w) { w.type(w.side().shutterClosedTextField(), ""); }),
          {"Shutter: closed value (empty)"}},
+        // The shutter parameter's new channel is that parameter's edit, named once; the shutter
+        // moved to another parameter is the shutter's.
+        {"shutter parameter moved", strobe,
+         typed([](PaneTestWindow& w) { w.type(rowOf(w, "Strobe").dmxField(), "10"); }), {"Strobe: DMX channel 10"}},
+        {"shutter moved to another parameter", rich,
+         typed([](PaneTestWindow& w) { w.type(w.side().shutterDMXTextField(), "7"); }), {"Shutter: DMX channel 7"}},
         {"the completion's tilt, moved by the user", panOnly,
          [](MyDocument& d) {
              std::shared_ptr<EditorError> first;
