@@ -24,6 +24,7 @@
 #include "model/ZoKemSettings.h"
 #include "model/ZoKemShortcut.h"
 #include "model/ZoKemStep.h"
+#include "platform/Numbers.h"
 
 using platform::Text;
 using Value = ProfileEditValues::Value;
@@ -49,10 +50,25 @@ Value plain(const Text& text) {
     return {text.str(), text.empty() ? std::string("(empty)") : cut(text.str())};
 }
 
+// A number that the model reads by its integer value, as a field shows it.
+Value number(const Text& text) {
+    Value v = plain(text);
+    v.number = platform::leadingLongValueIfAny(text.view());
+    return v;
+}
+
 // A name, label or note, in quotes.
 Value quoted(const Text& text) {
     if (text.isNull()) return {std::nullopt, "(none)"};
     return {text.str(), "“" + cut(text.str()) + "”"};
+}
+
+// A text that the file holds as an element's content, in quotes: the loader reads an empty
+// content as none, so an empty text and none are one value.
+Value elementText(const Text& text) {
+    Value v = quoted(text);
+    if (text.empty()) v.content.reset();
+    return v;
 }
 
 Value flag(bool on) { return {std::string(on ? "1" : "0"), on ? "on" : "off"}; }
@@ -60,7 +76,7 @@ Value flag(bool on) { return {std::string(on ? "1" : "0"), on ? "on" : "off"}; }
 const char* const kIntensityTypes[] = {"Standard", "Preheat", "LED", "Mechanical", "None"};
 
 Value intensityType(const Text& mode) {
-    Value v = plain(mode);
+    Value v = number(mode);
     const int m = mode.intValue();
     if (mode.present() && m >= 0 && m < 5) v.shown = kIntensityTypes[m];
     else if (mode.present()) v.shown = "none chosen";
@@ -68,7 +84,7 @@ Value intensityType(const Text& mode) {
 }
 
 Value intensityControl(const Text& mode, const Text& type) {
-    Value v = plain(mode);
+    Value v = number(mode);
     const int m = mode.intValue();
     if (mode.present() && m == 0) v.shown = "Channel";
     else if (mode.present() && m == 1) v.shown = type.intValue() == 2 ? "Color Mix" : "Separate";
@@ -142,7 +158,7 @@ std::vector<ProfileEditValues::Item> ProfileEditValues::itemsOf(const ZoKemProfi
     const ZoKemPatch* patch = profile.patch().get();
     const ZoKemOptions* options = patch ? patch->options().get() : nullptr;
     const ZoKemSettings* settings = patch ? patch->settings().get() : nullptr;
-    items.push_back({"Intensity", "DMX channel", plain(intensity ? intensity->dmx_channel() : Text())});
+    items.push_back({"Intensity", "DMX channel", number(intensity ? intensity->dmx_channel() : Text())});
     items.push_back({"Intensity", "bit depth", plain(intensity ? intensity->bits() : Text())});
     items.push_back({"Intensity", "type", intensityType(intensity ? intensity->intensity_mode() : Text())});
     items.push_back({"Intensity", "control", intensity ? intensityControl(intensity->control_mode(), intensity->intensity_mode())
@@ -154,9 +170,9 @@ std::vector<ProfileEditValues::Item> ProfileEditValues::itemsOf(const ZoKemProfi
     const std::shared_ptr<ZoKemParam> shutter = mapping ? mapping->shutterParam() : nullptr;
     const ZoKemShortcut* open = mapping ? mapping->shutterOpenShortcut().get() : nullptr;
     const ZoKemShortcut* closed = mapping ? mapping->shutterClosedShortcut().get() : nullptr;
-    items.push_back({"Shutter", "DMX channel", plain(shutter ? shutter->dmx_channel() : Text())});
-    items.push_back({"Shutter", "open value", plain(open ? open->select() : Text())});
-    items.push_back({"Shutter", "closed value", plain(closed ? closed->select() : Text())});
+    items.push_back({"Shutter", "DMX channel", number(shutter ? shutter->dmx_channel() : Text()), shutter});
+    items.push_back({"Shutter", "open value", number(open ? open->select() : Text())});
+    items.push_back({"Shutter", "closed value", number(closed ? closed->select() : Text())});
 
     items.push_back({"Patch", "icon", quoted(patch ? patch->icon() : Text())});
 
@@ -181,9 +197,9 @@ std::vector<ProfileEditValues::Item> ProfileEditValues::itemsOf(const ZoKemProfi
 
     const ZoKemNotation* notation = patch ? patch->notation().get() : nullptr;
     const ZoKemComment* comment = notation ? notation->comment().get() : nullptr;
-    items.push_back({"Note", "text", quoted(comment ? comment->comment() : Text())});
+    items.push_back({"Note", "text", elementText(comment ? comment->comment() : Text())});
 
-    items.push_back({"Advanced", kFootprint, plain(mapping ? mapping->number_of_dmx_channels() : Text())});
+    items.push_back({"Advanced", kFootprint, number(mapping ? mapping->number_of_dmx_channels() : Text())});
     return items;
 }
 
@@ -194,14 +210,15 @@ ProfileEditValues::Param ProfileEditValues::paramOf(const std::shared_ptr<ZoKemP
     const ZoKemLinearRange* range = param->linear_range().get();
     const std::shared_ptr<ZoKemShortcut> top = range ? range->topShortcut() : nullptr;
     const std::shared_ptr<ZoKemShortcut> bottom = range ? range->bottomShortcut() : nullptr;
+    // The bit depth is read by its text ("16" and "8"), not by an integer value.
     p.fields = {quoted(param->param_name()),
                 quoted(param->short_label()),
-                plain(param->dmx_channel()),
+                number(param->dmx_channel()),
                 plain(param->bits()),
-                plain(param->home_value()),
-                plain(top ? top->select() : Text()),
-                plain(bottom ? bottom->select() : Text()),
-                plain(param->sensitivity())};
+                number(param->home_value()),
+                number(top ? top->select() : Text()),
+                number(bottom ? bottom->select() : Text()),
+                number(param->sensitivity())};
     return p;
 }
 
@@ -231,6 +248,8 @@ std::vector<ProfileEditNotKept> ProfileEditValues::editsNotKept(const ZoKemProfi
         const Value& value = itemsNow[k].value;
         if (value == items_[k].value) continue;
         if (readable && itemsSaved[k].value == value) continue;
+        // A parameter's own value, still held by the same parameter: listed with the parameter.
+        if (const auto param = itemsNow[k].param.lock(); param && param == items_[k].param.lock()) continue;
         if (itemsNow[k].what == kFootprint && !footprintByHand) continue;
         lost.push_back({itemsNow[k].owner, itemsNow[k].what, value.shown});
     }

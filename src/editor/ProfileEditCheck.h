@@ -36,6 +36,8 @@ struct ProfileEditNotKept {
 // Parameters are followed by identity: the opened profile's parameters are, in order, those of
 // the opened file, and so those of the merged file (the merge keeps every parameter and reference
 // of its input, in its order). A parameter removed from the model is an edit; one added is too.
+// An edit is named once: the shutter channel is an edit of its own when the shutter moved to
+// another parameter, while a new channel of the shutter parameter itself is that parameter's.
 class ProfileEditValues {
 public:
     ProfileEditValues() = default;
@@ -54,10 +56,17 @@ public:
                                                  bool footprintByHand) const;
 
     // One value: its content (absent when the model holds none) and how the window shows it.
+    // A number that the model reads by its integer value also has that value, when its text has
+    // digits: two such numbers are the same value when their integer values are ("05" and "5"),
+    // whatever their texts; a text without digits is compared by its content.
     struct Value {
         std::optional<std::string> content;
         std::string shown;
-        bool operator==(const Value& other) const { return content == other.content; }
+        std::optional<long long> number = {};
+        bool operator==(const Value& other) const {
+            if (number && other.number) return *number == *other.number;
+            return content == other.content;
+        }
     };
 
 private:
@@ -65,6 +74,9 @@ private:
         const char* owner;
         const char* what;
         Value value;
+        // The parameter whose own value this is (the shutter channel is the shutter parameter's
+        // channel); none for a value of the profile's.
+        std::weak_ptr<const ZoKemParam> param = {};
     };
     struct Param {
         std::weak_ptr<const ZoKemParam> object;

@@ -40,7 +40,7 @@ static bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-long long leadingLongValue(std::string_view text) {
+std::optional<long long> leadingLongValueIfAny(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && isBlank(text[i])) ++i;
     bool negative = false;
@@ -48,6 +48,7 @@ long long leadingLongValue(std::string_view text) {
         negative = text[i] == '-';
         ++i;
     }
+    if (i == text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
     long long value = 0;
     bool saturated = false;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
@@ -63,6 +64,8 @@ long long leadingLongValue(std::string_view text) {
     if (negative) return saturated ? LLONG_MIN : -value;
     return value;
 }
+
+long long leadingLongValue(std::string_view text) { return leadingLongValueIfAny(text).value_or(0); }
 
 int leadingIntValue(std::string_view text) {
     long long v = leadingLongValue(text);

@@ -21,6 +21,8 @@ std::string formatFixed(double value, int decimals);
 // optional sign; 0 when there are none. Saturates at the limits of int.
 int leadingIntValue(std::string_view text);
 long long leadingLongValue(std::string_view text);
+// The same value, or none when the text has no such digits: tells "0" from "" and "x".
+std::optional<long long> leadingLongValueIfAny(std::string_view text);
 
 // Like strtod on the "C" locale: optional blanks, then the longest numeric prefix; 0 when none.
 double leadingDoubleValue(std::string_view text);

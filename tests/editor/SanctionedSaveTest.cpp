@@ -12,6 +12,7 @@
 #include "DocumentFilesSupport.h"
 #include "EditorFakes.h"
 #include "FixedClock.h"
+#include "PaneTestWindow.h"
 #include "editor/MyDocument.h"
 #include "model/ProfileMerge.h"
 #include "model/ZoKemComment.h"
@@ -53,6 +54,27 @@ std::vector<std::string> listedEdits(const EditorError& error) {
     return lines;
 }
 
+// The row of the named parameter in the window's parameter list.
+ParamItem& rowOf(PaneTestWindow& w, const char* name) {
+    for (const auto& item : w.params().items())
+        if (item->representedParam()->param_name() == name) return *item;
+    ADD_FAILURE() << "no row for " << name;
+    return w.row(0);
+}
+
+// A file opened with "Edit" in a document window with the real panes; the window is loaded
+// (shown) only for the edits that the user types into it.
+struct EditWindow : PaneTestWindow {
+    explicit EditWindow(const std::string& path) {
+        alerts.modalAnswer = 0;  // "Edit"
+        opened = doc.readFromPath(path, chooser, alerts, &error);
+    }
+    FakeAlertPresenter alerts;
+    ScriptedChooser chooser;
+    std::shared_ptr<EditorError> error;
+    bool opened = false;
+};
+
 class SanctionedSave : public testing::Test {
 protected:
     void SetUp() override {
@@ -71,6 +93,25 @@ protected:
                                            "\t</mappings>\n");
         panOnly.insert(panOnly.find(" name=\""), " short_name=\"PO\"");
         oracle::writeFile(dir_.file("PanOnly.ZoCtrl"), panOnly);
+        // The rich fixture without its macros (whose steps stand on the shutter parameter's
+        // channel, so that it may move) and with the shutter parameter named "Strobe".
+        std::string strobe = rich;
+        const std::size_t macros = strobe.find("\t<control_macros>");
+        const std::string macrosEnd = "</control_macros>\n";
+        strobe.erase(macros, strobe.find(macrosEnd) + macrosEnd.size() - macros);
+        const std::string shutterName = "param_name=\"Shutter\"";
+        strobe.replace(strobe.find(shutterName), shutterName.size(), "param_name=\"Strobe\"");
+        oracle::writeFile(dir_.file("Strobe.ZoCtrl"), strobe);
+    }
+
+    using Edit = std::function<void(MyDocument&)>;
+
+    // An edit that the user types into the case's window, shown with the real panes.
+    Edit typed(std::function<void(PaneTestWindow&)> typing) {
+        return [this, typing](MyDocument&) {
+            window_->load();
+            typing(*window_);
+        };
     }
 
     // A copy of a sample or fixture in the test's folder (saves write there).
@@ -80,6 +121,7 @@ protected:
     }
 
     oracle::TempDir dir_;
+    EditWindow* window_ = nullptr;  // the window of the case that runs
     FakeSidePane side_;
     FixedClock clock_;
     platform::ScopedLogCapture log_;
@@ -94,7 +136,7 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
     const std::string aura = samplePath("AuraWash.ZoCtrl");
     const std::string rich = dir_.file("Rich.ZoCtrl");
     const std::string panOnly = dir_.file("PanOnly.ZoCtrl");
-    using Edit = std::function<void(MyDocument&)>;
+    const std::string strobe = dir_.file("Strobe.ZoCtrl");
     struct Case {
         const char* what;
         std::string file;
@@ -137,6 +179,22 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
          [](MyDocument& d) { d.profile()->mappings()->params().back()->setShort_label(Text("Fine2")); }, {}},
         // The tilt that the completion adds is no edit of the user's.
         {"pan without tilt", panOnly, [](MyDocument& d) { d.profile()->setShort_name(Text("PO1")); }, {}},
+        // An emptied note is written as an empty comment, which reads back as no note.
+        {"note emptied", aura, typed([](PaneTestWindow& w) { w.type(w.side().noteTextField(), ""); }), {}},
+        {"note typed and emptied where the file has none", panOnly, typed([](PaneTestWindow& w) {
+             w.type(w.side().noteTextField(), "Check the fan");
+             w.type(w.side().noteTextField(), "");
+         }),
+         {}},
+        // Numbers are kept by their value, whatever their spelling.
+        {"channel typed with a leading zero", aura,
+         typed([](PaneTestWindow& w) { w.type(rowOf(w, "Tilt").dmxField(), "05"); }), {}},
+        {"top value typed with a leading zero", aura,
+         typed([](PaneTestWindow& w) { w.type(rowOf(w, "Pan").topShortcutField(), "065535"); }), {}},
+        {"shutter value typed with a leading zero", rich,
+         typed([](PaneTestWindow& w) { w.type(w.side().shutterOpenTextField(), "0255"); }), {}},
+        {"shutter parameter's channel typed with a leading zero", strobe,
+         typed([](PaneTestWindow& w) { w.type(rowOf(w, "Strobe").dmxField(), "08"); }), {}},
 
         // Not carried: refused.
         {"the issue's example: tilt moved and relabelled", aura,
@@ -197,6 +255,22 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
         {"3D model", aura,
          [](MyDocument& d) { d.profile()->info_3d()->setListIndex(platform::Number::make(0)); },
          {"3D model: files “Generic Spot Medium Whole.dwg”"}},
+        {"note where the file has none", panOnly,
+         typed([](PaneTestWindow& w) { w.type(w.side().noteTextField(), "Check the fan"); }),
+         {"Note: text “Check the fan”"}},
+        // A moved channel, whatever its spelling, is named as the user typed it.
+        {"channel typed with a leading zero, moved", aura,
+         typed([](PaneTestWindow& w) { w.type(rowOf(w, "Tilt").dmxField(), "015"); }), {"Tilt: DMX channel 015"}},
+        // An emptied number is no "0".
+        {"shutter value 0 emptied", rich,
+         typed([](PaneTestWindow& w) { w.type(w.side().shutterClosedTextField(), ""); }),
+         {"Shutter: closed value (empty)"}},
+        // The shutter parameter's new channel is that parameter's edit, named once; the shutter
+        // moved to another parameter is the shutter's.
+        {"shutter parameter moved", strobe,
+         typed([](PaneTestWindow& w) { w.type(rowOf(w, "Strobe").dmxField(), "10"); }), {"Strobe: DMX channel 10"}},
+        {"shutter moved to another parameter", rich,
+         typed([](PaneTestWindow& w) { w.type(w.side().shutterDMXTextField(), "7"); }), {"Shutter: DMX channel 7"}},
         {"the completion's tilt, moved by the user", panOnly,
          [](MyDocument& d) {
              std::shared_ptr<EditorError> first;
@@ -209,7 +283,8 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = copyOf(c.file, "case" + std::to_string(++n) + ".ZoCtrl");
-        OpenedDocument o(path, /*"Edit"*/ 0);
+        EditWindow o(path);
+        window_ = &o;
         ASSERT_TRUE(o.opened);
         ASSERT_FALSE(o.doc.profile()->isBasicProfile());
         const std::string opened = readText(path);

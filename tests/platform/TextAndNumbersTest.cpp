@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <climits>
+#include <optional>
 
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -23,14 +24,22 @@ TEST(Text, IdentityAndEquality) {
 }
 
 TEST(Text, IntValueReadsLeadingDigits) {
-    struct Case { Text text; int value; };
+    // `digits`: whether the text has leading digits at all, which tells a "0" from a text
+    // without a number.
+    struct Case { Text text; int value; bool digits; };
     const Case cases[] = {
-        {Text(), 0},          {Text(""), 0},        {Text("12"), 12},
-        {Text("  7x"), 7},    {Text("-3"), -3},     {Text("+4"), 4},
-        {Text("x5"), 0},      {Text("01"), 1},      {Text("\t\n 9"), 9},
-        {Text("99999999999999999999"), INT_MAX},    {Text("-99999999999999999999"), INT_MIN},
+        {Text(), 0, false},          {Text(""), 0, false},         {Text("12"), 12, true},
+        {Text("  7x"), 7, true},     {Text("-3"), -3, true},       {Text("+4"), 4, true},
+        {Text("x5"), 0, false},      {Text("01"), 1, true},        {Text("\t\n 9"), 9, true},
+        {Text("0"), 0, true},        {Text(" -"), 0, false},       {Text("+ 4"), 0, false},
+        {Text("99999999999999999999"), INT_MAX, true},    {Text("-99999999999999999999"), INT_MIN, true},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.text.intValue(), c.value) << c.text.str();
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.text.intValue(), c.value) << c.text.str();
+        const std::optional<long long> any = platform::leadingLongValueIfAny(c.text.view());
+        EXPECT_EQ(any.has_value(), c.digits) << c.text.str();
+        EXPECT_EQ(any.value_or(0), platform::leadingLongValue(c.text.view())) << c.text.str();
+    }
 }
 
 TEST(Numbers, FormattingIgnoresTheProcessLocale) {
