@@ -191,15 +191,17 @@ public:
     // there. Entries that ZoNSStringCategory::isNormalFileOrFolder rejects (".svn", "*.rtfd")
     // are passed over with everything below them; symbolic links to folders are not followed;
     // a folder named like a bundle is walked like any folder, never read as a bundle. Bundles
-    // that do not read are skipped and the walk goes on. False when the destination cannot be
-    // made or is not a folder, the source cannot be walked, the walk stopped part way, or a file
-    // could not be written. *counts (when given) says what the walk did, for the command line's
-    // summary.
+    // that do not read are skipped and the walk goes on; so does a folder below the source that
+    // may not be read, which is logged and counted with its bundles left out. False when the
+    // destination cannot be made or is not a folder, the source cannot be walked, a folder below
+    // it could not be read, the walk stopped part way, or a file could not be written. *counts
+    // (when given) says what the walk did, for the command line's summary.
     struct ImportCounts {
         std::size_t binaryProfilesWritten = 0;
         std::size_t bundlesRead = 0;
         std::size_t bundlesNotRead = 0;   // damaged, cut short or not a bundle
         std::size_t filesNotWritten = 0;  // binary profiles and quick-patch copies
+        std::size_t foldersNotRead = 0;   // below the source, passed over for want of permission
         // The walk of the source stopped part way (the log says where and why): the counts are
         // those of the part walked.
         bool walkStopped = false;

@@ -21,6 +21,18 @@ namespace fs = std::filesystem;
 using platform::ArchiveBytes;
 using platform::ArchiveDictionary;
 
+namespace {
+
+// Whether opening the folder is refused for want of permission (`why` then says so). Any other
+// failure to open it is left to the walk, which stops there and says so.
+bool folderDeniesReading(const fs::path& folder, std::error_code& why) {
+    why.clear();
+    const fs::directory_iterator probe(folder, why);
+    return why == std::errc::permission_denied;
+}
+
+} // namespace
+
 bool ZoZazuduzUzovoru::importProfileBundles(const std::string& sourceFolder, const std::string& destinationFolder,
                                             ImportCounts* counts) const {
     const std::string source = bundle::expandTilde(sourceFolder);
@@ -40,13 +52,15 @@ bool ZoZazuduzUzovoru::importProfileBundles(const std::string& sourceFolder, con
         return false;
     }
 
-    // Symbolic links to folders are not followed (the iterator's default).
-    fs::recursive_directory_iterator it(source, fs::directory_options::skip_permission_denied, ec);
+    // Symbolic links to folders are not followed (the iterator's default). A folder the walk may
+    // not read is found before the iterator tries to enter it (below): an iterator that fails to
+    // enter a folder ends, and one told to skip such folders passes over them without a word.
+    fs::recursive_directory_iterator it(source, fs::directory_options::none, ec);
     if (ec) {
         platform::systemLog("Import of " + source + " not done: cannot read the folder: " + ec.message());
         return false;
     }
-    bool allWritten = true;
+    bool allDone = true;
     for (const fs::recursive_directory_iterator end; it != end;) {
         const fs::directory_entry& entry = *it;
         const std::string full = entry.path().string();
@@ -55,12 +69,18 @@ bool ZoZazuduzUzovoru::importProfileBundles(const std::string& sourceFolder, con
         relative.remove_prefix(std::min(source.size(), relative.size()));
         while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
 
-        std::error_code typeError;
+        std::error_code typeError, denied;
         const bool isFolder = entry.is_directory(typeError);
         if (!ZoNSStringCategory::isNormalFileOrFolder(relative)) {
             it.disable_recursion_pending();
+        } else if (isFolder && !entry.is_symlink(typeError) && folderDeniesReading(entry.path(), denied)) {
+            // Its bundles are left out: the import says so and fails, and the walk goes on.
+            platform::systemLog("Import of " + source + ": cannot read the folder " + full + ": " + denied.message());
+            if (counts) ++counts->foldersNotRead;
+            allDone = false;
+            it.disable_recursion_pending();
         } else if (!isFolder && bundle::pathExtension(entry.path().filename().string()) == "ZoProf") {
-            if (importBundle(full, destination, counts) == ImportResult::Failed) allWritten = false;
+            if (importBundle(full, destination, counts) == ImportResult::Failed) allDone = false;
         }
         it.increment(ec);
         if (ec) {
@@ -69,7 +89,7 @@ bool ZoZazuduzUzovoru::importProfileBundles(const std::string& sourceFolder, con
             return false;
         }
     }
-    return allWritten;
+    return allDone;
 }
 
 bool ZoZazuduzUzovoru::importProfileBundle(const std::string& bundlePath, const std::string& destinationFolder) const {

@@ -89,8 +89,9 @@ bool ProfileMerge::merge() {
     mergedProfile_.reserve(sanctionedProfileData_.size());
     error_.clear();
     open_.clear();
-    pendingEmpty_ = replaced_ = 0;
-    replacedKeepsText_ = keepInputComment_ = editsWritten_ = failed_ = false;
+    pendingEmpty_ = replaced_ = profileAt_ = 0;
+    replacedKeepsText_ = keepInputComment_ = editsWritten_ = profileFound_ = failed_ = false;
+    rootName_.clear();
 
     if (!profile_) {
         error_ = "There is no profile to merge";
@@ -101,6 +102,10 @@ bool ProfileMerge::merge() {
     if (!failed_ && !result.ok) {
         failed_ = true;
         error_ = "The profile XML cannot be read: " + result.describe();
+    }
+    if (!failed_ && !profileFound_) {
+        failed_ = true;
+        error_ = "The XML is not a profile: its root element <" + rootName_ + "> holds no <profile> element";
     }
     if (failed_) {
         mergedProfile_.clear();
@@ -137,8 +142,8 @@ void ProfileMerge::write(std::string_view text) {
 }
 
 ProfileMerge::Handler ProfileMerge::handlerFor(std::string_view name) {
-    static const std::array<std::pair<std::string_view, Handler>, 11> handlers = {{
-        {"profile", &ProfileMerge::profileXMLElement},
+    // The profile element itself is no entry: only the one that the loader reads is merged.
+    static const std::array<std::pair<std::string_view, Handler>, 10> handlers = {{
         {"chronicle", &ProfileMerge::chronicleXMLElement},
         {"edit", &ProfileMerge::editXMLElement},
         {"comment", &ProfileMerge::commentXMLElement},
@@ -157,24 +162,38 @@ ProfileMerge::Handler ProfileMerge::handlerFor(std::string_view name) {
 
 void ProfileMerge::startElement(const std::string& name, const Attributes& attributes) {
     if (failed_) return;
-    if (open_.empty() && name != "profile") {
-        fail("The XML is not a profile: its root element is <" + name + ">");
-        return;
-    }
+    if (open_.empty()) rootName_ = name;
     if (open_.size() >= kMaxDepth) {
         fail("The profile XML nests elements more than " + std::to_string(kMaxDepth) + " deep");
         return;
     }
+    // The loader reads every profile element that stands inside no other one (a library may wrap
+    // its profile in elements of its own), all into the one model, and passes over a profile
+    // element inside the profile. So the first such element is the profile; a second one has put
+    // its values into the same model, where no edit can be told to belong to one or the other.
+    const bool startsProfile = name == "profile" && !profileAt_;
+    if (startsProfile && profileFound_) {
+        fail("The XML holds more than one profile: a second <profile> element follows the first, and "
+             "the editor read both as one profile");
+        return;
+    }
     open_.push_back(OpenElement{name, Close::Nothing});
     if (replaced_) return;
+    if (startsProfile) {
+        profileFound_ = true;
+        profileAt_ = open_.size();
+        guarded([&] { profileXMLElement(attributes); });
+        return;
+    }
     // A profile_editor element under the profile (left by an earlier merge) gives way to the
     // one written with the profile's start tag.
-    if (name == "profile_editor" && open_.size() >= 2 && open_[open_.size() - 2].name == "profile") {
+    if (name == "profile_editor" && profileAt_ && profileAt_ == open_.size() - 1) {
         replaceContent(false);
         return;
     }
+    // Outside the profile every element is copied as it stands.
     guarded([&] {
-        if (Handler handler = handlerFor(name)) (this->*handler)(attributes);
+        if (Handler handler = profileAt_ ? handlerFor(name) : nullptr) (this->*handler)(attributes);
         else copyStartTag(copiedAttributes(attributes));
     });
 }
@@ -198,6 +217,7 @@ void ProfileMerge::closeElement() {
         write("</comment>\n");
     }
     if (replaced_ == index + 1) replaced_ = 0;
+    if (profileAt_ == index + 1) profileAt_ = 0;
     if (element.name == "comment") keepInputComment_ = false;
     open_.pop_back();
 }
@@ -211,7 +231,7 @@ void ProfileMerge::writeText(const std::string& text) {
     if (replaced_ && !replacedKeepsText_) return;
     const std::string_view t = platform::trimXmlWhitespace(text);
     if (t.empty()) return;
-    if (open_.back().name == "comment") {
+    if (profileAt_ && open_.back().name == "comment") {
         // The note's text comes from the model; the input's own text only where the model has
         // none.
         if (keepInputComment_ && !replaced_) write(platform::xmlEscapeText(t));

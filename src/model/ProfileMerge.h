@@ -36,6 +36,12 @@ struct ProfileMergeResult {
 // copied. XML comments and processing instructions of the input are not copied; the text of
 // character data sections is kept as ordinary text.
 //
+// The profile element may stand inside other elements (a library that wraps its profile): they
+// are copied like any element the merge does not handle, and only inside the profile element are
+// values replaced. The profile is the element that the loader reads: the first profile element
+// that stands in no other one. A profile element inside it is copied; XML with a second profile
+// element outside the first (which the loader reads into the same model) is refused.
+//
 // The profile model is only read.
 class ProfileMerge : private platform::XmlEventHandler {
 public:
@@ -48,8 +54,9 @@ public:
     ProfileMerge& operator=(const ProfileMerge&) = delete;
     ~ProfileMerge() override;
 
-    // Reads the whole input once. False when the input is not a well-formed profile XML (or is
-    // nested deeper than any profile); mergedProfile is then empty and error() says why.
+    // Reads the whole input once. False when the input is not well-formed XML, holds no profile
+    // element or more than one that the loader reads, or is nested deeper than any profile;
+    // mergedProfile is then empty and error() says why.
     bool merge();
 
     const std::shared_ptr<const ZoKemProfile>& profile() const { return profile_; }
@@ -141,8 +148,11 @@ private:
     std::unordered_map<std::string, std::shared_ptr<ZoKemEncoder>> encodersByValueID_;  // the first of each
     std::size_t pendingEmpty_ = 0;   // 1 + index of the element whose start tag is open, or 0
     std::size_t replaced_ = 0;       // 1 + index of the element whose content is left out, or 0
+    std::size_t profileAt_ = 0;      // 1 + index of the profile element being merged, or 0
+    std::string rootName_;           // the input's root element, for the message of a non-profile
     bool replacedKeepsText_ = false;
     bool keepInputComment_ = false;  // the model has no note: the input's own text is kept
     bool editsWritten_ = false;
+    bool profileFound_ = false;      // the profile element has started
     bool failed_ = false;
 };

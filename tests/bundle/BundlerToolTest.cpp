@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "BundlerTestSupport.h"
 #include "PythonOracle.h"
+#include "Unprivileged.h"
 
 namespace fs = std::filesystem;
 using bundlertest::makeFile;
@@ -79,8 +81,10 @@ TEST_F(Tool, HelpAndVersion) {
             EXPECT_NE(r.out.find(option), std::string::npos) << option;
         // The import's summary and its exit status.
         EXPECT_NE(r.out.find("ends with one line that counts the\n          binary profiles written"), std::string::npos);
-        EXPECT_NE(r.out.find("says when the walk of SOURCE stopped part way"), std::string::npos);
-        EXPECT_NE(r.out.find("Its exit status is 1\n          when a bundle could not be read"), std::string::npos);
+        EXPECT_NE(r.out.find("the folders below SOURCE that could not be read"), std::string::npos);
+        EXPECT_NE(r.out.find("says when the walk of SOURCE stopped\n          part way"), std::string::npos);
+        EXPECT_NE(r.out.find("Its exit status is 1 when a bundle could not be read"), std::string::npos);
+        EXPECT_NE(r.out.find("a folder could not be read"), std::string::npos);
         EXPECT_NE(r.out.find("or the walk stopped part way"), std::string::npos);
     }
     const Outcome v = run({"--version"});
@@ -275,8 +279,8 @@ TEST_F(Tool, TheImportSummarisesAndFailsOnlyForUnreadBundlesAndUnwrittenFiles) {
 }
 
 // A walk of the source that stops part way fails the import, and its summary says so. Here the
-// walk runs out of file descriptors in a deep tree: an unreadable folder would not stop it, as the
-// walk passes over folders it may not read.
+// walk runs out of file descriptors in a deep tree (a folder it may not read does not stop it: it
+// is counted and the walk goes on, below).
 TEST_F(Tool, TheImportSummarySaysWhenTheWalkStoppedPartWay) {
     ASSERT_TRUE(fs::exists("/usr/bin/prlimit")) << "prlimit (util-linux) runs the tool with few file descriptors";
     std::string deep = "in";
@@ -290,6 +294,74 @@ TEST_F(Tool, TheImportSummarySaysWhenTheWalkStoppedPartWay) {
     EXPECT_NE(r.err.find("Import of " + path("in") + ": the walk stopped at " + path("in/d/d")), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(": Too many open files\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("tindra-bundler: importing"), std::string::npos) << "a walk that stopped is no import that could not start";
+}
+
+// A folder below the source that the import may not read is named in the log and counted, its
+// bundles are left out and the import fails; the walk goes on, so the bundles of the folders around
+// it are imported. A source the import may not read fails it as a whole. Root reads every folder, so
+// the import runs as the user nobody.
+TEST_F(Tool, TheImportCountsAFolderItMayNotReadAndGoesOn) {
+    // Readable folders named before and after the locked one, each with a bundle of a fixture of
+    // its own.
+    const std::vector<std::string> readable = {"a", "c", "x", "z"};
+    for (const std::string& folder : readable) makeFile(at("src/Spot" + folder + "/Spot.ZoCtrl"), profileXml("Spot" + folder));
+    makeFile(at("src/Spotl/Spot.ZoCtrl"), profileXml("Spotl"));
+    ASSERT_EQ(run({"bundle", path("src"), path("good")}).status, 0);
+    for (const std::string& folder : readable)
+        makeFile(at("in/" + folder + "/Spot.ZoProf"), readText(at("good/Spot" + folder + ".ZoProf")));
+    makeFile(at("in/locked/Locked.ZoProf"), readText(at("good/Spotl.ZoProf")));
+    makeFile(at("in/locked/below/Below.ZoProf"), readText(at("good/Spotl.ZoProf")));
+    // The walk reads a folder in the order the file system lists it, not by name: the locked
+    // folder takes a name listed before some readable sibling, so that the walk is seen to go on.
+    std::string locked = "locked";
+    for (char c = 'b'; c <= 'z'; ++c) {
+        std::string last;
+        for (const auto& e : fs::directory_iterator(at("in"))) last = e.path().filename().string();
+        if (last != locked) break;
+        const std::string renamed = std::string(1, c) + "-locked";
+        fs::rename(at("in/" + locked), at("in/" + renamed));
+        locked = renamed;
+    }
+    fs::create_directories(at("shut"));
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(at("in/" + locked).c_str(), 0), 0);
+    ASSERT_EQ(::chmod(at("shut").c_str(), 0), 0);
+
+    // The outcome of each import as the unprivileged process saw it, one run after another.
+    const std::optional<std::string> said = unprivileged::run([&]() -> std::string {
+        std::string text;
+        for (const char* source : {"in", "shut"}) {
+            const Outcome r = run({"import", path(source), path(std::string(source) + "-out")});
+            text += std::to_string(r.status) + "\n" + r.out + "\x1f" + r.err + "\x1e";
+        }
+        return text;
+    });
+    ::chmod(at("in/" + locked).c_str(), 0755);
+    ::chmod(at("shut").c_str(), 0755);
+    if (!said) GTEST_SKIP() << "this process cannot drop its privileges";
+
+    const std::size_t split = said->find('\x1e');
+    ASSERT_NE(split, std::string::npos) << *said;
+    const std::string in = said->substr(0, split), shut = said->substr(split + 1);
+    EXPECT_EQ(in.substr(0, in.find('\x1f')),
+              "1\nBinary profiles written: 4, bundles read: 4, bundles that could not be read: 0, "
+              "folders that could not be read: 1\n");
+    const std::string err = in.substr(in.find('\x1f') + 1);
+    EXPECT_NE(err.find("Import of " + path("in") + ": cannot read the folder " + path("in/" + locked) +
+                       ": Permission denied\n"),
+              std::string::npos)
+        << err;
+    // Nothing of Spotl, whose bundles are in the locked folder.
+    EXPECT_EQ(treeOf(at("in-out")), (std::vector<std::string>{"Acme-Spota--.ZoPBin", "Acme-Spotc--.ZoPBin",
+                                                               "Acme-Spotx--.ZoPBin", "Acme-Spotz--.ZoPBin"}));
+
+    EXPECT_EQ(shut.substr(0, shut.find('\x1f')), "1\n") << "no summary for an import that could not start";
+    EXPECT_NE(shut.find("Import of " + path("shut") + " not done: cannot read the folder: Permission denied\n"),
+              std::string::npos)
+        << shut;
+    EXPECT_NE(shut.find("tindra-bundler: importing " + path("shut") + " into " + path("shut-out") + " failed\n"),
+              std::string::npos)
+        << shut;
 }
 
 TEST_F(Tool, OptionsReachTheBundler) {

@@ -13,6 +13,7 @@
 #include "EditorFakes.h"
 #include "FixedClock.h"
 #include "PaneTestWindow.h"
+#include "XmlCheck.h"
 #include "editor/MyDocument.h"
 #include "model/ProfileMerge.h"
 #include "model/ZoKemComment.h"
@@ -343,4 +344,50 @@ TEST_F(SanctionedSave, ABundleSaveIsCheckedAsAnXmlSave) {
     ASSERT_TRUE(files);
     EXPECT_EQ(textOf(files->find(edit.doc.originalFileName().str())),
               ProfileMerge::mergeEdits(edit.doc.profile(), edit.doc.originalProfileXML()).xml);
+}
+
+// A sanctioned profile that a library wraps in an element of its own saves in place with its
+// wrapper: the edits the merge carries go into the profile inside it, the file reads back with
+// them and saves again unchanged; an edit the file cannot keep is still refused by name.
+TEST_F(SanctionedSave, AProfileInsideALibraryElementSavesInsideIt) {
+    const std::string path = copyOf(dataPath("profiles/wrapped.ZoCtrl"), "Wrapped.ZoCtrl");
+    const std::string opened = readText(path);
+    {
+        OpenedDocument o(path, /*"Edit"*/ 0);
+        ASSERT_TRUE(o.opened);
+        ASSERT_FALSE(o.doc.profile()->isBasicProfile());
+        param(o.doc, "Pan")->setDmx_channel(Text("5"));
+        std::shared_ptr<EditorError> error;
+        ASSERT_FALSE(o.doc.saveToPath(path, kRawProfileType, &error));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), kEditsNotKeptError) << error->localizedRecoverySuggestion();
+        EXPECT_EQ(listedEdits(*error), std::vector<std::string>{"Pan: DMX channel 5"});
+        EXPECT_EQ(readText(path), opened) << "nothing written";
+    }
+
+    OpenedDocument o(path, /*"Edit"*/ 0);
+    ASSERT_TRUE(o.opened);
+    o.doc.profile()->setName(Text("Beam 60 & Co"));
+    param(o.doc, "Tilt")->setShort_label(Text("TLT"));
+    std::shared_ptr<EditorError> error;
+    ASSERT_TRUE(o.doc.saveToPath(path, kRawProfileType, &error)) << (error ? error->localizedRecoverySuggestion() : "");
+    const std::string saved = readText(path);
+    EXPECT_TRUE(xmlIsWellFormed(saved)) << saved;
+    EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<profile_library>\n"
+                          "\t<profile format=\"0.7\" type=\"moving_head\" manufacturer=\"Basic Profile\" "
+                          "name=\"Beam 60 &amp; Co\" short_name=\"B60\">\n"
+                          "\t\t<profile_editor profile_type=\"User Edited Sanctioned Profile\"/>\n",
+                          0),
+              0u)
+        << saved;
+    EXPECT_NE(saved.find("\n\t\t\t<param short_label=\"TLT\" home_value=\"128\" param_name=\"Tilt\""), std::string::npos)
+        << saved;
+    EXPECT_TRUE(saved.ends_with("\n\t</profile>\n</profile_library>\n")) << saved;
+
+    OpenedDocument again(path, /*"Edit"*/ 0);
+    ASSERT_TRUE(again.opened);
+    EXPECT_EQ(again.doc.profile()->name(), "Beam 60 & Co");
+    EXPECT_EQ(param(again.doc, "Tilt")->short_label(), "TLT");
+    ASSERT_TRUE(again.doc.saveToPath(path, kRawProfileType, &error)) << (error ? error->localizedRecoverySuggestion() : "");
+    EXPECT_EQ(readText(path), saved);
 }

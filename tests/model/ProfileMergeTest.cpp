@@ -284,6 +284,48 @@ TEST(ProfileMerge, KeepsWhatTheModelDoesNotHold) {
              "\t\t\t<delay seconds=\"1\"/>\n\t\t</macro_value>\n\t</control_macros>\n"
              "\t<representations>\n\t\t<button value_id=\"lamp_douse\" name=\"lamp_douse\"/>\n\t</representations>\n"
              "</profile>\n"},
+        {"the elements that wrap a profile are copied with their attributes and text, the profile merged inside them",
+         "<?xml version=\"1.0\"?>\n<profile_library version=\"2\" origin=\"export\">\n <shelf name=\"Spots\">\n"
+         "  <profile name=\"A\" manufacturer=\"M\" option=\"O\"><chronicle status=\"pd\" mod_date=\"D\"/>"
+         "<mappings><param param_name=\"Pan\" short_label=\"P\" dmx_channel=\"1\" home_value=\"0\"/></mappings></profile>\n"
+         " </shelf>\n <note>kept &amp; here</note>\n</profile_library>\n",
+         [](ZoKemProfile& p) {
+             p.setName(Text("B"));
+             paramOnChannel(p, "1")->setShort_label(Text("PP"));
+         },
+         "<profile_library version=\"2\" origin=\"export\">\n\t<shelf name=\"Spots\">\n"
+         "\t\t<profile name=\"B\" manufacturer=\"Basic Profile\" option=\"O\">\n\t\t" + kMarker +
+             "\t\t\t<chronicle status=\"b\" mod_date=\"D\">\n\t\t\t</chronicle>\n"
+             "\t\t\t<mappings>\n\t\t\t\t<param short_label=\"PP\" home_value=\"0\" param_name=\"Pan\" dmx_channel=\"1\">\n"
+             "\t\t\t\t</param>\n\t\t\t</mappings>\n\t\t</profile>\n\t</shelf>\n"
+             "\t<note>\n\t\tkept &amp; here\n\t</note>\n</profile_library>\n"},
+        {"outside the profile, elements of the names the merge handles keep their own values",
+         "<export><chronicle status=\"x\"><edit person=\"A\" dts=\"1\">old</edit></chronicle>"
+         "<param param_name=\"Pan\" short_label=\"W\" dmx_channel=\"1\"/>"
+         "<patch><notation><comment>library note</comment></notation></patch>"
+         "<profile name=\"A\"><chronicle status=\"pd\"><edit person=\"P\" dts=\"2\">first</edit></chronicle>"
+         "<mappings><param param_name=\"Pan\" short_label=\"P\" dmx_channel=\"1\"/></mappings></profile>"
+         "<profile_editor profile_type=\"old\"/></export>",
+         [](ZoKemProfile& p) {
+             paramOnChannel(p, "1")->setShort_label(Text("PP"));
+             p.chronicle()->edits()[0]->setEditText(Text("changed"));
+         },
+         "<export>\n\t<chronicle status=\"x\">\n\t\t<edit person=\"A\" dts=\"1\">\n\t\t\told\n\t\t</edit>\n"
+         "\t</chronicle>\n\t<param param_name=\"Pan\" short_label=\"W\" dmx_channel=\"1\">\n\t</param>\n"
+         "\t<patch>\n\t\t<notation>\n\t\t\t<comment>\n\t\t\t\tlibrary note\n\t\t\t</comment>\n\t\t</notation>\n"
+         "\t</patch>\n\t<profile name=\"A\">\n\t" + kMarker +
+             "\t\t<chronicle status=\"b\">\n\t\t\t<edit person=\"P\" dts=\"2\">changed</edit>\n\t\t</chronicle>\n"
+             "\t\t<mappings>\n\t\t\t<param short_label=\"PP\" home_value=\"0\" param_name=\"Pan\" dmx_channel=\"1\">\n"
+             "\t\t\t</param>\n\t\t</mappings>\n\t</profile>\n"
+             "\t<profile_editor profile_type=\"old\">\n\t</profile_editor>\n</export>\n"},
+        {"a profile element inside the profile, which the loader passes over, is copied as it stands",
+         "<profile name=\"A\"><variant><profile name=\"inner\" manufacturer=\"X\">"
+         "<profile_editor profile_type=\"old\"/></profile></variant></profile>",
+         [](ZoKemProfile& p) { p.setName(Text("B")); },
+         "<profile name=\"B\">\n" + kMarker +
+             "\t<variant>\n\t\t<profile name=\"inner\" manufacturer=\"X\">\n"
+             "\t\t\t<profile_editor profile_type=\"old\">\n\t\t\t</profile_editor>\n\t\t</profile>\n"
+             "\t</variant>\n</profile>\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -355,6 +397,9 @@ TEST(ProfileMerge, BadInputFailsWithoutOutput) {
         "<profile><a></b></profile>",
         "<profile/><profile/>",
         "<fixture name=\"x\"/>",
+        "<fixture name=\"x\"><patch icon=\"Spot.svg\"/></fixture>",
+        "<library><profile name=\"A\"/><profile name=\"B\"/></library>",
+        "<library><a><profile name=\"A\"/></a><b><c><profile name=\"B\"/></c></b></library>",
         "<profile>&undefined;</profile>",
         "<profile name=\"\xff\xfe\"/>",
         "<profile name=\"a\" name=\"b\"/>",
@@ -368,6 +413,11 @@ TEST(ProfileMerge, BadInputFailsWithoutOutput) {
     }
     EXPECT_EQ(ProfileMerge::mergeEdits(profile, "<profile>\n<a></b></profile>").error,
               "The profile XML cannot be read: mismatched tag (line 2, column 6)");
+    EXPECT_EQ(ProfileMerge::mergeEdits(profile, "<fixture name=\"x\"><patch icon=\"Spot.svg\"/></fixture>").error,
+              "The XML is not a profile: its root element <fixture> holds no <profile> element");
+    EXPECT_EQ(ProfileMerge::mergeEdits(profile, "<library><profile name=\"A\"/><profile name=\"B\"/></library>").error,
+              "The XML holds more than one profile: a second <profile> element follows the first, and the editor "
+              "read both as one profile");
     const ProfileMergeResult tooDeep = ProfileMerge::mergeEdits(profile, deep);
     EXPECT_FALSE(tooDeep.ok);
     EXPECT_TRUE(tooDeep.xml.empty());

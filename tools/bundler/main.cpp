@@ -45,11 +45,13 @@ constexpr const char* kHelp =
     "list      prints the size, modification date and path of every file in BUNDLE.\n"
     "import    writes a binary profile (.ZoPBin) for every profile of every bundle below\n"
     "          SOURCE into the folder DESTINATION, and ends with one line that counts the\n"
-    "          binary profiles written, the bundles read and the bundles that could not be\n"
-    "          read, and says when the walk of SOURCE stopped part way. Its exit status is 1\n"
-    "          when a bundle could not be read (damaged, cut short, not a bundle), a binary\n"
-    "          profile could not be written or the walk stopped part way; a file that is not\n"
-    "          a profile, or a profile the import passes over, is no failure.\n"
+    "          binary profiles written, the bundles read, the bundles that could not be\n"
+    "          read and the folders below SOURCE that could not be read (their bundles are\n"
+    "          left out, the rest is imported), and says when the walk of SOURCE stopped\n"
+    "          part way. Its exit status is 1 when a bundle could not be read (damaged, cut\n"
+    "          short, not a bundle), a folder could not be read, a binary profile could not\n"
+    "          be written or the walk stopped part way; a file that is not a profile, or a\n"
+    "          profile the import passes over, is no failure.\n"
     "\n"
     "Options:\n"
     "  -x, --exclude=PATTERN       leave out the paths (relative to the packed folder) that\n"
@@ -114,14 +116,16 @@ int failed(const std::string& error, const char* fallback) {
 }
 
 // The import's summary line: "Binary profiles written: 2, bundles read: 2, bundles that could not
-// be read: 1", then the files that could not be written when there are any, and whether the walk
-// of the source stopped part way.
+// be read: 1", then the files that could not be written and the folders that could not be read
+// when there are any, and whether the walk of the source stopped part way.
 std::string importSummary(const ZoZazuduzUzovoru::ImportCounts& counts) {
     std::string line = "Binary profiles written: " + std::to_string(counts.binaryProfilesWritten) +
                        ", bundles read: " + std::to_string(counts.bundlesRead) +
                        ", bundles that could not be read: " + std::to_string(counts.bundlesNotRead);
     if (counts.filesNotWritten > 0)
         line += ", files that could not be written: " + std::to_string(counts.filesNotWritten);
+    if (counts.foldersNotRead > 0)
+        line += ", folders that could not be read: " + std::to_string(counts.foldersNotRead);
     if (counts.walkStopped) line += ", the walk of the source stopped part way";
     return line;
 }
@@ -168,12 +172,12 @@ int run(const std::string& command, const std::vector<std::string>& operands, co
     ZoZazuduzUzovoru::ImportCounts counts;
     const bool done = bundler.importProfileBundles(operands[0], operands[1], &counts);
     // The import could not start (no usable destination or source): it failed as a whole, with no
-    // summary. A walk of the source that stopped part way (the log says where) fails the import,
-    // and the summary counts the part walked and says so.
-    const bool started = done || counts.walkStopped || counts.filesNotWritten > 0;
-    if (!started) return failed("importing " + operands[0] + " into " + operands[1] + " failed", "importing failed");
+    // summary. A folder below the source that could not be read, or a walk of the source that
+    // stopped part way (the log says where), fails the import, and the summary says so.
+    const bool partFailed = counts.filesNotWritten > 0 || counts.foldersNotRead > 0 || counts.walkStopped;
+    if (!done && !partFailed) return failed("importing " + operands[0] + " into " + operands[1] + " failed", "importing failed");
     std::printf("%s\n", importSummary(counts).c_str());
-    return counts.bundlesNotRead > 0 || counts.filesNotWritten > 0 || counts.walkStopped ? kFailure : 0;
+    return counts.bundlesNotRead > 0 || partFailed ? kFailure : 0;
 }
 
 } // namespace
