@@ -154,8 +154,8 @@ SaveFile::SaveFile(std::string target, bool sync, SaveTarget kind) : target_(std
         const int err = errno;
         const std::string folder = folderOf(target_);
         if (err == EACCES || err == EPERM || err == EROFS)
-            error_ = "cannot save in the folder " + realFolder(folder) + ": you may not create files in it (" +
-                     std::strerror(err) + ")";
+            error_ = "you may not create files in the folder " + realFolder(folder) + " (" + std::strerror(err) +
+                     "), and a save writes its new file there";
         else
             error_ = "cannot create a temporary file in " + folder + ": " + std::strerror(err);
         return;

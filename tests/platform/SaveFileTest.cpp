@@ -411,7 +411,8 @@ TEST(SaveFile, AFolderTheUserMayNotWriteIsNamedAsTheProblem) {
     ASSERT_EQ(::chmod((d / "locked").c_str(), 0555), 0);
     ASSERT_EQ(::chmod(d.c_str(), 0755), 0);
     const std::string expected =
-        "cannot save in the folder " + fs::canonical(d / "locked").string() + ": you may not create files in it (Permission denied)";
+        "you may not create files in the folder " + fs::canonical(d / "locked").string() +
+        " (Permission denied), and a save writes its new file there";
 
     const std::optional<std::string> failed = unprivileged::run([&]() -> std::string {
         std::string said;
