@@ -76,6 +76,12 @@ void MyDocument::updateChangeCount(platform::UndoManager::Change change) {
     if (isDocumentEdited() != wasEdited) listeners_.notify(Change::EditedState);
 }
 
+void MyDocument::markSavedStateUnreachable() {
+    const bool wasEdited = isDocumentEdited();
+    savedStateLost_ = true;
+    if (!wasEdited) listeners_.notify(Change::EditedState);
+}
+
 void MyDocument::setFilePath(std::string path) {
     if (path == filePath_) return;
     filePath_ = std::move(path);

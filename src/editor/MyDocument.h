@@ -78,7 +78,9 @@ public:
     // down, and clearing the undo manager (a new profile) or a save (updateChangeCount with
     // Cleared) sets it to 0. The document is edited while the count is not 0, and also once a
     // new change follows an undo past the saved state: that change drops the redo steps that led
-    // back to it, so no undo or redo reaches the saved state again until the next save.
+    // back to it, so no undo or redo reaches the saved state again until the next save. What the
+    // completion before a save adds is no step to undo: a save that goes through writes it, and
+    // one that does not leaves the document edited until the next save.
     int changeCount() const { return changeCount_; }
     bool isDocumentEdited() const { return changeCount_ != 0 || savedStateLost_; }
     void updateChangeCount(platform::UndoManager::Change change);
@@ -121,6 +123,10 @@ public:
     // The profile XML that was opened could not be read whole: what could be read was loaded,
     // and the next save is a Save As, so the damaged file is never overwritten.
     bool openedDamagedProfile() const { return openedDamagedProfile_; }
+    // The profile XML that was opened holds its profile inside other elements. A profile of this
+    // editor's own is saved as its own XML, which holds nothing of those elements, so its next
+    // save is a Save As and the file it came from is never replaced by less than it held.
+    bool openedWrappedProfile() const { return openedWrappedProfile_; }
 
     // The file the document was opened from or last saved to, and its type; empty for a new
     // document that was never saved.
@@ -188,7 +194,8 @@ public:
     // and answers None, since a save then would miss what the user typed. Otherwise it answers
     // Save As for a new profile based on a sanctioned one,
     // a profile chosen from a bundle of several, a profile opened from a binary profile, a
-    // profile opened from a damaged XML, and a document without a file; Save otherwise.
+    // profile opened from a damaged XML, a profile of this editor's own opened from XML that
+    // wraps it in other elements, and a document without a file; Save otherwise.
     SaveAction determineProperSaveAction();
     // Proposes the file name: "name - option", or "name" without an option ("Untitled" without a
     // name). Leaves the panel as it is for a profile opened from a binary profile that has an
@@ -359,6 +366,9 @@ private:
         return f(DmxBookkeeping(*profile_, &shown));
     }
     void linkProfile();
+    // A change that no undo or redo takes back (what the completion of a save that did not go
+    // through added): the document is edited until the next save.
+    void markSavedStateUnreachable();
     // Takes the file the document was opened from or saved to, telling the listeners when it is
     // another one.
     void setFilePath(std::string path);
@@ -396,6 +406,7 @@ private:
     std::vector<ProfileInfo> profileInfo_;
     std::size_t profileSelectionIndex_ = 0;
     bool openedDamagedProfile_ = false;
+    bool openedWrappedProfile_ = false;
     std::string filePath_;
     std::string fileType_;
     const ResourceCatalog* resourceCatalog_ = nullptr;

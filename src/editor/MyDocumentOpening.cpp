@@ -137,8 +137,15 @@ bool MyDocument::readFromPath(const std::string& path, ProfileChooserInterface& 
             return finish(fail(openError(kNoProfileError, path,
                                          "it holds no profile: its XML is a <" + *search.firstElement +
                                              "> document, not a <profile>.")));
+        // Two profiles side by side would be read into one, and a save would write that mixture
+        // over both: a document edits the one profile of a file.
+        if (search.outerProfiles > 1)
+            return finish(fail(openError(kNoProfileError, path,
+                                         "it holds more than one profile: a second <profile> element follows the "
+                                         "first, and a document edits one profile of a file.")));
 
         const platform::XmlParseResult parsed = loadXMLProfile(profileXML, alerts);
+        openedWrappedProfile_ = search.profileIsWrapped();
         if (!parsed.ok) {
             openedDamagedProfile_ = true;
             reportDamagedProfile(alerts, originalFileName_.str(), parsed);

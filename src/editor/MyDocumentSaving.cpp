@@ -136,7 +136,8 @@ MyDocument::SaveAction MyDocument::determineProperSaveAction() {
         return SaveAction::None;
     }
     const bool saveAs = (profile_->isBasicProfile() && newFromTemplate_) || numOfProfilesInBundle_ > 1 ||
-                        loadedFromBinaryFormat_ || openedDamagedProfile_ || filePath_.empty() ||
+                        loadedFromBinaryFormat_ || openedDamagedProfile_ ||
+                        (profile_->isBasicProfile() && openedWrappedProfile_) || filePath_.empty() ||
                         fileType_ == kBinaryProfileType;
     return saveAs ? SaveAction::SaveAs : SaveAction::Save;
 }
@@ -166,14 +167,26 @@ std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, 
     std::shared_ptr<EditorError> failure;
     std::optional<ArchiveBytes> bytes;
     leftOutFiles_.clear();
+    bool completed = false;
     try {
+        // What the user typed reaches the model first, as a step of their own that closes here,
+        // so that a save leaves no group of theirs open to count as an edit after it.
+        if (outlets_.window) outlets_.window->endEditing();
+        undoManager_.endEventGroup();
         // A parameter that the completion adds is no edit of the user's.
         // (The list is held, so that no parameter made now can take the address of one that went.)
         const std::vector<std::shared_ptr<ZoKemParam>> before =
             profile_->mappings() ? profile_->mappings()->params() : std::vector<std::shared_ptr<ZoKemParam>>();
         std::unordered_set<const ZoKemParam*> wasThere;
         for (const auto& param : before) wasThere.insert(param.get());
-        preSaveProfileCompletion();
+        {
+            // What the completion adds goes into the file with the user's edits and is no step of
+            // theirs: none of it is offered to undo, so no undo takes back half of it (the values
+            // of a parameter it added, leaving the parameter without a name or a channel).
+            const platform::UndoRegistrationDisabler quiet(&undoManager_);
+            completed = true;
+            preSaveProfileCompletion();
+        }
         if (profile_->mappings())
             for (const auto& param : profile_->mappings()->params())
                 if (!wasThere.count(param.get())) openedValues_.noteAddedBySaving(param);
@@ -193,6 +206,8 @@ std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, 
         bytes.reset();
         failure = saveError(kFileWriteError, std::string("The profile cannot be saved: ") + e.what() + ".");
     }
+    // A refused save keeps what its completion added, which no undo takes back.
+    if (!bytes && completed) markSavedStateUnreachable();
     if (error) *error = bytes ? nullptr : withLeftOutFiles(failure, leftOutFiles_);
     return bytes;
 }
@@ -207,10 +222,38 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
 
     ArchiveDictionary resources;
     leftOutFiles_.clear();
-    if (profile_->isBasicProfile()) {
+    // A profile opened from a bundle goes back into a bundle with every file of that bundle but
+    // its profile XMLs, under the name it came with: the XML merged for a sanctioned profile, the
+    // model's own for a profile of this editor's own (a new profile based on a sanctioned one is
+    // new, and takes nothing but its XML, icon and models).
+    const bool basic = profile_->isBasicProfile();
+    const bool intoOpenedBundle = !inputFileDictionary_.empty() && !(basic && newFromTemplate_);
+    if (intoOpenedBundle || (!basic && !(loadedFromBinaryFormat_ && inputBinaryProfile_))) {
+        resources = cleanUpInputFileDictionary(inputFileDictionary_);
+        std::string xml;
+        if (basic) {
+            xml = profile_->toXML(0);
+        } else if (std::optional<std::string> m = merged()) {
+            xml = std::move(*m);
+        } else {
+            return fail(mergeFailure);
+        }
+        const std::string name = originalFileName_.empty() ? std::string(kUntitled) + "." + kProfileExtension
+                                                           : originalFileName_.str();
+        resources.set(name, ArchiveValue(bytesOf(xml)));
+    } else if (basic) {
         const Text& name = profile_->name();
         resources.set(plainFileName(name.empty() ? std::string(kUntitled) : name.str()) + "." + kProfileExtension,
                       ArchiveValue(bytesOf(profile_->toXML(0))));
+    } else {
+        resources = binaryBundleToProfileBundle(*inputBinaryProfile_, &leftOutFiles_);
+        const std::optional<std::string> xml = merged();
+        if (!xml) return fail(mergeFailure);
+        resources.set(binaryProfileXMLName(*inputBinaryProfile_), ArchiveValue(bytesOf(*xml)));
+    }
+    if (basic) {
+        // The patch icon and the 3D models: the bundle's own file of that name stays; where there
+        // is none, the application's file is added (or the opened file's, see addBasicProfileFile).
         const ZoKemInfo3D* info = profile_->info_3d().get();
         const struct {
             Text file;
@@ -221,21 +264,9 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
                      {info ? info->model_3d_hook() : Text(), "the 3D model of the hook"},
                      {info ? info->model_3d_yoke() : Text(), "the 3D model of the yoke"}};
         for (const auto& [file, role] : files)
-            if (!file.empty() && !addBasicProfileFile(resources, file.str()))
+            if (!file.empty() && !resources.contains(file.str()) && !addBasicProfileFile(resources, file.str()))
                 leftOutFiles_.push_back(std::string(role) + " \"" + file.str() +
                                         "\" is neither among the application's resources nor in the opened files");
-    } else if (loadedFromBinaryFormat_ && inputBinaryProfile_) {
-        resources = binaryBundleToProfileBundle(*inputBinaryProfile_, &leftOutFiles_);
-        const std::optional<std::string> xml = merged();
-        if (!xml) return fail(mergeFailure);
-        resources.set(binaryProfileXMLName(*inputBinaryProfile_), ArchiveValue(bytesOf(*xml)));
-    } else {
-        resources = cleanUpInputFileDictionary(inputFileDictionary_);
-        const std::optional<std::string> xml = merged();
-        if (!xml) return fail(mergeFailure);
-        const std::string name = originalFileName_.empty() ? std::string(kUntitled) + "." + kProfileExtension
-                                                           : originalFileName_.str();
-        resources.set(name, ArchiveValue(bytesOf(*xml)));
     }
 
     // What the bundle leaves out is said in the log, and in the outcome of the save.
@@ -338,6 +369,8 @@ bool MyDocument::saveToPath(const std::string& path, const std::string& typeName
         why = e.what();
     }
     if (!written) {
+        // The profile holds the completion, the file does not.
+        markSavedStateUnreachable();
         if (error)
             *error = withLeftOutFiles(saveError(kFileWriteError, "\"" + lastPathComponent(path) +
                                                                      "\" cannot be saved: " + why +
@@ -347,6 +380,8 @@ bool MyDocument::saveToPath(const std::string& path, const std::string& typeName
     }
     fileType_ = typeName;
     openedDamagedProfile_ = false;
+    // The file now holds what this document writes: for a profile of this editor's own, its bare XML.
+    if (profile_->isBasicProfile()) openedWrappedProfile_ = false;
     setFilePath(path);
     updateChangeCount(platform::UndoManager::Change::Cleared);
     if (error)

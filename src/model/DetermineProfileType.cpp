@@ -34,14 +34,16 @@ ProfileElementSearch ProfileElementSearch::inXML(std::string_view xml) {
     struct Search : platform::XmlEventViewHandler {
         platform::XmlEventParser* parser = nullptr;
         ProfileElementSearch found;
+        std::size_t openProfiles = 0;  // profile elements open around the current element
         void startElement(std::string_view name, const platform::XmlAttributeViews&) override {
             if (!found.firstElement) found.firstElement = std::string(name);
-            if (name == "profile") {
-                found.foundProfile = true;
-                parser->stop();
-            }
+            if (name != "profile") return;
+            found.foundProfile = true;
+            if (openProfiles++ == 0 && ++found.outerProfiles == 2) parser->stop();
         }
-        void endElement(std::string_view) override {}
+        void endElement(std::string_view name) override {
+            if (name == "profile" && openProfiles > 0) --openProfiles;
+        }
     } search;
     platform::XmlEventParser parser(search);
     search.parser = &parser;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,11 +32,17 @@ private:
 
 // Whether the profile loader finds a profile in an XML: a `profile` element at any depth. The
 // loader passes over the elements it does not know, so a profile wrapped in other elements
-// (a `profile_library` around one `profile`) loads as if it stood alone. Parsing stops at the
-// first `profile` element, which in a profile file is its first element.
+// (a `profile_library` around one `profile`) loads as if it stood alone. The loader reads every
+// `profile` element that lies inside no other one into its one model, so the search counts
+// those, and stops at the second: a file that holds two profiles side by side cannot be opened
+// as one.
 struct ProfileElementSearch {
     std::optional<std::string> firstElement;  // the document's first element; none when it holds no element
     bool foundProfile = false;
+    std::size_t outerProfiles = 0;  // `profile` elements inside no other one, counted up to 2
+
+    // The profile stands inside other elements rather than being the document's root element.
+    bool profileIsWrapped() const { return foundProfile && firstElement && *firstElement != "profile"; }
 
     static ProfileElementSearch inXML(std::string_view xml);
 };

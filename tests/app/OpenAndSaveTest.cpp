@@ -3,22 +3,26 @@
 
 #include "AppTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <functional>
 #include <set>
 
 #include "app/AppResources.h"
 #include "app/GradientPanels.h"
 #include "app/PaneAdapters.h"
 #include "app/QtBridge.h"
+#include "bundle/ZoZazuduzUzovoru.h"
 #include "editor/ValueTransformers.h"
 #include "model/ProfileMerge.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemMapping.h"
+#include "model/ZoKemParam.h"
 #include "model/ZoKemProfile.h"
 #include "platform/Clock.h"
 
@@ -519,4 +523,247 @@ TEST_F(OpenAndSave, TheWaitCursorShowsWhileAFileIsOpenedOrSaved) {
     junk.close();
     EXPECT_FALSE(controller->openDocumentWithContentsOfFile(junk.fileName()));
     EXPECT_EQ(cursor(), Qt::BlankCursor);
+}
+
+namespace {
+
+// The sample StudioSpot, changed by `edit` (applied to its XML), in the folder under `name`.
+QString studioSpotVariant(const QTemporaryDir& dir, const QString& name, const std::function<void(QByteArray&)>& edit) {
+    QByteArray xml = contentsOf(kSamples + "StudioSpot.ZoCtrl");
+    edit(xml);
+    return fileIn(dir, name, xml);
+}
+
+// Runs `answer` on the next message box once it is shown, also while another modal dialog (the
+// save panel) stays open below it.
+void whenMessageBoxShown(std::function<void(QMessageBox*)> answer) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        answer(box);
+    });
+    poll->start();
+}
+
+// Types a name into the open save panel and presses Return: `question` is then the replace
+// question's text, or empty when none was asked; it is answered with `replace`. A panel still open
+// after that is cancelled.
+void typeIntoSavePanel(QFileDialog* panel, const QString& folder, const QString& name, bool replace, QString* question) {
+    panel->setDirectory(folder);
+    auto* field = panel->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, name);
+    question->clear();
+    whenMessageBoxShown([replace, question](QMessageBox* box) {
+        *question = box->text();
+        QTest::mouseClick(box->button(replace ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+    });
+    QTest::keyClick(field, Qt::Key_Return);
+    if (panel->isVisible()) QTest::keyClick(panel, Qt::Key_Escape);
+}
+
+} // namespace
+
+// A profile of this editor's own that stands inside other elements opens without a question; its
+// save cannot write those elements, so Ctrl+S goes to the save panel and the file stays as it was.
+// The profile saved under a new name holds the edit, and is then saved in place.
+TEST_F(OpenAndSave, AProfileInsideOtherElementsIsSavedUnderANewName) {
+    QTemporaryDir dir;
+    const QString path = studioSpotVariant(dir, "Wrapped.ZoCtrl", [](QByteArray& xml) {
+        const int at = int(xml.indexOf("<profile "));
+        xml.insert(at, "<export><note>keep me</note>\n");
+        xml.append("<tail/></export>\n");
+    });
+    const QByteArray opened = contentsOf(path);
+    auto doc = controller->openDocumentWithContentsOfFile(path);
+    ASSERT_TRUE(doc);
+    DocumentWindow* window = doc->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(doc->document().profile()->isBasicProfile());
+    auto* shortName = childNamed<QLineEdit>(window, "shortNameTextField");
+    ASSERT_NE(shortName, nullptr);
+    type(shortName, "SSp");
+
+    // Ctrl+S shows the panel: cancelled, nothing is written.
+    bool panelShown = false;
+    whenModalShown([&](QWidget* modal) {
+        panelShown = modal->objectName() == "savePanel";
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QTest::keyClick(shortName, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(panelShown);
+    EXPECT_EQ(contentsOf(path), opened);
+    EXPECT_TRUE(window->isWindowModified());
+
+    // Saved under a new name: the bare profile with the edit; the wrapped file is untouched.
+    answerSavePanel(dir.filePath("Studio Spot 2"));
+    window->menuAction("saveDocument")->trigger();
+    const QString saved = dir.filePath("Studio Spot 2.ZoCtrl");
+    ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_TRUE(contentsOf(saved).contains("short_name=\"SSp\""));
+    EXPECT_FALSE(contentsOf(saved).contains("keep me"));
+    EXPECT_EQ(contentsOf(path), opened);
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->windowTitle(), "Studio Spot 2.ZoCtrl[*]");
+    EXPECT_EQ(doc->document().determineProperSaveAction(), MyDocument::SaveAction::Save);
+    ASSERT_TRUE(controller->closeDocument(*doc));
+}
+
+// A file that holds two profiles side by side is refused when it is opened, with the reason, and
+// stays as it was; the profiles are never mixed into one.
+TEST_F(OpenAndSave, AFileOfTwoProfilesIsRefusedWithItsReason) {
+    QTemporaryDir dir;
+    const QString path = studioSpotVariant(dir, "Two.ZoCtrl", [](QByteArray& xml) {
+        xml.insert(int(xml.indexOf("<profile ")), "<export>\n");
+        xml.append("<profile name=\"Wash 7\" manufacturer=\"Basic Profile\"><mappings>"
+                   "<param param_name=\"Zoom\" dmx_channel=\"19\"/></mappings></profile>\n</export>\n");
+    });
+    const QByteArray before = contentsOf(path);
+    QString detail;
+    whenModalShown([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) detail = box->informativeText();
+        QTest::mouseClick(childNamed<QAbstractButton>(modal, "defaultButton"), Qt::LeftButton);
+    });
+    QString error;
+    EXPECT_FALSE(controller->openDocumentReportingError(path, &error));
+    EXPECT_TRUE(detail.contains("it holds more than one profile")) << detail.toStdString();
+    EXPECT_TRUE(controller->documents().empty());
+    EXPECT_EQ(contentsOf(path), before);
+}
+
+// The completion of a save adds the Tilt that goes with Pan. Right after Ctrl+S the window is not
+// marked; Ctrl+Z takes back the user's own edit and leaves Tilt whole, the window is marked, and
+// Ctrl+W asks whether to save.
+TEST_F(OpenAndSave, WhatASaveCompletesIsNoStepToUndo) {
+    QTemporaryDir dir;
+    const QString path = studioSpotVariant(dir, "NoTilt.ZoCtrl", [](QByteArray& xml) {
+        const int at = int(xml.indexOf("\t\t<param param_name=\"Tilt\""));
+        xml.remove(at, int(xml.indexOf("</param>\n", at)) + 9 - at);
+    });
+    auto doc = controller->openDocumentWithContentsOfFile(path);
+    ASSERT_TRUE(doc);
+    DocumentWindow* window = doc->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_EQ(doc->document().profile()->mappings()->tiltParam(), nullptr);
+    auto* shortName = childNamed<QLineEdit>(window, "shortNameTextField");
+    ASSERT_NE(shortName, nullptr);
+
+    // Typed and saved in one go: Ctrl+S ends the field's editing.
+    shortName->setFocus();
+    shortName->selectAll();
+    QTest::keyClicks(shortName, "SSp");
+    QTest::keyClick(shortName, Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(childNamed<QMessageBox>(window, "alert"), nullptr) << "the save went through";
+    EXPECT_TRUE(contentsOf(path).contains("param_name=\"Tilt\""));
+    EXPECT_TRUE(contentsOf(path).contains("short_name=\"SSp\""));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_FALSE(doc->isDocumentEdited());
+
+    QTest::keyClick(shortName, Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shortName->text(), "StSpot");
+    const auto tilt = doc->document().profile()->mappings()->tiltParam();
+    ASSERT_NE(tilt, nullptr);
+    EXPECT_EQ(tilt->param_name(), "Tilt");
+    EXPECT_EQ(tilt->dmx_channel(), "0");
+    EXPECT_NE(paramRowOnChannel(window, "0"), nullptr);
+    EXPECT_TRUE(window->isWindowModified());
+
+    QString question;
+    answerNextAlert("alternateButton", &question);  // Cancel
+    QTest::keyClick(shortName, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(question, "Do you want to save the changes made to the document “NoTilt.ZoCtrl”?");
+    EXPECT_EQ(controller->documents().size(), 1u);
+}
+
+// A bundle packed from a folder of the user's (their own icon under a built-in icon's name, and
+// notes), opened and saved in place: every file of the bundle stays, the user's icon wins over
+// the built-in one, and the built-in models are added where the bundle has none.
+TEST_F(OpenAndSave, ABundleSavedInPlaceKeepsItsOwnFiles) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Studio"));
+    copyOf(dir, "StudioSpot.ZoCtrl");
+    ASSERT_TRUE(QFile::rename(dir.filePath("StudioSpot.ZoCtrl"), dir.filePath("Studio/StudioSpot.ZoCtrl")));
+    const QByteArray icon = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>";
+    fileIn(dir, "Studio/MovingHeadSpot.svg", icon);
+    fileIn(dir, "Studio/notes.txt", "rigging notes");
+    const QString path = dir.filePath("Studio.ZoProf");
+    std::string why;
+    ASSERT_TRUE(ZoZazuduzUzovoru::bundlePath(QFile::encodeName(dir.filePath("Studio")).toStdString(),
+                                             QFile::encodeName(path).toStdString(), {}, &why))
+        << why;
+
+    auto doc = controller->openDocumentWithContentsOfFile(path);
+    ASSERT_TRUE(doc);
+    DocumentWindow* window = doc->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* shortName = childNamed<QLineEdit>(window, "shortNameTextField");
+    ASSERT_NE(shortName, nullptr);
+    type(shortName, "SSp");
+    QTest::keyClick(shortName, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(childNamed<QMessageBox>(window, "alert"), nullptr) << "saved without a word";
+    EXPECT_FALSE(window->isWindowModified());
+
+    const auto files = ZoZazuduzUzovoru::dictionaryFromBundle(QFile::encodeName(path).toStdString());
+    ASSERT_TRUE(files);
+    const auto text = [&](const char* key) {
+        const platform::ArchiveValue* v = files->find(key);
+        return v && v->data() ? QByteArray(reinterpret_cast<const char*>(v->data()->data()), qsizetype(v->data()->size()))
+                              : QByteArray("<none>");
+    };
+    EXPECT_EQ(text("MovingHeadSpot.svg"), icon);
+    EXPECT_EQ(text("notes.txt"), "rigging notes");
+    EXPECT_TRUE(text("StudioSpot.ZoCtrl").contains("short_name=\"SSp\""));
+    for (const char* model : {"Generic Spot Medium Whole.dwg", "Generic Spot Medium Head.dwg",
+                              "Generic Spot Medium Base.dwg", "Generic Spot Medium Yoke.dwg"})
+        EXPECT_NE(text(model), "<none>") << model;
+    ASSERT_TRUE(controller->closeDocument(*doc));
+}
+
+// The save panel asks about exactly the file it writes: a name with a dot gets the type's
+// extension before the question, "No" writes nothing, "Yes" replaces that file; a name that ends in
+// another type's extension is asked about, and written, with the chosen type's extension.
+TEST_F(OpenAndSave, TheSavePanelAsksAboutTheFileItWrites) {
+    QTemporaryDir dir;
+    auto doc = controller->openDocumentWithContentsOfFile(copyOf(dir, "StudioSpot.ZoCtrl"));
+    ASSERT_TRUE(doc);
+    const QString existing = fileIn(dir, "Spot v1.5.ZoCtrl", "an older profile");
+    const QString binary = fileIn(dir, "X.ZoPBin", "a binary profile");
+
+    const struct {
+        QString typed;
+        bool replace;
+        QString asked;    // the question, or empty when none is asked
+        QString written;  // the file written, or empty when nothing is
+    } cases[] = {
+        {"Spot v1.5", false, "Spot v1.5.ZoCtrl already exists.\nDo you want to replace it?", ""},
+        {"Spot v1.5", true, "Spot v1.5.ZoCtrl already exists.\nDo you want to replace it?", existing},
+        {"X.ZoPBin", false, "", dir.filePath("X.ZoPBin.ZoCtrl")},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(dir.filePath("X.ZoPBin.ZoCtrl"));
+        fileIn(dir, "Spot v1.5.ZoCtrl", "an older profile");
+        QString question;
+        whenModalShown([&](QWidget* modal) {
+            auto* panel = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(panel, nullptr);
+            typeIntoSavePanel(panel, dir.path(), c.typed, c.replace, &question);
+        });
+        const bool saved = controller->saveDocumentAs(*doc);
+        EXPECT_EQ(question, c.asked) << c.typed.toStdString();
+        EXPECT_EQ(saved, !c.written.isEmpty()) << c.typed.toStdString();
+        EXPECT_EQ(contentsOf(existing) == "an older profile", c.written != existing) << c.typed.toStdString();
+        if (!c.written.isEmpty()) {
+            EXPECT_TRUE(contentsOf(c.written).contains("name=\"Studio Spot\"")) << c.typed.toStdString();
+            EXPECT_EQ(doc->filePath(), c.written);
+        }
+        EXPECT_EQ(contentsOf(binary), "a binary profile");
+    }
 }

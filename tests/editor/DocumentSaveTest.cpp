@@ -24,6 +24,7 @@
 #include "model/ZoKemInfo3D.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemMapping.h"
+#include "model/ZoKemParam.h"
 #include "model/ZoKemPatch.h"
 #include "model/ZoKemProfile.h"
 #include "platform/Number.h"
@@ -107,9 +108,15 @@ TEST_F(DocumentSave, ListenersHearOfTheFileAndTheSavedState) {
     ASSERT_TRUE(doc.saveToPath(dir_.file("a.ZoCtrl"), kRawProfileType, &error)) << describe(error);
     EXPECT_EQ(heard, (std::vector<std::string>{"edited", "file a.ZoCtrl", "saved"})) << "the same file again: nothing";
 
+    // A failed save writes nothing, but its completion stays in the profile (an edit record, the
+    // date), which the saved file lacks: the document is edited, and the next save clears that.
     heard.clear();
     EXPECT_FALSE(doc.saveToPath(dir_.file("no/such/folder/b.ZoCtrl"), kRawProfileType, &error));
-    EXPECT_TRUE(heard.empty()) << "a failed save changes nothing";
+    EXPECT_EQ(heard, std::vector<std::string>{"edited"});
+    EXPECT_EQ(std::filesystem::path(doc.filePath()).filename(), "a.ZoCtrl");
+    heard.clear();
+    ASSERT_TRUE(doc.saveToPath(dir_.file("a.ZoCtrl"), kRawProfileType, &error)) << describe(error);
+    EXPECT_EQ(heard, std::vector<std::string>{"saved"});
 
     MyDocument opened;
     std::vector<C> heardOpening;
@@ -170,6 +177,65 @@ TEST_F(DocumentSave, ANewEditAfterUndoingPastTheSaveKeepsTheDocumentEdited) {
     EXPECT_FALSE(w.doc.isDocumentEdited());
 }
 
+// The completion before a save adds what the profile lacks (here the Tilt that goes with Pan).
+// It goes into the file and is no step to undo: right after the save the document is not edited,
+// undo takes back the user's own edit and leaves the added parameter whole, and the document is
+// edited exactly while it differs from the file. A refused save keeps its completion, edited.
+TEST_F(DocumentSave, TheCompletionOfASaveIsNoStepToUndo) {
+    std::string xml = readText(samplePath("StudioSpot.ZoCtrl"));
+    const std::size_t tiltAt = xml.find("\t\t<param param_name=\"Tilt\"");
+    ASSERT_NE(tiltAt, std::string::npos);
+    xml.erase(tiltAt, xml.find("</param>\n", tiltAt) + 9 - tiltAt);
+    const std::string path = dir_.file("NoTilt.ZoCtrl");
+    oracle::writeFile(path, xml);
+
+    PaneTestWindow w;
+    FakeAlertPresenter alerts;
+    ScriptedChooser chooser;
+    std::shared_ptr<EditorError> error;
+    ASSERT_TRUE(w.doc.readFromPath(path, chooser, alerts, &error)) << describe(error);
+    w.load();
+    ASSERT_EQ(w.doc.profile()->mappings()->tiltParam(), nullptr);
+    const auto tiltIsWhole = [&] {
+        const auto tilt = w.doc.profile()->mappings()->tiltParam();
+        return tilt && tilt->param_name() == "Tilt" && tilt->dmx_channel() == "0";
+    };
+
+    // The short name typed, and the save in the same event (its undo group still open).
+    w.header().shortNameField().userTyped("SSp");
+    w.header().shortNameField().userEndedEditing("SSp");
+    ASSERT_TRUE(w.doc.saveToPath(path, kRawProfileType, &error)) << describe(error);
+    EXPECT_FALSE(w.doc.isDocumentEdited()) << "right after the save";
+    w.endEvent();
+    EXPECT_FALSE(w.doc.isDocumentEdited()) << "after the save's event";
+    EXPECT_NE(readText(path).find("param_name=\"Tilt\""), std::string::npos);
+    EXPECT_NE(readText(path).find("short_name=\"SSp\""), std::string::npos);
+    EXPECT_TRUE(tiltIsWhole());
+
+    w.undo();
+    EXPECT_EQ(w.doc.profile()->short_name(), "StSpot") << "the user's edit is the step undone";
+    EXPECT_TRUE(tiltIsWhole()) << "no parameter is left without its name and channel";
+    EXPECT_TRUE(w.doc.isDocumentEdited());
+    w.redo();
+    EXPECT_FALSE(w.doc.isDocumentEdited()) << "the profile is the file again";
+
+    // A save that validation refuses keeps what its completion added: the document is edited, also
+    // once the user's own edit is undone, until the next save.
+    std::shared_ptr<ZoKemParam> gobo;
+    for (const auto& p : w.mapping().params())
+        if (p->param_name() == "Gobo_1") gobo = p;
+    ASSERT_TRUE(gobo);
+    w.act([&] { gobo->setShort_label(Text("GoboWheel")); });
+    EXPECT_FALSE(w.doc.saveToPath(path, kRawProfileType, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), kSaveValidationErrorCode) << describe(error);
+    w.undo();
+    EXPECT_EQ(gobo->short_label(), "Gobo");
+    EXPECT_TRUE(w.doc.isDocumentEdited()) << "the refused save's edit record is in the profile, not in the file";
+    ASSERT_TRUE(w.doc.saveToPath(path, kRawProfileType, &error)) << describe(error);
+    EXPECT_FALSE(w.doc.isDocumentEdited());
+}
+
 // Which saves must become Save As.
 TEST_F(DocumentSave, TheSaveCommandBecomesSaveAsWhereTheFileMustNotBeReplaced) {
     const std::string basic = dir_.file("basic.ZoCtrl");
@@ -191,6 +257,10 @@ TEST_F(DocumentSave, TheSaveCommandBecomesSaveAsWhereTheFileMustNotBeReplaced) {
         {dir_.file("one.ZoProf"), 0, MyDocument::SaveAction::Save},
         {dir_.file("two.ZoProf"), 0, MyDocument::SaveAction::SaveAs},
         {dir_.file("p.ZoPBin"), 0, MyDocument::SaveAction::SaveAs},
+        // A profile of this editor's own inside other elements: its own XML would hold nothing of
+        // them, so the file it came from is not replaced. A sanctioned one's merge keeps them.
+        {dataPath("profiles/nested.ZoCtrl"), 0, MyDocument::SaveAction::SaveAs},
+        {dataPath("profiles/wrapped.ZoCtrl"), 0, MyDocument::SaveAction::Save},  // "Edit"
     };
     for (const Case& c : cases) {
         if (c.path.empty()) {
@@ -306,22 +376,43 @@ TEST_F(DocumentSave, ABasicProfilesBundleTakesItsFilesFromTheResources) {
     }
 }
 
-TEST_F(DocumentSave, ABasicProfileFromABundleKeepsTheFilesTheResourcesLack) {
+// A profile of this editor's own opened from a bundle goes back with every file of that bundle:
+// its own files win over the application's files of the same name, which are added only where
+// the bundle has none; the XML keeps the name it came with.
+TEST_F(DocumentSave, ABasicProfileFromABundleKeepsTheBundlesOwnFiles) {
     const std::string xml = smallProfile("Basic Profile", "Spot", "", true,
-                                         "\t<patch icon=\"Custom.svg\"/>\n\t<info_3d model_3d_head=\"Head.dwg\" "
-                                         "model_3d_whole=\"PAR.dwg\"/>\n");
-    ASSERT_TRUE(writeBundle(dir_.file("in.ZoProf"), {{"Spot.ZoCtrl", xml}, {"Custom.svg", "<svg>mine</svg>"},
-                                                    {"PAR.dwg", "an old PAR drawing"}, {"unrelated.txt", "x"}}));
+                                         "\t<patch icon=\"MovingHeadSpot.svg\"/>\n\t<info_3d model_3d_head=\"Head.dwg\" "
+                                         "model_3d_whole=\"PAR.dwg\" model_3d_yoke=\"Generic Spot Medium Yoke.dwg\"/>\n");
+    ASSERT_TRUE(writeBundle(dir_.file("in.ZoProf"), {{"MovingHeadSpot.svg", "<svg>mine</svg>"},
+                                                    {"PAR.dwg", "an old PAR drawing"},
+                                                    {"My Spot.ZoCtrl", xml},
+                                                    {"notes.txt", "rigging notes"}}));
     OpenedDocument o(dir_.file("in.ZoProf"));
     ASSERT_TRUE(o.opened);
+    ASSERT_TRUE(o.doc.profile()->isBasicProfile());
+    EXPECT_EQ(o.doc.determineProperSaveAction(), MyDocument::SaveAction::Save);
     nameIt(o.doc, "Spot");
     const ArchiveDictionary files = savedBundleFiles(o.doc);
-    EXPECT_EQ(keysOf(files), (std::vector<std::string>{"Spot.ZoCtrl", "Custom.svg", "PAR.dwg"}));
-    EXPECT_EQ(textOf(files.find("Custom.svg")), "<svg>mine</svg>");
-    // A name the resources have comes from the resources; "Head.dwg" is nowhere and left out, with a word.
-    EXPECT_EQ(textOf(files.find("PAR.dwg")), readText(resourcePath("models/PAR.dwg")));
+    EXPECT_EQ(keysOf(files), (std::vector<std::string>{"MovingHeadSpot.svg", "PAR.dwg", "notes.txt", "My Spot.ZoCtrl",
+                                                        "Generic Spot Medium Yoke.dwg"}));
+    EXPECT_EQ(textOf(files.find("MovingHeadSpot.svg")), "<svg>mine</svg>");
+    EXPECT_EQ(textOf(files.find("PAR.dwg")), "an old PAR drawing");
+    EXPECT_EQ(textOf(files.find("notes.txt")), "rigging notes");
+    EXPECT_EQ(textOf(files.find("My Spot.ZoCtrl")), o.doc.profile()->toXML(0));
+    EXPECT_EQ(textOf(files.find("Generic Spot Medium Yoke.dwg")),
+              readText(resourcePath("models/Generic Spot Medium Yoke.dwg")));
+    // "Head.dwg" is nowhere and left out, with a word.
     EXPECT_EQ(o.doc.leftOutFiles(), std::vector<std::string>{"the 3D model of the head \"Head.dwg\" is neither among "
                                                              "the application's resources nor in the opened files"});
+
+    // A new profile based on a sanctioned profile of a bundle is new: its XML under its name, the
+    // application's icon, nothing else of the bundle.
+    ASSERT_TRUE(writeBundle(dir_.file("sanctioned.ZoProf"),
+                            {{"Theirs.ZoCtrl", validSpotXml()}, {"notes.txt", "rigging notes"}}));
+    OpenedDocument fresh(dir_.file("sanctioned.ZoProf"), /*"New Profile"*/ 1);
+    ASSERT_TRUE(fresh.opened);
+    ASSERT_TRUE(fresh.doc.newFromTemplate());
+    EXPECT_EQ(keysOf(savedBundleFiles(fresh.doc, "new.ZoProf")), (std::vector<std::string>{"Spot.ZoCtrl", "PAR.svg", "PAR.dwg"}));
 }
 
 // A profile from a binary profile: its records under their paths (models as "zo3d"), the

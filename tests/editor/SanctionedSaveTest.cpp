@@ -290,7 +290,6 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
         ASSERT_FALSE(o.doc.profile()->isBasicProfile());
         const std::string opened = readText(path);
         c.edit(o.doc);
-        const bool edited = o.doc.isDocumentEdited();
 
         std::shared_ptr<EditorError> error;
         const bool saved = o.doc.saveToPath(path, kRawProfileType, &error);
@@ -311,7 +310,7 @@ TEST_F(SanctionedSave, EditsTheFileCannotKeepAreRefusedByName) {
         EXPECT_NE(error->localizedRecoverySuggestion().find("\"New Profile\" keeps them"), std::string::npos);
         EXPECT_NE(error->localizedRecoverySuggestion().find("save it with Save As"), std::string::npos);
         EXPECT_EQ(readText(path), opened) << "nothing written";
-        EXPECT_EQ(o.doc.isDocumentEdited(), edited);
+        EXPECT_TRUE(o.doc.isDocumentEdited()) << "the edits are not in the file";
         EXPECT_EQ(o.doc.filePath(), path);
     }
 }
