@@ -36,13 +36,6 @@ mode_t currentUmask() {
     return mask;
 }
 
-// The permission bits the saved file gets: those of the file it replaces, else 0666 less the umask.
-mode_t modeForTarget(const std::string& target) {
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-    return 0666 & ~currentUmask();
-}
-
 std::string folderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -84,16 +77,30 @@ std::string temporaryPattern(const std::string& target) {
     return target.substr(0, start) + "." + std::string(name.substr(0, keep)) + std::string(kSuffix);
 }
 
-// Gives the new file the owner and group of the regular file it replaces, as far as this process
-// may: root keeps both; a user who may not give a file away still keeps its group when they
-// belong to it. What cannot be kept stays the saver's, as in any file they create: that is no
-// failure of the save. A link at the name (replaced by SaveTarget::Name) gives nothing.
-void keepOwner(int fd, const std::string& target) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+// Gives the new file the owner and group of the file it replaces, as far as this process may:
+// root keeps both; a user who may not give a file away still keeps its group when they belong to
+// it. What cannot be kept stays the saver's, as in any file they create: that is no failure of the
+// save. True when the new file has both the old one's owner and its group.
+bool keepOwner(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0) return true;
     // When the owner cannot be given, the group alone may; when neither, the file stays the saver's.
-    if (::fchown(fd, st.st_uid, st.st_gid) == 0) return;
-    if (::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) return;
+    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) return false;
+    struct stat now {};
+    return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid;
+}
+
+// Gives the new file the owner, group and permission bits of the regular file at the target, or,
+// when there is none, 0666 less the umask. The target is not followed: a link at the name (which
+// SaveTarget::Name replaces; a user's file has had its links followed already) gives nothing, so
+// a link never lends the new file the mode of the file it leads to. The set-user-ID and
+// set-group-ID bits stay only with both the owner and the group they ran as, as cp -p keeps them.
+bool keepOwnerAndMode(int fd, const std::string& target) {
+    struct stat old {};
+    if (::lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return ::fchmod(fd, 0666 & ~currentUmask()) == 0;
+    mode_t mode = old.st_mode & 07777;
+    // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
+    if (!keepOwner(fd, old)) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    return ::fchmod(fd, mode) == 0;
 }
 
 // Links followed at most before a path counts as a loop, as the kernel counts them.
@@ -161,9 +168,7 @@ SaveFile::SaveFile(std::string target, bool sync, SaveTarget kind) : target_(std
         return;
     }
     temp_ = name.data();
-    // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
-    keepOwner(fd_, target_);
-    if (::fchmod(fd_, modeForTarget(target_)) != 0) fail("cannot set the permissions of", errno);
+    if (!keepOwnerAndMode(fd_, target_)) fail("cannot set the permissions of", errno);
 }
 
 SaveFile::~SaveFile() {

@@ -15,7 +15,9 @@ namespace platform {
 // without a successful commit removes its temporary. The new file keeps the permission bits of the
 // file it replaces, or gets 0666 less the umask, and the owner and group of the regular file it
 // replaces as far as the process may give them (root keeps both, a user the group they belong to;
-// what cannot be kept does not fail the save). A hard link to the old file keeps the old file.
+// what cannot be kept does not fail the save). The set-user-ID and set-group-ID bits are kept only
+// when both the owner and the group were. A symbolic link replaced by name lends the new file
+// nothing of the file it leads to. A hard link to the old file keeps the old file.
 //
 // Every failure is kept: ok() turns false at the first one and error() says what failed, where and why
 // ("cannot write /a/b.ZoProf: No space left on device"; a folder the process may not create files

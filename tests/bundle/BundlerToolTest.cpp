@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -362,6 +363,86 @@ TEST_F(Tool, TheImportCountsAFolderItMayNotReadAndGoesOn) {
     EXPECT_NE(shut.find("tindra-bundler: importing " + path("shut") + " into " + path("shut-out") + " failed\n"),
               std::string::npos)
         << shut;
+}
+
+// A set-user-ID program of root's, for links at the names of the tool's outputs to lead to.
+struct SetIdProgram {
+    explicit SetIdProgram(fs::path at) : path(std::move(at)) {
+        makeFile(path, kText);
+        EXPECT_EQ(::chmod(path.c_str(), 04755), 0);
+    }
+    void expectUntouched() const {
+        EXPECT_EQ(readText(path), kText);
+        EXPECT_EQ(statOf(path).st_mode & 07777, 04755u);
+    }
+    static constexpr const char* kText = "#!/bin/true\n";
+    fs::path path;
+};
+
+// The mode of a file made new: 0666 less the umask, which the tool takes from the test.
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Outputs written over links at their names: each link is replaced by a plain file that takes
+// nothing from the file the link leads to (a set-user-ID program of root's here), and that file
+// stays as it was. Run by root, a mode taken from it would make a set-user-ID root program.
+TEST_F(Tool, AnImportOverLinksTakesNothingFromTheFilesTheyLeadTo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the program the links lead to is root's";
+    makeFile(at("src/Spot/Spot.ZoCtrl"), profileXml("Spot"));
+    makeFile(at("src/more/Wash/Wash.ZoCtrl"), profileXml("Wash"));
+    ASSERT_EQ(run({"bundle", path("src"), path("bundles")}).status, 0);
+    ASSERT_EQ(run({"import", path("bundles"), path("binary")}).status, 0);
+    const SetIdProgram program(at("program"));
+    const std::vector<std::string> outputs = treeOf(at("binary"));
+    ASSERT_EQ(outputs.size(), 2u);
+    for (const std::string& name : outputs) {
+        fs::remove(at("binary/" + name));
+        fs::create_symlink(program.path, at("binary/" + name));
+    }
+    const Outcome r = run({"import", path("bundles"), path("binary")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const std::string& name : outputs) {
+        const struct stat st = statOf(at("binary/" + name));
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+        EXPECT_EQ(st.st_mode & 07777, newFileMode()) << name;
+    }
+    program.expectUntouched();
+}
+
+// The same for the files of an unpacked folder brought up to date: a file without a recorded mode
+// gets that of a new file, one with a recorded mode gets that.
+TEST_F(Tool, AnUpdatedUnbundleOverLinksTakesNothingFromTheFilesTheyLeadTo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the program the links lead to is root's";
+    ASSERT_TRUE(bundlertest::pythonBundle(dir_, path("py.ZoProf"), R"PY(
+d = Date(1248098700 - 978307200)
+files = {'Spot.ZoCtrl': b'<profile/>', 'Head.dwg': b'model',
+         'com.tovrel.zazuduzuzovoru.subdirectories': {},
+         'com.tovrel.zazuduzuzovoru.fileattributes': {
+             'Spot.ZoCtrl': {'NSFileModificationDate': d},
+             'Head.dwg': {'NSFileModificationDate': d, 'NSFilePosixPermissions': 0o640}},
+         'com.tovrel.zazuduzuzovoru.bom': {}}
+)PY"));
+    const SetIdProgram program(at("program"));
+    fs::create_directories(at("out/py"));
+    const struct {
+        const char* name;
+        const char* text;
+        mode_t mode;
+    } cases[] = {{"Spot.ZoCtrl", "<profile/>", newFileMode()}, {"Head.dwg", "model", 0640}};
+    for (const auto& c : cases) fs::create_symlink(program.path, at(std::string("out/py/") + c.name));
+    const Outcome r = run({"unbundle", "--update", path("py.ZoProf"), path("out")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const auto& c : cases) {
+        const fs::path file = at(std::string("out/py/") + c.name);
+        const struct stat st = statOf(file);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+        EXPECT_EQ(readText(file), c.text) << c.name;
+    }
+    program.expectUntouched();
 }
 
 TEST_F(Tool, OptionsReachTheBundler) {

@@ -150,6 +150,43 @@ TEST(SaveFile, AUserFileIsSavedThroughItsLinksAndTheLinksStay) {
     EXPECT_TRUE(isLink(dir.path() / "a.ZoCtrl"));
 }
 
+// Saved by name over a link to a set-user-ID program, the new file takes nothing from the
+// program: it gets the mode of any new file, and the program keeps its bytes and its mode. A
+// user's file saved through the same link is the program itself, and keeps its mode.
+TEST(SaveFile, ASaveByNameTakesNothingFromTheFileALinkLeadsTo) {
+    oracle::TempDir dir;
+    const std::string program = dir.file("program");
+    const std::string link = dir.file("out.ZoPBin");
+    struct Case {
+        platform::SaveTarget kind;
+        bool linkStays;
+        const char* programText;  // after the save
+        mode_t savedMode;         // of what the link's name now shows
+    } cases[] = {
+        {platform::SaveTarget::Name, false, "the program", 0640},
+        {platform::SaveTarget::UserFile, true, "saved", 04755},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(oracle::writeFile(program, std::string("the program")));
+        ASSERT_EQ(::chmod(program.c_str(), 04755), 0);
+        fs::remove(link);
+        fs::create_symlink("program", link);
+        const mode_t old = ::umask(027);
+        std::string error;
+        const bool saved = platform::SaveFile::writeWhole(link, bytesOf("saved"), &error, c.kind);
+        ::umask(old);
+        ASSERT_TRUE(saved) << error;
+        EXPECT_EQ(isLink(link), c.linkStays) << "a link at the name after the save";
+        EXPECT_EQ(oracle::readText(link), "saved");
+        EXPECT_EQ(oracle::readText(program), c.programText);
+        struct stat st {};
+        ASSERT_EQ(::stat(link.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.savedMode);
+        ASSERT_EQ(::lstat(program.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 04755u) << "the program's mode";
+    }
+}
+
 // A file that the user may not write is refused, though its folder would let a rename replace it:
 // the file, and a link to it, stay as they are and no temporary is left. Run as a user without
 // privileges (a root process may write anything).
@@ -209,7 +246,11 @@ TEST(SaveFile, TheReplacedFileKeepsItsOwnerAndGroup) {
 }
 
 // A user who may not give the new file the old one's owner still keeps its group where they
-// belong to it, and a group they do not belong to is not kept, which does not stop the save.
+// belong to it, and a group they do not belong to is not kept, which does not stop the save. The
+// set-user-ID and set-group-ID bits stay only on a file that kept both its owner and its group:
+// else the new file would run as the saver, or as their group, where the old one ran as another.
+// (A write by a user without privileges clears those bits itself, so the saves of set-id files
+// write nothing: their mode is then the save's own doing.)
 TEST(SaveFile, AUserKeepsWhatOwnerAndGroupTheyMay) {
     if (::geteuid() != 0) GTEST_SKIP() << "the files are given to other users by root";
     oracle::TempDir dir;
@@ -228,23 +269,34 @@ TEST(SaveFile, AUserKeepsWhatOwnerAndGroupTheyMay) {
         const char* what;
         std::string path;
         uid_t uid;
-        gid_t gid;  // the file's before the save
+        gid_t gid;
+        mode_t mode;       // the file's before the save
+        const char* text;  // what the save writes
         uid_t savedUid;
-        gid_t savedGid;  // and after
+        gid_t savedGid;
+        mode_t savedMode;  // and after
     } cases[] = {
-        {"someone else's file in the saver's group", dir.file("team/someones.ZoCtrl"), someone, nobodys, nobody, nobodys},
-        {"the saver's file in a group they are not in", dir.file("shared/grouped.ZoCtrl"), nobody, theirs, nobody, nobodys},
+        {"someone else's file in the saver's group", dir.file("team/someones.ZoCtrl"), someone, nobodys, 0666, "new",
+         nobody, nobodys, 0666},
+        {"the saver's file in a group they are not in", dir.file("shared/grouped.ZoCtrl"), nobody, theirs, 0666, "new",
+         nobody, nobodys, 0666},
+        {"someone else's set-id file", dir.file("team/someones-program"), someone, nobodys, 06775, "", nobody, nobodys,
+         0775},
+        {"the saver's set-id file in a group they are not in", dir.file("shared/grouped-program"), nobody, theirs, 06775,
+         "", nobody, nobodys, 0775},
+        {"the saver's own set-id file", dir.file("shared/own-program"), nobody, nobodys, 06775, "", nobody, nobodys,
+         06775},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(oracle::writeFile(c.path, std::string("old")));
         ASSERT_EQ(::chown(c.path.c_str(), c.uid, c.gid), 0);
-        ASSERT_EQ(::chmod(c.path.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(c.path.c_str(), c.mode), 0);
     }
     const std::optional<std::string> failed = unprivileged::run([&]() -> std::string {
         std::string said;
         for (const Case& c : cases) {
             std::string error;
-            if (!platform::SaveFile::writeWhole(c.path, bytesOf("new"), &error, platform::SaveTarget::UserFile))
+            if (!platform::SaveFile::writeWhole(c.path, bytesOf(c.text), &error, platform::SaveTarget::UserFile))
                 said += std::string(c.what) + ": " + error + "; ";
         }
         return said;
@@ -256,8 +308,8 @@ TEST(SaveFile, AUserKeepsWhatOwnerAndGroupTheyMay) {
         ASSERT_EQ(::stat(c.path.c_str(), &st), 0) << c.what;
         EXPECT_EQ(st.st_uid, c.savedUid) << c.what;
         EXPECT_EQ(st.st_gid, c.savedGid) << c.what;
-        EXPECT_EQ(st.st_mode & 07777, 0666u) << c.what;
-        EXPECT_EQ(oracle::readText(c.path), "new") << c.what;
+        EXPECT_EQ(st.st_mode & 07777, c.savedMode) << c.what;
+        EXPECT_EQ(oracle::readText(c.path), c.text) << c.what;
     }
 }
 
