@@ -133,7 +133,7 @@ bool MyDocument::readFromPath(const std::string& path, ProfileChooserInterface& 
         // elements opens; XML damaged after its profile element opens as far as it could be read,
         // and bytes without any element open as a damaged profile.
         const ProfileElementSearch search = ProfileElementSearch::inXML(profileXML);
-        if (search.firstElement && !search.foundProfile)
+        if (search.firstElement && !search.foundProfile())
             return finish(fail(openError(kNoProfileError, path,
                                          "it holds no profile: its XML is a <" + *search.firstElement +
                                              "> document, not a <profile>.")));

@@ -222,13 +222,22 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
 
     ArchiveDictionary resources;
     leftOutFiles_.clear();
-    // A profile opened from a bundle goes back into a bundle with every file of that bundle but
-    // its profile XMLs, under the name it came with: the XML merged for a sanctioned profile, the
-    // model's own for a profile of this editor's own (a new profile based on a sanctioned one is
-    // new, and takes nothing but its XML, icon and models).
     const bool basic = profile_->isBasicProfile();
-    const bool intoOpenedBundle = !inputFileDictionary_.empty() && !(basic && newFromTemplate_);
-    if (intoOpenedBundle || (!basic && !(loadedFromBinaryFormat_ && inputBinaryProfile_))) {
+    if (!basic && loadedFromBinaryFormat_ && inputBinaryProfile_) {
+        resources = binaryBundleToProfileBundle(*inputBinaryProfile_, &leftOutFiles_);
+        const std::optional<std::string> xml = merged();
+        if (!xml) return fail(mergeFailure);
+        resources.set(binaryProfileXMLName(*inputBinaryProfile_), ArchiveValue(bytesOf(*xml)));
+    } else if (basic && (newFromTemplate_ || inputFileDictionary_.empty())) {
+        // A profile of this editor's own that came from no bundle, or a new profile based on a
+        // sanctioned one: its XML under its name, then its icon and models.
+        const Text& name = profile_->name();
+        resources.set(plainFileName(name.empty() ? std::string(kUntitled) : name.str()) + "." + kProfileExtension,
+                      ArchiveValue(bytesOf(profile_->toXML(0))));
+    } else {
+        // A profile opened from a bundle (or an XML opened with "Edit") goes back with every file of
+        // that bundle but its profile XMLs, under the name it came with: the model's own XML for a
+        // profile of this editor's own, the merge for a sanctioned one.
         resources = cleanUpInputFileDictionary(inputFileDictionary_);
         std::string xml;
         if (basic) {
@@ -241,15 +250,6 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
         const std::string name = originalFileName_.empty() ? std::string(kUntitled) + "." + kProfileExtension
                                                            : originalFileName_.str();
         resources.set(name, ArchiveValue(bytesOf(xml)));
-    } else if (basic) {
-        const Text& name = profile_->name();
-        resources.set(plainFileName(name.empty() ? std::string(kUntitled) : name.str()) + "." + kProfileExtension,
-                      ArchiveValue(bytesOf(profile_->toXML(0))));
-    } else {
-        resources = binaryBundleToProfileBundle(*inputBinaryProfile_, &leftOutFiles_);
-        const std::optional<std::string> xml = merged();
-        if (!xml) return fail(mergeFailure);
-        resources.set(binaryProfileXMLName(*inputBinaryProfile_), ArchiveValue(bytesOf(*xml)));
     }
     if (basic) {
         // The patch icon and the 3D models: the bundle's own file of that name stays; where there

@@ -38,7 +38,6 @@ ProfileElementSearch ProfileElementSearch::inXML(std::string_view xml) {
         void startElement(std::string_view name, const platform::XmlAttributeViews&) override {
             if (!found.firstElement) found.firstElement = std::string(name);
             if (name != "profile") return;
-            found.foundProfile = true;
             if (openProfiles++ == 0 && ++found.outerProfiles == 2) parser->stop();
         }
         void endElement(std::string_view name) override {

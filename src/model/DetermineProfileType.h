@@ -38,11 +38,11 @@ private:
 // as one.
 struct ProfileElementSearch {
     std::optional<std::string> firstElement;  // the document's first element; none when it holds no element
-    bool foundProfile = false;
     std::size_t outerProfiles = 0;  // `profile` elements inside no other one, counted up to 2
 
+    bool foundProfile() const { return outerProfiles > 0; }
     // The profile stands inside other elements rather than being the document's root element.
-    bool profileIsWrapped() const { return foundProfile && firstElement && *firstElement != "profile"; }
+    bool profileIsWrapped() const { return foundProfile() && firstElement && *firstElement != "profile"; }
 
     static ProfileElementSearch inXML(std::string_view xml);
 };
