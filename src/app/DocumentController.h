@@ -45,9 +45,11 @@ public:
     // its text or a question about it waits for its answer (the window comes forward).
     bool closeDocument(TindraDocument& document);
     // The save command: saves in place, or asks for a name and type (Save As) where the document
-    // says so (no file yet, a profile chosen from a bundle of several, a binary profile...). False
-    // when the save failed (the error is shown on the window) or the user cancelled; false, with
-    // nothing written, while the focused field keeps its text or a question about it waits.
+    // says so (no file yet, a profile chosen from a bundle of several, a binary profile...). A save
+    // in place over a file that another program changed since it was opened or saved first asks
+    // whether to save anyway. False when the save failed (the error is shown on the window) or the
+    // user cancelled; false, with nothing written, while the focused field keeps its text or a
+    // question about it waits.
     bool saveDocument(TindraDocument& document);
     // Asks for a name and a type, then saves (not while the focused field keeps its text).
     bool saveDocumentAs(TindraDocument& document);

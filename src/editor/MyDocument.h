@@ -21,6 +21,7 @@
 #include "model/DmxBookkeeping.h"
 #include "model/DocumentInterface.h"
 #include "platform/ArchiveValue.h"
+#include "platform/FileIdentity.h"
 #include "platform/Listeners.h"
 #include "platform/UndoManager.h"
 #include "platform/XmlEventParser.h"
@@ -179,7 +180,8 @@ public:
     //
     // How the front end saves:
     //     switch (doc.determineProperSaveAction()) {
-    //     case MyDocument::SaveAction::Save: ok = doc.saveToPath(doc.filePath(), doc.fileType(), &error); break;
+    //     case MyDocument::SaveAction::Save:
+    //         ok = doc.confirmSaveInPlace(alerts) && doc.saveToPath(doc.filePath(), doc.fileType(), &error); break;
     //     case MyDocument::SaveAction::SaveAs:
     //         panel offers writableDocumentTypes(); doc.prepareSavePanel(panel); run it;
     //         ok = doc.saveToPath(chosen path, chosen type, &error);
@@ -220,9 +222,20 @@ public:
                                                             std::vector<std::string>* leftOut = nullptr) const;
     // The files of an opened bundle without its profile XMLs ("ZoCtrl", exact case) and reserved keys.
     static platform::ArchiveDictionary cleanUpInputFileDictionary(const platform::ArchiveDictionary& d);
+    // Whether the file at filePath() is no longer the file the document was opened from or last
+    // saved to: another program changed it (its modification time, size, device or inode differ
+    // from what they were then), replaced it or removed it. A symbolic link is followed to the
+    // file it leads to. False for a document without a file.
+    bool fileChangedOnDisk() const;
+    // Before a save in place: when the file changed on disk, asks through `alerts` whether to
+    // replace it anyway ("Save Anyway", the default, or "Cancel", also by Escape). True when the
+    // save may go on (the file is as the document left it, or the user chose "Save Anyway"); false
+    // when the user cancelled, and then nothing is to be written.
+    bool confirmSaveInPlace(platform::AlertPresenter& alerts);
     // Saves to a path: dataOfType, then the bytes are written to a temporary file beside the path
     // and renamed over it, so a failed save leaves the file on disk untouched. On success the
-    // document takes the path and type and is no longer edited. False with *error set otherwise.
+    // document takes the path and type, compares with the file it wrote from now on, and is no
+    // longer edited. False with *error set otherwise.
     // A bundle that had to leave out a file the profile names (found neither among the resources
     // nor in the opened files) is still saved: true, with *error set to a kSavedWithWarnings
     // error whose recovery suggestion names each such file (a failed save names them the same
@@ -409,6 +422,9 @@ private:
     bool openedWrappedProfile_ = false;
     std::string filePath_;
     std::string fileType_;
+    // The file at filePath_ as the document opened or last saved it; none when it could not be
+    // looked at.
+    std::optional<platform::FileIdentity> fileIdentity_;
     const ResourceCatalog* resourceCatalog_ = nullptr;
     std::vector<std::string> leftOutFiles_;
 };

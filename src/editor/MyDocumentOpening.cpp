@@ -63,10 +63,13 @@ bool MyDocument::readFromPath(const std::string& path, ProfileChooserInterface& 
         failure = std::move(e);
         return false;
     };
+    // Taken before the file is read: a change made while it is read then shows at the next save.
+    const std::optional<platform::FileIdentity> identity = platform::FileIdentity::ofPath(path);
     const auto finish = [&](bool opened) {
         if (error) *error = failure;
         if (opened) {
             fileType_ = documentTypeForPath(path);
+            fileIdentity_ = identity;
             setFilePath(path);
         }
         return opened;

@@ -358,6 +358,24 @@ ArchiveDictionary MyDocument::cleanUpInputFileDictionary(const ArchiveDictionary
 
 // --- writing -----------------------------------------------------------------------------------
 
+bool MyDocument::fileChangedOnDisk() const {
+    if (filePath_.empty()) return false;
+    const std::optional<platform::FileIdentity> now = platform::FileIdentity::ofPath(filePath_);
+    return !now || !fileIdentity_ || *now != *fileIdentity_;
+}
+
+bool MyDocument::confirmSaveInPlace(platform::AlertPresenter& alerts) {
+    if (!fileChangedOnDisk()) return true;
+    // Another program's change (a colleague's pull, a second editor) would be lost without a word.
+    platform::Alert alert;
+    alert.message = "The file “" + lastPathComponent(filePath_) +
+                    "” has been changed by another application since it was opened or saved. Do you want "
+                    "to save it anyway?";
+    alert.defaultButton = "Save Anyway";
+    alert.alternateButton = "Cancel";
+    return alerts.runModal(alert) == 1;
+}
+
 bool MyDocument::saveToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error) {
     const std::optional<ArchiveBytes> bytes = dataOfType(typeName, error);
     if (!bytes) return false;
@@ -379,6 +397,7 @@ bool MyDocument::saveToPath(const std::string& path, const std::string& typeName
         return false;
     }
     fileType_ = typeName;
+    fileIdentity_ = platform::FileIdentity::ofPath(path);
     openedDamagedProfile_ = false;
     // The file now holds what this document writes: for a profile of this editor's own, its bare XML.
     if (profile_->isBasicProfile()) openedWrappedProfile_ = false;

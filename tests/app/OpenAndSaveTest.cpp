@@ -8,8 +8,11 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -535,8 +538,8 @@ QString studioSpotVariant(const QTemporaryDir& dir, const QString& name, const s
 }
 
 // Runs `answer` on the next message box once it is shown, also while another modal dialog (the
-// save panel) stays open below it.
-void whenMessageBoxShown(std::function<void(QMessageBox*)> answer) {
+// save panel) stays open below it. The answer waits until it is given, or its timer is deleted.
+QTimer* whenMessageBoxShown(std::function<void(QMessageBox*)> answer) {
     auto* poll = new QTimer;
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
@@ -547,6 +550,7 @@ void whenMessageBoxShown(std::function<void(QMessageBox*)> answer) {
         answer(box);
     });
     poll->start();
+    return poll;
 }
 
 // Types a name into the open save panel and presses Return: `question` is then the replace
@@ -560,11 +564,13 @@ void typeIntoSavePanel(QFileDialog* panel, const QString& folder, const QString&
     field->selectAll();
     QTest::keyClicks(field, name);
     question->clear();
-    whenMessageBoxShown([replace, question](QMessageBox* box) {
+    const QPointer<QTimer> answering = whenMessageBoxShown([replace, question](QMessageBox* box) {
         *question = box->text();
         QTest::mouseClick(box->button(replace ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
     });
     QTest::keyClick(field, Qt::Key_Return);
+    // No question was asked: the answer is for no later message box (of another test).
+    if (answering && answering->isActive()) delete answering.data();
     if (panel->isVisible()) QTest::keyClick(panel, Qt::Key_Escape);
 }
 
@@ -766,4 +772,174 @@ TEST_F(OpenAndSave, TheSavePanelAsksAboutTheFileItWrites) {
         }
         EXPECT_EQ(contentsOf(binary), "a binary profile");
     }
+}
+
+namespace {
+
+// Another program rewrites the file (a colleague's pull, a second editor): new bytes, and a
+// modification time a minute later than the file had.
+void rewriteLater(const QString& path, const QByteArray& bytes) {
+    const std::filesystem::path file(QFile::encodeName(path).toStdString());
+    const auto before = std::filesystem::last_write_time(file);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    std::filesystem::last_write_time(file, before + std::chrono::minutes(1));
+}
+
+// The window comes forward again, as a click on it brings it (the offscreen platform gives the
+// activation back to no window when a question closes).
+bool activate(QWidget* window) {
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+QString changedElsewhereQuestion(const QString& name) {
+    return "The file “" + name +
+           "” has been changed by another application since it was opened or saved. Do you want to save it anyway?";
+}
+
+// AuraWash opened with "Edit" and renamed "Aura A" in its window, while another program adds a
+// service log to its file.
+class ChangedElsewhere : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        path = copyOf(dir, "AuraWash.ZoCtrl");
+        doc = openSanctioned(*controller, path, "alternateButton");  // "Edit"
+        ASSERT_TRUE(doc);
+        window = doc->window();
+        name = childNamed<QLineEdit>(window, "nameTextField");
+        ASSERT_NE(name, nullptr);
+        type(name, "Aura A");
+        theirs = contentsOf(path);
+        theirs.insert(int(theirs.lastIndexOf("</profile>")), "\t<service_log>LAMP REPLACED</service_log>\n");
+        rewriteLater(path, theirs);
+    }
+    void TearDown() override {
+        doc.reset();
+        AppTest::TearDown();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<TindraDocument> doc;
+    DocumentWindow* window = nullptr;
+    QLineEdit* name = nullptr;
+    QByteArray theirs;  // the file as the other program left it
+};
+
+} // namespace
+
+// Ctrl+S asks before it replaces the file. "Cancel", or Escape, writes nothing and leaves the
+// window marked; "Save Anyway" writes; the next Ctrl+S replaces the editor's own save unasked.
+TEST_F(ChangedElsewhere, SaveReplacesTheFileOnlyWhenTheUserSaysSo) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        QString question;
+        whenMessageBoxShown([&](QMessageBox* box) {
+            question = box->text();
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                QTest::mouseClick(childNamed<QAbstractButton>(box, "alternateButton"), Qt::LeftButton);
+        });
+        QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(question, changedElsewhereQuestion("AuraWash.ZoCtrl"));
+        EXPECT_EQ(contentsOf(path), theirs) << "nothing written";
+        EXPECT_TRUE(window->isWindowModified());
+        ASSERT_TRUE(activate(window));
+    }
+
+    QString question;
+    answerNextAlert("defaultButton", &question);  // Save Anyway
+    QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(question, changedElsewhereQuestion("AuraWash.ZoCtrl"));
+    EXPECT_TRUE(contentsOf(path).contains("name=\"Aura A\""));
+    EXPECT_FALSE(window->isWindowModified());
+    ASSERT_TRUE(activate(window));
+
+    type(name, "Aura B");
+    QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(childNamed<QMessageBox>(window, "alert"), nullptr) << "the editor's own save is replaced unasked";
+    EXPECT_TRUE(contentsOf(path).contains("name=\"Aura B\""));
+    EXPECT_FALSE(window->isWindowModified());
+    ASSERT_TRUE(controller->closeDocument(*doc));
+}
+
+// Closing or quitting with "Save" goes through the same question: "Cancel" there cancels the
+// close or the quit and writes nothing; "Save Anyway" writes and the window closes.
+TEST_F(ChangedElsewhere, CloseAndQuitWithSaveAskTheSameQuestion) {
+    // "Save" to the close's question, then the answer to the changed file's question.
+    const auto saveThen = [](const char* answer, QString* question) {
+        whenMessageBoxShown([answer, question](QMessageBox* box) {
+            answerNextAlert(answer, question);
+            QTest::mouseClick(childNamed<QAbstractButton>(box, "defaultButton"), Qt::LeftButton);  // Save
+        });
+    };
+    QString question;
+    saveThen("alternateButton", &question);  // Cancel
+    QTest::keyClick(name, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(question, changedElsewhereQuestion("AuraWash.ZoCtrl"));
+    EXPECT_EQ(controller->documents().size(), 1u);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(contentsOf(path), theirs);
+
+    question.clear();
+    saveThen("alternateButton", &question);  // Cancel
+    EXPECT_FALSE(controller->terminate());
+    EXPECT_EQ(question, changedElsewhereQuestion("AuraWash.ZoCtrl"));
+    EXPECT_EQ(controller->documents().size(), 1u);
+    EXPECT_EQ(contentsOf(path), theirs);
+
+    question.clear();
+    saveThen("defaultButton", &question);  // Save Anyway
+    ASSERT_TRUE(activate(window));
+    QTest::keyClick(name, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(question, changedElsewhereQuestion("AuraWash.ZoCtrl"));
+    EXPECT_TRUE(controller->documents().empty());
+    EXPECT_TRUE(contentsOf(path).contains("name=\"Aura A\""));
+}
+
+// Two windows on one file: Save As in the second replaces the file the first has open. The
+// first window's next Ctrl+S asks before it replaces the second's save; the second window saves
+// in place again unasked, the file being its own save.
+TEST_F(OpenAndSave, ASaveAsOverAFileAnotherWindowHasOpenIsAskedAboutInThatWindow) {
+    QTemporaryDir dir;
+    const QString path = copyOf(dir, "StudioSpot.ZoCtrl");
+    auto first = controller->openDocumentWithContentsOfFile(path);
+    auto second = controller->openDocumentWithContentsOfFile(fileIn(dir, "Other.ZoCtrl", contentsOf(path)));
+    ASSERT_TRUE(first && second && first != second);
+    auto* firstShort = childNamed<QLineEdit>(first->window(), "shortNameTextField");
+    auto* secondShort = childNamed<QLineEdit>(second->window(), "shortNameTextField");
+    ASSERT_TRUE(firstShort && secondShort);
+
+    type(secondShort, "Two");
+    QString replace;
+    whenModalShown([&](QWidget* modal) {
+        auto* panel = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(panel, nullptr);
+        typeIntoSavePanel(panel, dir.path(), "StudioSpot", true, &replace);
+    });
+    ASSERT_TRUE(controller->saveDocumentAs(*second));
+    EXPECT_EQ(replace, "StudioSpot.ZoCtrl already exists.\nDo you want to replace it?");
+    const QByteArray secondSave = contentsOf(path);
+    ASSERT_TRUE(secondSave.contains("short_name=\"Two\""));
+
+    ASSERT_TRUE(activate(first->window()));
+    type(firstShort, "One");
+    QString question;
+    answerNextAlert("alternateButton", &question);  // Cancel
+    QTest::keyClick(firstShort, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(question, changedElsewhereQuestion("StudioSpot.ZoCtrl"));
+    EXPECT_EQ(contentsOf(path), secondSave);
+    EXPECT_TRUE(first->window()->isWindowModified());
+
+    ASSERT_TRUE(activate(second->window()));
+    type(secondShort, "Deux");
+    QTest::keyClick(secondShort, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(childNamed<QMessageBox>(second->window(), "alert"), nullptr) << "the file is the second window's save";
+    EXPECT_TRUE(contentsOf(path).contains("short_name=\"Deux\""));
+    EXPECT_FALSE(second->window()->isWindowModified());
 }

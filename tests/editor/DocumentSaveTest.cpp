@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -784,5 +785,97 @@ write(sys.argv[1] + '/spot.ZoPBin', blob([lst(1, [text(27, 'Basic Profile'), tex
             expected.replace(expected.find(library), library.size(), "manufacturer=\"Basic Profile\"");
         }
         EXPECT_EQ(again.doc.profile()->toXML(0), expected) << out;
+    }
+}
+
+// Before a save in place the document compares the file with the one it opened or last saved:
+// another program's change of any one part of its identity (a later time by a single
+// nanosecond, another size, another file put in its place by a rename), its removal, or a change
+// of the file a link leads to is asked about; "Cancel" leaves the file as the other program made
+// it, "Save Anyway" writes it, and from then on the document compares with the file it wrote. An
+// untouched file, and one the document has just saved, save without a question.
+TEST_F(DocumentSave, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
+    namespace fs = std::filesystem;
+    using namespace std::chrono_literals;
+    std::string xml = smallProfile("Acme", "Spot", "", true,
+                                   "\t<mappings>\n\t\t<param param_name=\"Intensity\" dmx_channel=\"1\"/>\n\t</mappings>\n");
+    xml.replace(xml.find(" name=\"Spot\""), 12, " name=\"Spot\" short_name=\"S1\"");
+    const auto keepTime = [](const std::string& path, fs::file_time_type time) { fs::last_write_time(path, time); };
+    const struct {
+        const char* change;
+        bool throughLink;
+        std::function<void(const std::string& file, fs::file_time_type opened)> apply;  // none: untouched
+    } cases[] = {
+        {"untouched", false, nullptr},
+        {"rewritten with the same bytes and a time one nanosecond later", false,
+         [&](const std::string& file, fs::file_time_type opened) {
+             oracle::writeFile(file, xml);
+             keepTime(file, opened + 1ns);
+         }},
+        {"a byte longer, at the same time", false,
+         [&](const std::string& file, fs::file_time_type opened) {
+             oracle::writeFile(file, xml + "\n");
+             keepTime(file, opened);
+         }},
+        {"replaced by another file of the same bytes and time", false,
+         [&](const std::string& file, fs::file_time_type opened) {
+             oracle::writeFile(file + ".new", xml);
+             keepTime(file + ".new", opened);
+             fs::rename(file + ".new", file);
+         }},
+        {"removed", false, [](const std::string& file, fs::file_time_type) { fs::remove(file); }},
+        {"untouched, through a link", true, nullptr},
+        {"the file the link leads to rewritten later", true,
+         [&](const std::string& file, fs::file_time_type opened) {
+             oracle::writeFile(file, xml);
+             keepTime(file, opened + 1s);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::string file = dir_.file("spot.ZoCtrl");
+        const std::string link = dir_.file("link.ZoCtrl");
+        fs::remove(file);
+        fs::remove(link);
+        ASSERT_TRUE(oracle::writeFile(file, xml));
+        if (c.throughLink) fs::create_symlink("spot.ZoCtrl", link);
+        const std::string opened = c.throughLink ? link : file;
+        OpenedDocument o(opened);
+        ASSERT_TRUE(o.opened) << describe(o.error);
+        o.doc.profile()->setShort_name(Text("S2"));
+
+        FakeAlertPresenter alerts;
+        alerts.modalAnswer = 0;  // Cancel
+        std::string theirs = xml;
+        if (c.apply) {
+            c.apply(file, fs::last_write_time(file));
+            theirs = fs::exists(file) ? readText(file) : "<removed>";
+        }
+        EXPECT_EQ(o.doc.fileChangedOnDisk(), c.apply != nullptr);
+        EXPECT_EQ(o.doc.confirmSaveInPlace(alerts), c.apply == nullptr);
+        if (c.apply) {
+            ASSERT_EQ(alerts.modals.size(), 1u);
+            EXPECT_EQ(alerts.modals[0].message, std::string("The file “") + (c.throughLink ? "link" : "spot") + ".ZoCtrl" +
+                                                    "” has been changed by another application since it was "
+                                                    "opened or saved. Do you want to save it anyway?");
+            EXPECT_EQ(alerts.modals[0].defaultButton, "Save Anyway");
+            EXPECT_EQ(alerts.modals[0].alternateButton, "Cancel");
+            EXPECT_FALSE(alerts.modals[0].escapeAnswersDefault) << "Escape cancels";
+            EXPECT_EQ(fs::exists(file) ? readText(file) : "<removed>", theirs) << "nothing written";
+            alerts.modalAnswer = 1;  // Save Anyway
+            EXPECT_TRUE(o.doc.confirmSaveInPlace(alerts));
+        } else {
+            EXPECT_TRUE(alerts.modals.empty());
+        }
+
+        std::shared_ptr<EditorError> error;
+        ASSERT_TRUE(o.doc.saveToPath(o.doc.filePath(), kRawProfileType, &error)) << describe(error);
+        EXPECT_NE(readText(file).find("short_name=\"S2\""), std::string::npos);
+        EXPECT_EQ(fs::is_symlink(link), c.throughLink) << "the link stays a link";
+        // The file is the document's own save now.
+        alerts.modals.clear();
+        EXPECT_FALSE(o.doc.fileChangedOnDisk());
+        EXPECT_TRUE(o.doc.confirmSaveInPlace(alerts));
+        EXPECT_TRUE(alerts.modals.empty());
     }
 }
