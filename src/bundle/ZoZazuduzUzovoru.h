@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -205,6 +206,19 @@ public:
         // The walk of the source stopped part way (the log says where and why): the counts are
         // those of the part walked.
         bool walkStopped = false;
+        // A file written earlier in the same run and written again (two profiles or quick
+        // patches of one name): it counts once, and the later write replaced the earlier one.
+        struct Source {
+            std::string bundle;  // the bundle's path
+            std::string key;     // the file's key in it
+        };
+        struct Replacement {
+            std::string file;  // the file's name in the destination
+            Source earlier, later;
+        };
+        std::vector<Replacement> replaced;
+        // Where each file written so far in the run came from, by its path.
+        std::map<std::string, Source> writtenFrom;
     };
     bool importProfileBundles(const std::string& sourceFolder, const std::string& destinationFolder,
                               ImportCounts* counts = nullptr) const;
@@ -248,8 +262,10 @@ private:
     ImportResult importBundle(const std::string& bundlePath, const std::string& destinationFolder,
                               ImportCounts* counts = nullptr) const;
     // The two above with the bundle's path, for the log lines of an import.
+    // (*written, when given, is the path of the file written.)
     ImportResult writeBinaryProfile(const std::string& destinationFolder, std::string_view key,
-                                    const platform::ArchiveDictionary& fileDictionary, std::string_view bundlePath) const;
+                                    const platform::ArchiveDictionary& fileDictionary, std::string_view bundlePath,
+                                    std::string* written = nullptr) const;
     TRef<ZoBlob*> buildBinaryProfile(std::string_view key, const ZoProfileXMLPeek& peek,
                                      const platform::ArchiveDictionary& fileDictionary,
                                      std::string_view bundlePath) const;
