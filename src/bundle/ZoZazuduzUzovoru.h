@@ -90,17 +90,28 @@ public:
     static constexpr std::size_t kMaxBillOfMaterialsLength = 64u * 1024 * 1024;
 
     // The editor's entry: a bundle's bytes from relative file names and their bytes; nothing
-    // when the files cannot be packed, and then *error (when given) says why.
-    static std::optional<platform::ArchiveBytes> bundleResourceDictionary(const platform::ArchiveDictionary& resources,
-                                                                          const platform::Text& bundleName,
-                                                                          std::string* error = nullptr);
+    // when the files cannot be packed, and then *error (when given) says why. `keptFrom` (when
+    // given) is the file dictionary of the bundle that some of the files were taken from: see
+    // kemFileDictionaryFromResourceDictionary.
+    static std::optional<platform::ArchiveBytes> bundleResourceDictionary(
+        const platform::ArchiveDictionary& resources, const platform::Text& bundleName, std::string* error = nullptr,
+        const platform::ArchiveDictionary* keptFrom = nullptr);
     std::optional<platform::ArchiveBytes> kemBundleDataFromResourceDictionary(
         const platform::ArchiveDictionary& resources, const platform::Text& bundleName,
-        std::string* error = nullptr) const;
+        std::string* error = nullptr, const platform::ArchiveDictionary* keptFrom = nullptr) const;
     // The file dictionary of a resource dictionary: its files, each with the current time as
     // modification date, no folders, and the bill of materials of its profiles and quick patches.
+    // With `keptFrom`, the file dictionary of a bundle that files were kept from, a file that is
+    // the very entry of that bundle (the same stored bytes under the same key) keeps the
+    // attributes recorded for it there (permissions, dates), and the bundle's folders with their
+    // attributes stay; files written anew get the current time alone.
     static std::optional<platform::ArchiveDictionary> kemFileDictionaryFromResourceDictionary(
-        const platform::ArchiveDictionary& resources);
+        const platform::ArchiveDictionary& resources, const platform::ArchiveDictionary* keptFrom = nullptr);
+    // The attributes recorded for a file of a file dictionary; null when none are. Older
+    // single-file bundles keep the file's attributes dictionary itself under the reserved key,
+    // not keyed by the file's name.
+    static const platform::ArchiveDictionary* recordedAttributes(const platform::ArchiveDictionary& files,
+                                                                 std::string_view key);
 
     // A copy of file attributes (or empty ones) with the current time as modification date.
     static platform::ArchiveDictionary setModDateToCurrent(const platform::ArchiveDictionary* attributes);
