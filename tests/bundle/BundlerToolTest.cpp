@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include "BundlerTestSupport.h"
 #include "PythonOracle.h"
@@ -440,6 +441,28 @@ TEST_F(Tool, AnImportOverLinksTakesNothingFromTheFilesTheyLeadTo) {
         EXPECT_EQ(st.st_mode & 07777, newFileMode()) << name;
     }
     program.expectUntouched();
+}
+
+// The files the bundler replaces keep the extended attributes of the files they replace, as every
+// save does: a bundle packed again with --update, a binary profile imported again.
+TEST_F(Tool, ReplacedFilesKeepTheirExtendedAttributes) {
+    makeFile(at("src/Spot/Spot.ZoCtrl"), profileXml("Spot"));
+    const std::string bundle = path("bundles/Spot.ZoProf"), binary = path("out/Acme-Spot--.ZoPBin");
+    const std::vector<std::string> pack = {"bundle", "--update", path("src"), path("bundles")};
+    const std::vector<std::string> import = {"import", path("bundles"), path("out")};
+    ASSERT_EQ(run(pack).status, 0);
+    ASSERT_EQ(run(import).status, 0);
+    for (const std::string& file : {bundle, binary})
+        if (::setxattr(file.c_str(), "user.tag", "Blue", 4, 0) != 0)
+            GTEST_SKIP() << "the file system of " << file << " takes no extended attributes";
+    ASSERT_EQ(run(pack).status, 0);
+    ASSERT_EQ(run(import).status, 0);
+    EXPECT_EQ(treeOf(at("bundles")), std::vector<std::string>{"Spot.ZoProf"}) << "replaced, not numbered";
+    for (const std::string& file : {bundle, binary}) {
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(file.c_str(), "user.tag", value, sizeof value), 4) << file;
+        EXPECT_EQ(std::string(value), "Blue") << file;
+    }
 }
 
 // The same for the files of an unpacked folder brought up to date: a file without a recorded mode
