@@ -253,8 +253,9 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
         // A profile opened from a bundle (or an XML opened with "Edit") goes back with every file of
         // that bundle, under the name it came with: the model's own XML for a profile of this
         // editor's own, the merge for a sanctioned one. Saved over that bundle it keeps the other
-        // XMLs too (profiles, a changelog), which it must not take from the file; saved to another
-        // file it leaves out the other profiles, for the new bundle to hold the one profile saved.
+        // XMLs too (other profiles, a changelog), so that the save takes nothing from the file;
+        // saved to another file it leaves out the other profiles, and the new bundle holds the
+        // one profile saved.
         resources = cleanUpInputFileDictionary(inputFileDictionary_, isSameFile(path, inputBundlePath_));
         keptFrom = &inputFileDictionary_;
         std::string xml;

@@ -255,9 +255,10 @@ bool SaveFile::keepAttributesOfReplacedFile() {
             const bool user = name.starts_with("user.");
             const bool acl = name == kAccessAclName;
             if (!readAttribute(target_, name.c_str(), value)) {
-                if (errno == ENODATA) continue;  // gone meanwhile
+                const int err = errno;
+                if (err == ENODATA) continue;  // gone meanwhile
                 if (user) {
-                    fail(("cannot read the extended attribute " + name + " of").c_str(), errno);
+                    fail(("cannot read the extended attribute " + name + " of").c_str(), err);
                     return false;
                 }
                 if (acl) {
@@ -269,7 +270,8 @@ bool SaveFile::keepAttributesOfReplacedFile() {
             if (acl) hadAcl = true;
             if (::fsetxattr(fd_, name.c_str(), value.data(), value.size(), 0) == 0) continue;
             if (user) {
-                fail(("cannot keep the extended attribute " + name + " of").c_str(), errno);
+                const int err = errno;
+                fail(("cannot keep the extended attribute " + name + " of").c_str(), err);
                 return false;
             }
             if (acl) groupLimit = aclGroupEntry(value).value_or(0);
