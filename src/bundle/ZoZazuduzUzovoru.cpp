@@ -374,15 +374,36 @@ void ZoZazuduzUzovoru::addBillOfMaterialsEntry(ArchiveDictionary& bom, std::stri
     }
 }
 
+const ArchiveDictionary* ZoZazuduzUzovoru::recordedAttributes(const ArchiveDictionary& files, std::string_view key) {
+    const ArchiveValue* all = files.find(bundle::kFileAttributesKey);
+    if (!all || !all->dictionary()) return nullptr;
+    if (const ArchiveValue* keyed = all->dictionary()->find(key); keyed && keyed->dictionary())
+        return keyed->dictionary();
+    const ArchiveValue* date = all->dictionary()->find(platform::kFileModificationDate);
+    if (date && date->kind() == ArchiveValue::Kind::Date) return all->dictionary();
+    return nullptr;
+}
+
 std::optional<ArchiveDictionary> ZoZazuduzUzovoru::kemFileDictionaryFromResourceDictionary(
-    const ArchiveDictionary& resources) {
+    const ArchiveDictionary& resources, const ArchiveDictionary* keptFrom) {
     ArchiveDictionary result;
     ArchiveDictionary folderAttributes;
     ArchiveDictionary fileAttributes;
     ArchiveDictionary bom;
+    if (keptFrom)
+        if (const ArchiveValue* folders = keptFrom->find(bundle::kSubdirectoriesKey); folders && folders->dictionary())
+            folderAttributes = *folders->dictionary();
+    // A file kept from that bundle is its very entry there: the same bytes, not a copy of them.
+    const auto recordedForKept = [&](const std::string& key, const ArchiveValue& value) -> const ArchiveDictionary* {
+        if (!keptFrom || bundle::isReservedKey(key)) return nullptr;
+        const ArchiveValue* was = keptFrom->find(key);
+        if (!was || !was->sharedData() || was->sharedData() != value.sharedData()) return nullptr;
+        return recordedAttributes(*keptFrom, key);
+    };
     for (const auto& [key, value] : resources) {
         result.set(key, value);
-        fileAttributes.set(key, ArchiveValue(setModDateToCurrent(nullptr)));
+        const ArchiveDictionary* recorded = recordedForKept(key, value);
+        fileAttributes.set(key, ArchiveValue(recorded ? *recorded : setModDateToCurrent(nullptr)));
         const ArchiveBytes* bytes = value.data();
         if (!bytes) continue;
         if (bundle::pathExtension(key) == "ZoCtrl") {
@@ -402,9 +423,10 @@ std::optional<ArchiveDictionary> ZoZazuduzUzovoru::kemFileDictionaryFromResource
 
 std::optional<ArchiveBytes> ZoZazuduzUzovoru::kemBundleDataFromResourceDictionary(const ArchiveDictionary& resources,
                                                                                   const platform::Text& bundleName,
-                                                                                  std::string* error) const {
+                                                                                  std::string* error,
+                                                                                  const ArchiveDictionary* keptFrom) const {
     return contained<std::optional<ArchiveBytes>>(error, "the bundle cannot be made", [&]() -> std::optional<ArchiveBytes> {
-        const auto fileDictionary = kemFileDictionaryFromResourceDictionary(resources);
+        const auto fileDictionary = kemFileDictionaryFromResourceDictionary(resources, keptFrom);
         if (!fileDictionary) {
             if (error) *error = "the bundle cannot be made: its file dictionary cannot be built";
             return std::nullopt;
@@ -434,7 +456,8 @@ std::optional<ArchiveBytes> ZoZazuduzUzovoru::kemBundleDataFromResourceDictionar
 
 std::optional<ArchiveBytes> ZoZazuduzUzovoru::bundleResourceDictionary(const ArchiveDictionary& resources,
                                                                        const platform::Text& bundleName,
-                                                                       std::string* error) {
+                                                                       std::string* error,
+                                                                       const ArchiveDictionary* keptFrom) {
     const ZoZazuduzUzovoru bundler;
-    return bundler.kemBundleDataFromResourceDictionary(resources, bundleName, error);
+    return bundler.kemBundleDataFromResourceDictionary(resources, bundleName, error, keptFrom);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -89,17 +90,28 @@ public:
     static constexpr std::size_t kMaxBillOfMaterialsLength = 64u * 1024 * 1024;
 
     // The editor's entry: a bundle's bytes from relative file names and their bytes; nothing
-    // when the files cannot be packed, and then *error (when given) says why.
-    static std::optional<platform::ArchiveBytes> bundleResourceDictionary(const platform::ArchiveDictionary& resources,
-                                                                          const platform::Text& bundleName,
-                                                                          std::string* error = nullptr);
+    // when the files cannot be packed, and then *error (when given) says why. `keptFrom` (when
+    // given) is the file dictionary of the bundle that some of the files were taken from: see
+    // kemFileDictionaryFromResourceDictionary.
+    static std::optional<platform::ArchiveBytes> bundleResourceDictionary(
+        const platform::ArchiveDictionary& resources, const platform::Text& bundleName, std::string* error = nullptr,
+        const platform::ArchiveDictionary* keptFrom = nullptr);
     std::optional<platform::ArchiveBytes> kemBundleDataFromResourceDictionary(
         const platform::ArchiveDictionary& resources, const platform::Text& bundleName,
-        std::string* error = nullptr) const;
+        std::string* error = nullptr, const platform::ArchiveDictionary* keptFrom = nullptr) const;
     // The file dictionary of a resource dictionary: its files, each with the current time as
     // modification date, no folders, and the bill of materials of its profiles and quick patches.
+    // With `keptFrom`, the file dictionary of a bundle that files were kept from, a file that is
+    // the very entry of that bundle (the same stored bytes under the same key) keeps the
+    // attributes recorded for it there (permissions, dates), and the bundle's folders with their
+    // attributes stay; files written anew get the current time alone.
     static std::optional<platform::ArchiveDictionary> kemFileDictionaryFromResourceDictionary(
-        const platform::ArchiveDictionary& resources);
+        const platform::ArchiveDictionary& resources, const platform::ArchiveDictionary* keptFrom = nullptr);
+    // The attributes recorded for a file of a file dictionary; null when none are. Older
+    // single-file bundles keep the file's attributes dictionary itself under the reserved key,
+    // not keyed by the file's name.
+    static const platform::ArchiveDictionary* recordedAttributes(const platform::ArchiveDictionary& files,
+                                                                 std::string_view key);
 
     // A copy of file attributes (or empty ones) with the current time as modification date.
     static platform::ArchiveDictionary setModDateToCurrent(const platform::ArchiveDictionary* attributes);
@@ -205,6 +217,19 @@ public:
         // The walk of the source stopped part way (the log says where and why): the counts are
         // those of the part walked.
         bool walkStopped = false;
+        // A file written earlier in the same run and written again (two profiles or quick
+        // patches of one name): it counts once, and the later write replaced the earlier one.
+        struct Source {
+            std::string bundle;  // the bundle's path
+            std::string key;     // the file's key in it
+        };
+        struct Replacement {
+            std::string file;  // the file's name in the destination
+            Source earlier, later;
+        };
+        std::vector<Replacement> replaced;
+        // Where each file written so far in the run came from, by its path.
+        std::map<std::string, Source> writtenFrom;
     };
     bool importProfileBundles(const std::string& sourceFolder, const std::string& destinationFolder,
                               ImportCounts* counts = nullptr) const;
@@ -248,8 +273,10 @@ private:
     ImportResult importBundle(const std::string& bundlePath, const std::string& destinationFolder,
                               ImportCounts* counts = nullptr) const;
     // The two above with the bundle's path, for the log lines of an import.
+    // (*written, when given, is the path of the file written.)
     ImportResult writeBinaryProfile(const std::string& destinationFolder, std::string_view key,
-                                    const platform::ArchiveDictionary& fileDictionary, std::string_view bundlePath) const;
+                                    const platform::ArchiveDictionary& fileDictionary, std::string_view bundlePath,
+                                    std::string* written = nullptr) const;
     TRef<ZoBlob*> buildBinaryProfile(std::string_view key, const ZoProfileXMLPeek& peek,
                                      const platform::ArchiveDictionary& fileDictionary,
                                      std::string_view bundlePath) const;

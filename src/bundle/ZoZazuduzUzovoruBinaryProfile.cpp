@@ -190,7 +190,8 @@ bool ZoZazuduzUzovoru::writeBinaryProfileAt(const std::string& destinationFolder
 }
 
 ZoZazuduzUzovoru::ImportResult ZoZazuduzUzovoru::writeBinaryProfile(const std::string& destinationFolder, std::string_view key,
-                                          const ArchiveDictionary& fileDictionary, std::string_view bundlePath) const {
+                                          const ArchiveDictionary& fileDictionary, std::string_view bundlePath,
+                                          std::string* written) const {
     const std::string from = origin(key, bundlePath);
     ZoProfileXMLPeek peek = ZoProfileXMLPeek::initWithData(textOf(fileBytes(fileDictionary, key)));
     peek.parse();
@@ -217,5 +218,6 @@ ZoZazuduzUzovoru::ImportResult ZoZazuduzUzovoru::writeBinaryProfile(const std::s
         platform::systemLog("Error writing Binary Profile: " + path);
         return ImportResult::Failed;
     }
+    if (written) *written = path;
     return ImportResult::Done;
 }

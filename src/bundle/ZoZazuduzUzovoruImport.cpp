@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "bundle/BundleStrings.h"
@@ -122,13 +123,23 @@ ZoZazuduzUzovoru::ImportResult ZoZazuduzUzovoru::importBundle(const std::string&
     }
     ++count.bundlesRead;
 
+    // A file this run wrote before is replaced (the later profile or quick patch of a name wins):
+    // it counts once, and the replacement is noted.
+    const auto noteWritten = [&](const std::string& file, const std::string& key) {
+        ImportCounts::Source source{path, key};
+        const auto [at, first] = count.writtenFrom.try_emplace(file, source);
+        if (!first)
+            count.replaced.push_back({fs::path(file).filename().string(), std::exchange(at->second, source), source});
+        return first;
+    };
     bool allWritten = true;
     for (const auto& [key, value] : *files) {
         if (bundle::isReservedKey(key)) continue;
         const std::string_view extension = bundle::pathExtension(key);
         if (extension == "ZoCtrl") {
-            const ImportResult written = writeBinaryProfile(destination, key, *files, path);
-            if (written == ImportResult::Done) ++count.binaryProfilesWritten;
+            std::string file;
+            const ImportResult written = writeBinaryProfile(destination, key, *files, path, &file);
+            if (written == ImportResult::Done && noteWritten(file, key)) ++count.binaryProfilesWritten;
             if (written == ImportResult::Failed) {
                 ++count.filesNotWritten;
                 allWritten = false;
@@ -141,10 +152,13 @@ ZoZazuduzUzovoru::ImportResult ZoZazuduzUzovoru::importBundle(const std::string&
             if (quickPatch.empty()) continue;
             const auto name = BinaryProfileFormat::plainFileName(quickPatch.name() + "." + BinaryProfileFormat::kQuickPatchExtension);
             std::string error = "not a file name";
-            if (!name || !platform::SaveFile::writeWhole((fs::path(destination) / *name).string(), *bytes, &error)) {
+            const std::string file = name ? (fs::path(destination) / *name).string() : std::string();
+            if (!name || !platform::SaveFile::writeWhole(file, *bytes, &error)) {
                 platform::systemLog("Error writing Quick Patch \"" + key + "\" of " + path + ": " + error);
                 ++count.filesNotWritten;
                 allWritten = false;
+            } else {
+                noteWritten(file, key);
             }
         }
     }

@@ -193,18 +193,6 @@ std::optional<timespec> fileTime(const ArchiveValue* value) {
     return fileTimeOf(seconds);
 }
 
-// The attributes recorded for a file of a file dictionary. Older single-file bundles keep the
-// file's attributes dictionary itself under the reserved key, not keyed by the file's name.
-const ArchiveDictionary* recordedAttributes(const ArchiveDictionary& files, const std::string& key) {
-    const ArchiveValue* all = files.find(bundle::kFileAttributesKey);
-    if (!all || !all->dictionary()) return nullptr;
-    if (const ArchiveValue* keyed = all->dictionary()->find(key); keyed && keyed->dictionary())
-        return keyed->dictionary();
-    const ArchiveValue* date = all->dictionary()->find(platform::kFileModificationDate);
-    if (date && date->kind() == ArchiveValue::Kind::Date) return all->dictionary();
-    return nullptr;
-}
-
 // Applies the recorded modification date (or the current time) and the 0777 permission bits
 // of recorded attributes to an item just created; owner, group, setuid, setgid and sticky bits
 // are never applied.
@@ -691,7 +679,7 @@ bool ZoZazuduzUzovoru::writeFileDictionary(const ArchiveDictionary& files, const
             done = false;
             continue;
         }
-        if (!applyAttributes(full, recordedAttributes(files, key), touch_, error)) {
+        if (!applyAttributes(full, ZoZazuduzUzovoru::recordedAttributes(files, key), touch_, error)) {
             failure(kAttributesNotSet, full, error);
             done = false;
         }
@@ -728,7 +716,7 @@ std::string ZoZazuduzUzovoru::listBundleContents(const std::string& bundlePath) 
     }
     for (const auto& [key, value] : *files) {
         if (bundle::isReservedKey(key)) continue;
-        const ArchiveDictionary* attributes = recordedAttributes(*files, key);
+        const ArchiveDictionary* attributes = ZoZazuduzUzovoru::recordedAttributes(*files, key);
         out += listingSize(attributes ? attributes->find(platform::kFileSize) : nullptr, value);
         out += "  ";
         out += listingDate(attributes ? attributes->find(platform::kFileModificationDate) : nullptr);

@@ -211,17 +211,26 @@ public:
     // *error set, when validation fails (the validation error), the merge fails, the merged XML
     // would not hold every edit the user made (kEditsNotKeptError, naming each such edit)
     // or no bundle could be made.
-    std::optional<platform::ArchiveBytes> dataOfType(const std::string& typeName, std::shared_ptr<EditorError>* error);
+    // `path` is the file the bytes are for (empty: a new file).
+    std::optional<platform::ArchiveBytes> dataOfType(const std::string& typeName, std::shared_ptr<EditorError>* error,
+                                                     const std::string& path = {});
     // The bundle of the profile with its files (see binaryBundleToProfileBundle and
-    // cleanUpInputFileDictionary); none, with *error set, when it cannot be made.
-    std::optional<platform::ArchiveBytes> createProfileBundle(std::shared_ptr<EditorError>* error);
+    // cleanUpInputFileDictionary); none, with *error set, when it cannot be made. A profile from
+    // a bundle saved over that bundle itself (`path`, the file the bundle is for, is the one it
+    // was opened from) keeps every file of it but the profile XML it rewrites, other XMLs
+    // included; saved to another file, it leaves out the bundle's other profile XMLs. Files kept
+    // from the opened bundle keep their recorded attributes, and its folders stay.
+    std::optional<platform::ArchiveBytes> createProfileBundle(std::shared_ptr<EditorError>* error,
+                                                              const std::string& path = {});
     // The files of a binary profile under their bundle names: every file under its path, the model
     // kinds with the extension "zo3d", the configuration under the name the opened XML gives. A
     // file that has no place inside a bundle is left out, and said in *leftOut (when given).
     platform::ArchiveDictionary binaryBundleToProfileBundle(const BinaryProfileContents& d,
                                                             std::vector<std::string>* leftOut = nullptr) const;
-    // The files of an opened bundle without its profile XMLs ("ZoCtrl", exact case) and reserved keys.
-    static platform::ArchiveDictionary cleanUpInputFileDictionary(const platform::ArchiveDictionary& d);
+    // The files of an opened bundle without its reserved keys, and without its profile XMLs
+    // ("ZoCtrl", exact case) unless `keepProfileXMLs`.
+    static platform::ArchiveDictionary cleanUpInputFileDictionary(const platform::ArchiveDictionary& d,
+                                                                  bool keepProfileXMLs = false);
     // Whether the file at filePath() is no longer the file the document was opened from or last
     // saved to: another program changed it (its modification time, size, device or inode differ
     // from what they were then), replaced it or removed it. A symbolic link is followed to the
@@ -415,6 +424,8 @@ private:
     std::string lastError_;
 
     platform::ArchiveDictionary inputFileDictionary_;
+    // The path of the bundle that inputFileDictionary_ was read from.
+    std::string inputBundlePath_;
     std::optional<BinaryProfileContents> inputBinaryProfile_;
     std::vector<ProfileInfo> profileInfo_;
     std::size_t profileSelectionIndex_ = 0;

@@ -104,6 +104,7 @@ bool MyDocument::readFromPath(const std::string& path, ProfileChooserInterface& 
                                                  : "its profile XML cannot be read: " + parts.profileXMLError + ".")));
             profileXML = *parts.profileXML;
             inputFileDictionary_ = {};
+            inputBundlePath_.clear();
             inputBinaryProfile_ = std::move(parts);
         } else {
             std::string bundleError;
@@ -117,6 +118,7 @@ bool MyDocument::readFromPath(const std::string& path, ProfileChooserInterface& 
             }
             inputBinaryProfile_.reset();
             inputFileDictionary_ = std::move(*files);
+            inputBundlePath_ = path;
             profileInfo_ = createProfileInfoArray(inputFileDictionary_);
             if (profileInfo_.empty())
                 return finish(fail(openError(kNoProfileError, path, "the bundle holds no profile.")));

@@ -3,8 +3,10 @@
 
 #include <cctype>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -34,6 +36,16 @@ namespace {
 constexpr char kUntitled[] = "Untitled";
 
 ArchiveBytes bytesOf(std::string_view text) { return ArchiveBytes(text.begin(), text.end()); }
+
+// Whether two paths name one file: the same path once links, "." and ".." are resolved. An
+// empty path names none.
+bool isSameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code ea, eb;
+    const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ea);
+    const std::filesystem::path cb = std::filesystem::weakly_canonical(b, eb);
+    return !ea && !eb && ca == cb;
+}
 
 // A file name made from profile values: a "/" would make it a path, so it becomes "-".
 std::string plainFileName(std::string name) {
@@ -163,7 +175,8 @@ bool MyDocument::prepareSavePanel(SavePanelInterface& panel) {
 
 // --- the bytes of a save -----------------------------------------------------------------------
 
-std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, std::shared_ptr<EditorError>* error) {
+std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, std::shared_ptr<EditorError>* error,
+                                                   const std::string& path) {
     std::shared_ptr<EditorError> failure;
     std::optional<ArchiveBytes> bytes;
     leftOutFiles_.clear();
@@ -193,7 +206,7 @@ std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, 
         if (std::shared_ptr<ZoKemValidationError> invalid = preSaveValidations()) {
             failure = invalid;
         } else if (typeName != kRawProfileType) {
-            bytes = createProfileBundle(&failure);
+            bytes = createProfileBundle(&failure, path);
         } else if (profile_->isBasicProfile()) {
             bytes = bytesOf(profile_->toXML(0));
         } else if (std::optional<std::string> merged = mergedProfileXML(&failure)) {
@@ -212,7 +225,7 @@ std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, 
     return bytes;
 }
 
-std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<EditorError>* error) {
+std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<EditorError>* error, const std::string& path) {
     const auto fail = [&](std::shared_ptr<EditorError> e) -> std::optional<ArchiveBytes> {
         if (error) *error = std::move(e);
         return std::nullopt;
@@ -221,6 +234,8 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
     const auto merged = [&]() { return mergedProfileXML(&mergeFailure); };
 
     ArchiveDictionary resources;
+    // The bundle the files were kept from, whose attributes and folders go with them.
+    const ArchiveDictionary* keptFrom = nullptr;
     leftOutFiles_.clear();
     const bool basic = profile_->isBasicProfile();
     if (!basic && loadedFromBinaryFormat_ && inputBinaryProfile_) {
@@ -236,9 +251,13 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
                       ArchiveValue(bytesOf(profile_->toXML(0))));
     } else {
         // A profile opened from a bundle (or an XML opened with "Edit") goes back with every file of
-        // that bundle but its profile XMLs, under the name it came with: the model's own XML for a
-        // profile of this editor's own, the merge for a sanctioned one.
-        resources = cleanUpInputFileDictionary(inputFileDictionary_);
+        // that bundle, under the name it came with: the model's own XML for a profile of this
+        // editor's own, the merge for a sanctioned one. Saved over that bundle it keeps the other
+        // XMLs too (other profiles, a changelog), so that the save takes nothing from the file;
+        // saved to another file it leaves out the other profiles, and the new bundle holds the
+        // one profile saved.
+        resources = cleanUpInputFileDictionary(inputFileDictionary_, isSameFile(path, inputBundlePath_));
+        keptFrom = &inputFileDictionary_;
         std::string xml;
         if (basic) {
             xml = profile_->toXML(0);
@@ -274,7 +293,7 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
         platform::systemLog("Bundle of the profile \"" + profile_->name().str() + "\": " + phrase + "; it is left out");
 
     std::string why;
-    std::optional<ArchiveBytes> bundle = ZoZazuduzUzovoru::bundleResourceDictionary(resources, profile_->name(), &why);
+    std::optional<ArchiveBytes> bundle = ZoZazuduzUzovoru::bundleResourceDictionary(resources, profile_->name(), &why, keptFrom);
     if (!bundle || bundle->empty())
         return fail(saveError(kBundleWriteError, "The profile cannot be saved as a bundle: " +
                                                      (why.empty() ? std::string("its files could not be packed") : why) +
@@ -349,10 +368,11 @@ ArchiveDictionary MyDocument::binaryBundleToProfileBundle(const BinaryProfileCon
     return resources;
 }
 
-ArchiveDictionary MyDocument::cleanUpInputFileDictionary(const ArchiveDictionary& d) {
+ArchiveDictionary MyDocument::cleanUpInputFileDictionary(const ArchiveDictionary& d, bool keepProfileXMLs) {
     ArchiveDictionary kept;
     for (const auto& [key, value] : d)
-        if (bundle::pathExtension(key) != kProfileExtension && !bundle::isReservedKey(key)) kept.set(key, value);
+        if ((keepProfileXMLs || bundle::pathExtension(key) != kProfileExtension) && !bundle::isReservedKey(key))
+            kept.set(key, value);
     return kept;
 }
 
@@ -377,7 +397,7 @@ bool MyDocument::confirmSaveInPlace(platform::AlertPresenter& alerts) {
 }
 
 bool MyDocument::saveToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error) {
-    const std::optional<ArchiveBytes> bytes = dataOfType(typeName, error);
+    const std::optional<ArchiveBytes> bytes = dataOfType(typeName, error, path);
     if (!bytes) return false;
     std::string why;
     bool written = false;

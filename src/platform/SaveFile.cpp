@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -89,18 +91,62 @@ bool keepOwner(int fd, const struct stat& old) {
     return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid;
 }
 
-// Gives the new file the owner, group and permission bits of the regular file at the target, or,
-// when there is none, 0666 less the umask. The target is not followed: a link at the name (which
-// SaveTarget::Name replaces; a user's file has had its links followed already) gives nothing, so
-// a link never lends the new file the mode of the file it leads to. The set-user-ID and
-// set-group-ID bits stay only with both the owner and the group they ran as, as cp -p keeps them.
-bool keepOwnerAndMode(int fd, const std::string& target) {
-    struct stat old {};
-    if (::lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return ::fchmod(fd, 0666 & ~currentUmask()) == 0;
-    mode_t mode = old.st_mode & 07777;
-    // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
-    if (!keepOwner(fd, old)) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
-    return ::fchmod(fd, mode) == 0;
+// The name of a file's access ACL among its extended attributes, and the tag of the entry for the
+// owning group in its value (little-endian: a 4-byte version, then entries of a 2-byte tag, a
+// 2-byte permission set and a 4-byte id).
+constexpr const char* kAccessAclName = "system.posix_acl_access";
+constexpr std::uint16_t kAclGroupObjTag = 0x04;
+
+// The permissions (rwx as 0 to 7) of the owning group's entry of an access ACL; none when the
+// value holds no such entry.
+std::optional<mode_t> aclGroupEntry(const std::vector<char>& acl) {
+    for (std::size_t at = 4; at + 8 <= acl.size(); at += 8) {
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(acl[at + i])); };
+        if ((byte(0) | byte(1) << 8) == kAclGroupObjTag) return static_cast<mode_t>((byte(2) | byte(3) << 8) & 07);
+    }
+    return std::nullopt;
+}
+
+// The value of one extended attribute of the file at the path (not followed); false with errno
+// set when it cannot be read.
+bool readAttribute(const std::string& path, const char* name, std::vector<char>& value) {
+    for (int tries = 0; tries < 8; ++tries) {
+        const ssize_t size = ::lgetxattr(path.c_str(), name, nullptr, 0);
+        if (size < 0) return false;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) return false;  // else it grew meanwhile: read it again
+    }
+    errno = ERANGE;
+    return false;
+}
+
+// The names of the extended attributes of the file at the path (not followed); none where the
+// file system keeps none.
+bool listAttributes(const std::string& path, std::vector<std::string>& names) {
+    std::vector<char> list;
+    for (int tries = 0; tries < 8; ++tries) {
+        const ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
+        if (size < 0) return errno == ENOTSUP || errno == ENODATA;
+        list.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::llistxattr(path.c_str(), list.data(), list.size());
+        if (got >= 0) {
+            list.resize(static_cast<std::size_t>(got));
+            for (std::size_t at = 0; at < list.size();) {
+                const std::size_t end = std::min(list.size(), std::strlen(list.data() + at) + at);
+                if (end > at) names.emplace_back(list.data() + at, end - at);
+                at = end + 1;
+            }
+            return true;
+        }
+        if (errno != ERANGE) return false;
+    }
+    errno = ERANGE;
+    return false;
 }
 
 // Links followed at most before a path counts as a loop, as the kernel counts them.
@@ -168,7 +214,81 @@ SaveFile::SaveFile(std::string target, bool sync, SaveTarget kind) : target_(std
         return;
     }
     temp_ = name.data();
-    if (!keepOwnerAndMode(fd_, target_)) fail("cannot set the permissions of", errno);
+    takeOwnerOfReplacedFile();
+}
+
+// Decides what the new file takes of the regular file at the target: its owner and group now, as
+// far as the process may give them (a change of owner clears set-id bits, so it comes before the
+// mode), and the permission bits that finish() applies after the last write. A target that is no
+// regular file gives nothing, so a link never lends the new file the mode of the file it leads
+// to: the new file then gets 0666 less the umask. The set-user-ID and set-group-ID bits stay only
+// with both the owner and the group they ran as, as cp -p keeps them.
+void SaveFile::takeOwnerOfReplacedFile() {
+    struct stat old {};
+    if (::lstat(target_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) {
+        mode_ = 0666 & ~currentUmask();
+        return;
+    }
+    replacesFile_ = true;
+    mode_ = old.st_mode & 07777;
+    if (!keepOwner(fd_, old)) mode_ &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+}
+
+// Gives the new file, after its last write, the extended attributes and access ACL of the file it
+// replaces, as cp -a does: user attributes always (a save that cannot keep one fails), the others
+// (security labels, capabilities) where this process may set them. Then its permission bits, last,
+// since the kernel clears set-id bits when a process without privileges writes to a file. When the
+// old file's ACL cannot be copied, the group bits (which on a file with an ACL are its mask) are
+// cut to the old ACL's entry for the owning group, so that the group never gains rights; when the
+// old file had no ACL, one that the new file inherited from its folder goes.
+bool SaveFile::keepAttributesOfReplacedFile() {
+    bool hadAcl = false;
+    std::optional<mode_t> groupLimit;
+    if (replacesFile_) {
+        std::vector<std::string> names;
+        if (!listAttributes(target_, names)) {
+            fail("cannot read the extended attributes of", errno);
+            return false;
+        }
+        std::vector<char> value;
+        for (const std::string& name : names) {
+            const bool user = name.starts_with("user.");
+            const bool acl = name == kAccessAclName;
+            if (!readAttribute(target_, name.c_str(), value)) {
+                const int err = errno;
+                if (err == ENODATA) continue;  // gone meanwhile
+                if (user) {
+                    fail(("cannot read the extended attribute " + name + " of").c_str(), err);
+                    return false;
+                }
+                if (acl) {
+                    hadAcl = true;
+                    groupLimit = 0;
+                }
+                continue;
+            }
+            if (acl) hadAcl = true;
+            if (::fsetxattr(fd_, name.c_str(), value.data(), value.size(), 0) == 0) continue;
+            if (user) {
+                const int err = errno;
+                fail(("cannot keep the extended attribute " + name + " of").c_str(), err);
+                return false;
+            }
+            if (acl) groupLimit = aclGroupEntry(value).value_or(0);
+        }
+    }
+    if (replacesFile_ && (!hadAcl || groupLimit) && ::fremovexattr(fd_, kAccessAclName) != 0 && errno != ENODATA &&
+        errno != ENOTSUP) {
+        fail("cannot set the permissions of", errno);
+        return false;
+    }
+    mode_t mode = mode_;
+    if (groupLimit) mode &= ~static_cast<mode_t>(S_IRWXG) | (*groupLimit << 3);
+    if (::fchmod(fd_, mode) != 0) {
+        fail("cannot set the permissions of", errno);
+        return false;
+    }
+    return true;
 }
 
 SaveFile::~SaveFile() {
@@ -213,6 +333,10 @@ bool SaveFile::commitNew() { return finish(false); }
 bool SaveFile::finish(bool replace) {
     if (committed_) return true;
     if (!ok() || fd_ < 0) {
+        discard();
+        return false;
+    }
+    if (!keepAttributesOfReplacedFile()) {
         discard();
         return false;
     }

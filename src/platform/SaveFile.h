@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace platform {
 
 // The one way this system writes a file that a user keeps: the bytes go to a hidden temporary file
@@ -16,8 +18,13 @@ namespace platform {
 // file it replaces, or gets 0666 less the umask, and the owner and group of the regular file it
 // replaces as far as the process may give them (root keeps both, a user the group they belong to;
 // what cannot be kept does not fail the save). The set-user-ID and set-group-ID bits are kept only
-// when both the owner and the group were. A symbolic link replaced by name lends the new file
-// nothing of the file it leads to. A hard link to the old file keeps the old file.
+// when both the owner and the group were; the mode is applied after the last write, so that the
+// kernel's clearing of those bits on a write does not undo it. As cp -a does, the new file also
+// gets the replaced file's access ACL and extended attributes before it takes its place: user
+// attributes always (a save that cannot keep one fails), the others where the process may set
+// them; when the ACL cannot be copied, the group bits are cut to the old ACL's owning-group entry.
+// A symbolic link replaced by name lends the new file nothing of the file it leads to. A hard
+// link to the old file keeps the old file.
 //
 // Every failure is kept: ok() turns false at the first one and error() says what failed, where and why
 // ("cannot write /a/b.ZoProf: No space left on device"; a folder the process may not create files
@@ -68,12 +75,18 @@ private:
     void fail(const char* what, int err);
     void discard();
     bool finish(bool replace);
+    void takeOwnerOfReplacedFile();
+    bool keepAttributesOfReplacedFile();
 
     std::string target_;
     std::string temp_;
     int fd_ = -1;
     bool committed_ = false;
     bool sync_ = true;
+    // A regular file is at the target, whose attributes the new file takes.
+    bool replacesFile_ = false;
+    // The permission bits the new file gets after its last write.
+    mode_t mode_ = 0;
     std::string error_;
 };
 

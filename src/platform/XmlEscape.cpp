@@ -26,10 +26,8 @@ std::string escape(std::string_view value, bool quotes) {
             if (quotes) out += "&#10;";
             else out += c;
             break;
-        case '\r':
-            if (quotes) out += "&#13;";
-            else out += c;
-            break;
+        // A parser reads a raw carriage return back as a line feed, in text as in attributes.
+        case '\r': out += "&#13;"; break;
         default: out += c;
         }
     }

@@ -15,6 +15,10 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "app/AppResources.h"
 #include "app/GradientPanels.h"
@@ -537,6 +541,46 @@ QString studioSpotVariant(const QTemporaryDir& dir, const QString& name, const s
     return fileIn(dir, name, xml);
 }
 
+// The folder "Studio" in `dir`, holding a copy of the sample StudioSpot.ZoCtrl, and the files
+// given (path below the folder, bytes).
+void makeStudioFolder(const QTemporaryDir& dir, const std::vector<std::pair<QString, QByteArray>>& files) {
+    QDir(dir.path()).mkpath("Studio");
+    QFile::copy(kSamples + "StudioSpot.ZoCtrl", dir.filePath("Studio/StudioSpot.ZoCtrl"));
+    QFile::setPermissions(dir.filePath("Studio/StudioSpot.ZoCtrl"), QFile::ReadOwner | QFile::WriteOwner);
+    for (const auto& [name, bytes] : files) {
+        QDir(dir.path()).mkpath(QFileInfo(dir.filePath("Studio/" + name)).path());
+        fileIn(dir, "Studio/" + name, bytes);
+    }
+}
+
+// Packs the folder "Studio" of `dir` with the bundler into Studio.ZoProf beside it, opens the
+// bundle, lets `edit` type into the short name's field and saves with Ctrl+S. The document, whose
+// save went through without an alert, or null.
+std::shared_ptr<TindraDocument> packOpenEditAndSave(DocumentController& controller, const QTemporaryDir& dir,
+                                                    const std::function<void(QLineEdit*)>& edit) {
+    std::string why;
+    if (!ZoZazuduzUzovoru::bundlePath(QFile::encodeName(dir.filePath("Studio")).toStdString(),
+                                      QFile::encodeName(dir.filePath("Studio.ZoProf")).toStdString(), {}, &why)) {
+        ADD_FAILURE() << "not packed: " << why;
+        return nullptr;
+    }
+    auto doc = controller.openDocumentWithContentsOfFile(dir.filePath("Studio.ZoProf"));
+    if (!doc || !QTest::qWaitForWindowActive(doc->window())) {
+        ADD_FAILURE() << "not opened";
+        return nullptr;
+    }
+    auto* shortName = childNamed<QLineEdit>(doc->window(), "shortNameTextField");
+    if (!shortName) {
+        ADD_FAILURE() << "no short name field";
+        return nullptr;
+    }
+    edit(shortName);
+    QTest::keyClick(shortName, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(childNamed<QMessageBox>(doc->window(), "alert"), nullptr) << "saved in place without a word";
+    EXPECT_FALSE(doc->window()->isWindowModified());
+    return doc;
+}
+
 // Runs `answer` on the next message box once it is shown, also while another modal dialog (the
 // save panel) stays open below it. The answer waits until it is given, or its timer is deleted.
 QTimer* whenMessageBoxShown(std::function<void(QMessageBox*)> answer) {
@@ -694,28 +738,11 @@ TEST_F(OpenAndSave, WhatASaveCompletesIsNoStepToUndo) {
 // the built-in one, and the built-in models are added where the bundle has none.
 TEST_F(OpenAndSave, ABundleSavedInPlaceKeepsItsOwnFiles) {
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkdir("Studio"));
-    copyOf(dir, "StudioSpot.ZoCtrl");
-    ASSERT_TRUE(QFile::rename(dir.filePath("StudioSpot.ZoCtrl"), dir.filePath("Studio/StudioSpot.ZoCtrl")));
     const QByteArray icon = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>";
-    fileIn(dir, "Studio/MovingHeadSpot.svg", icon);
-    fileIn(dir, "Studio/notes.txt", "rigging notes");
+    makeStudioFolder(dir, {{"MovingHeadSpot.svg", icon}, {"notes.txt", "rigging notes"}});
     const QString path = dir.filePath("Studio.ZoProf");
-    std::string why;
-    ASSERT_TRUE(ZoZazuduzUzovoru::bundlePath(QFile::encodeName(dir.filePath("Studio")).toStdString(),
-                                             QFile::encodeName(path).toStdString(), {}, &why))
-        << why;
-
-    auto doc = controller->openDocumentWithContentsOfFile(path);
+    auto doc = packOpenEditAndSave(*controller, dir, [](QLineEdit* field) { type(field, "SSp"); });
     ASSERT_TRUE(doc);
-    DocumentWindow* window = doc->window();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    auto* shortName = childNamed<QLineEdit>(window, "shortNameTextField");
-    ASSERT_NE(shortName, nullptr);
-    type(shortName, "SSp");
-    QTest::keyClick(shortName, Qt::Key_S, Qt::ControlModifier);
-    ASSERT_EQ(childNamed<QMessageBox>(window, "alert"), nullptr) << "saved without a word";
-    EXPECT_FALSE(window->isWindowModified());
 
     const auto files = ZoZazuduzUzovoru::dictionaryFromBundle(QFile::encodeName(path).toStdString());
     ASSERT_TRUE(files);
@@ -730,6 +757,50 @@ TEST_F(OpenAndSave, ABundleSavedInPlaceKeepsItsOwnFiles) {
     for (const char* model : {"Generic Spot Medium Whole.dwg", "Generic Spot Medium Head.dwg",
                               "Generic Spot Medium Base.dwg", "Generic Spot Medium Yoke.dwg"})
         EXPECT_NE(text(model), "<none>") << model;
+    ASSERT_TRUE(controller->closeDocument(*doc));
+}
+
+// A maintainer's folder packed with the bundler: the profile, a private file, a script, an empty
+// folder, and other XMLs beside the profile (a profile inside another element, a changelog).
+// Opened, edited and saved with Ctrl+S: the bundle's listing still names every file, and unpacked,
+// the private file is private, the script runs, the empty folder is there and the XMLs are as
+// they were.
+TEST_F(OpenAndSave, ABundleSavedInPlaceKeepsItsOtherXmlsModesAndFolders) {
+    QTemporaryDir dir;
+    const QByteArray aura = contentsOf(kSamples + "AuraWash.ZoCtrl");
+    const QByteArray wrapped = "<?xml version=\"1.0\"?>\n<export>\n" + aura.mid(aura.indexOf("<profile ")) + "</export>\n";
+    const QByteArray changelog = "<changelog><entry>v2</entry></changelog>\n";
+    makeStudioFolder(dir, {{"WrappedWash.ZoCtrl", wrapped},
+                           {"changes.ZoCtrl", changelog},
+                           {"readme.txt", "private notes"},
+                           {"tools/run.sh", "#!/bin/sh\n"}});
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("Studio/readme.txt")).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("Studio/tools/run.sh")).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Studio/empty_folder"));
+    const std::string path = QFile::encodeName(dir.filePath("Studio.ZoProf")).toStdString();
+    auto doc = packOpenEditAndSave(*controller, dir, [](QLineEdit* field) { type(field, "SSp"); });
+    ASSERT_TRUE(doc);
+
+    ZoZazuduzUzovoru bundler;
+    const std::string listing = bundler.listBundleContents(path);
+    for (const char* file : {"StudioSpot.ZoCtrl", "WrappedWash.ZoCtrl", "changes.ZoCtrl", "readme.txt", "tools/run.sh"})
+        EXPECT_NE(listing.find(std::string("  ") + file + "\n"), std::string::npos) << file << " in\n" << listing;
+
+    std::string why;
+    ASSERT_TRUE(ZoZazuduzUzovoru::unbundlePath(path, QFile::encodeName(dir.filePath("out")).toStdString(), {}, &why))
+        << why;
+    const auto modeOf = [&](const char* file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(dir.filePath(QString("out/Studio/") + file)).constData(), &st) == 0
+                   ? st.st_mode & 07777
+                   : 01000000u;
+    };
+    EXPECT_EQ(modeOf("readme.txt"), 0600u);
+    EXPECT_EQ(modeOf("tools/run.sh"), 0755u);
+    EXPECT_TRUE(QFileInfo(dir.filePath("out/Studio/empty_folder")).isDir());
+    EXPECT_EQ(contentsOf(dir.filePath("out/Studio/WrappedWash.ZoCtrl")), wrapped);
+    EXPECT_EQ(contentsOf(dir.filePath("out/Studio/changes.ZoCtrl")), changelog);
+    EXPECT_TRUE(contentsOf(dir.filePath("out/Studio/StudioSpot.ZoCtrl")).contains("short_name=\"SSp\""));
     ASSERT_TRUE(controller->closeDocument(*doc));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include "BundlerTestSupport.h"
 #include "PythonOracle.h"
@@ -87,6 +88,10 @@ TEST_F(Tool, HelpAndVersion) {
         EXPECT_NE(r.out.find("Its exit status is 1 when a bundle could not be read"), std::string::npos);
         EXPECT_NE(r.out.find("a folder could not be read"), std::string::npos);
         EXPECT_NE(r.out.find("or the walk stopped part way"), std::string::npos);
+        // The import replaces files, and says which.
+        EXPECT_NE(r.out.find("It replaces a binary profile or quick patch of the same name\n          in DESTINATION"),
+                  std::string::npos);
+        EXPECT_NE(r.out.find("a line names the bundle\n          whose file replaced the other's"), std::string::npos);
     }
     const Outcome v = run({"--version"});
     EXPECT_EQ(v.status, 0);
@@ -241,6 +246,32 @@ TEST_F(Tool, ImportsTheBundlesOfATreeIntoBinaryProfiles) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Binary profiles written: 2, bundles read: 2, bundles that could not be read: 0\n");
     EXPECT_EQ(treeOf(at("binary")), (std::vector<std::string>{"Acme-Spot--.ZoPBin", "Acme-Wash--.ZoPBin"}));
+}
+
+// Two bundles of one identity in one import (copies of the sample bundle in two folders) write the
+// same two binary profiles: each counts once, and a line names the bundle whose file replaced the
+// other's, before the summary line.
+TEST_F(Tool, AFileTheImportWritesTwiceCountsOnceAndIsNamed) {
+    const fs::path samples = TINDRA_SOURCE_DIR "/resources/samples/Samples.ZoProf";
+    for (const char* folder : {"in/a", "in/b"}) {
+        fs::create_directories(at(folder));
+        fs::copy_file(samples, at(std::string(folder) + "/Samples.ZoProf"));
+    }
+    const Outcome r = run({"import", path("in"), path("out")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The walk's order decides which copy is written first.
+    const bool aFirst = r.out.find(" in " + path("in/a/Samples.ZoProf") + " by ") != std::string::npos;
+    const std::string first = path(aFirst ? "in/a/Samples.ZoProf" : "in/b/Samples.ZoProf");
+    const std::string second = path(aFirst ? "in/b/Samples.ZoProf" : "in/a/Samples.ZoProf");
+    const auto line = [&](const std::string& file, const std::string& key) {
+        return "Replaced: " + file + " from \"" + key + "\" in " + first + " by the one from \"" + key + "\" in " +
+               second + "\n";
+    };
+    EXPECT_EQ(r.out, line("Basic Profile-Studio Spot-Standard.ZoPBin", "StudioSpot.ZoCtrl") +
+                         line("Corvel Lighting-Aura Wash 200-Extended.ZoPBin", "AuraWash.ZoCtrl") +
+                         "Binary profiles written: 2, bundles read: 2, bundles that could not be read: 0\n");
+    EXPECT_EQ(treeOf(at("out")), (std::vector<std::string>{"Basic Profile-Studio Spot-Standard.ZoPBin",
+                                                           "Corvel Lighting-Aura Wash 200-Extended.ZoPBin"}));
 }
 
 // The import ends with its summary line; it fails when a bundle could not be read or a binary
@@ -410,6 +441,28 @@ TEST_F(Tool, AnImportOverLinksTakesNothingFromTheFilesTheyLeadTo) {
         EXPECT_EQ(st.st_mode & 07777, newFileMode()) << name;
     }
     program.expectUntouched();
+}
+
+// The files the bundler replaces keep the extended attributes of the files they replace, as every
+// save does: a bundle packed again with --update, a binary profile imported again.
+TEST_F(Tool, ReplacedFilesKeepTheirExtendedAttributes) {
+    makeFile(at("src/Spot/Spot.ZoCtrl"), profileXml("Spot"));
+    const std::string bundle = path("bundles/Spot.ZoProf"), binary = path("out/Acme-Spot--.ZoPBin");
+    const std::vector<std::string> pack = {"bundle", "--update", path("src"), path("bundles")};
+    const std::vector<std::string> import = {"import", path("bundles"), path("out")};
+    ASSERT_EQ(run(pack).status, 0);
+    ASSERT_EQ(run(import).status, 0);
+    for (const std::string& file : {bundle, binary})
+        if (::setxattr(file.c_str(), "user.tag", "Blue", 4, 0) != 0)
+            GTEST_SKIP() << "the file system of " << file << " takes no extended attributes";
+    ASSERT_EQ(run(pack).status, 0);
+    ASSERT_EQ(run(import).status, 0);
+    EXPECT_EQ(treeOf(at("bundles")), std::vector<std::string>{"Spot.ZoProf"}) << "replaced, not numbered";
+    for (const std::string& file : {bundle, binary}) {
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(file.c_str(), "user.tag", value, sizeof value), 4) << file;
+        EXPECT_EQ(std::string(value), "Blue") << file;
+    }
 }
 
 // The same for the files of an unpacked folder brought up to date: a file without a recorded mode

@@ -28,6 +28,7 @@
 #include "model/ZoKemParam.h"
 #include "model/ZoKemPatch.h"
 #include "model/ZoKemProfile.h"
+#include "platform/FileAttributes.h"
 #include "platform/Number.h"
 #include "platform/SystemLog.h"
 
@@ -503,6 +504,79 @@ TEST_F(DocumentSave, AProfileFromABundleKeepsTheBundlesOtherFiles) {
                             bundle::kSubdirectoriesKey, "c.ZOCTRL"})
         in.set(key, bytesValue(key));
     EXPECT_EQ(keysOf(MyDocument::cleanUpInputFileDictionary(in)), (std::vector<std::string>{"b.svg", "c.ZOCTRL"}));
+}
+
+// A bundle packed from a folder (a private file, a script, an empty folder, and beside the profile
+// other XMLs: a profile inside another element and a changelog), opened and saved over itself:
+// every entry the save does not write stays, with the attributes recorded for it, and so do the
+// folders; only the profile XML it writes gets new ones (the time of the save). Saved to another
+// file, the other XMLs are left out, and what stays keeps its attributes there too.
+TEST_F(DocumentSave, ABundleSavedOverItselfKeepsEveryEntryItDoesNotWriteWithItsAttributes) {
+    const std::string aura = readText(samplePath("AuraWash.ZoCtrl"));
+    const std::string wrapped = "<?xml version=\"1.0\"?>\n<export>\n" + aura.substr(aura.find("<profile ")) + "</export>\n";
+    const std::vector<std::pair<std::string, std::string>> folder = {
+        {"StudioSpot.ZoCtrl", readText(samplePath("StudioSpot.ZoCtrl"))},
+        {"WrappedWash.ZoCtrl", wrapped},
+        {"changes.ZoCtrl", "<changelog><entry>v2</entry></changelog>\n"},
+        {"readme.txt", "private notes"},
+        {"tools/run.sh", "#!/bin/sh\n"}};
+    for (const auto& [name, text] : folder) {
+        std::filesystem::create_directories(std::filesystem::path(dir_.file("Studio/" + name)).parent_path());
+        ASSERT_TRUE(oracle::writeFile(dir_.file("Studio/" + name), text));
+    }
+    ASSERT_EQ(::chmod(dir_.file("Studio/readme.txt").c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(dir_.file("Studio/tools/run.sh").c_str(), 0755), 0);
+    std::filesystem::create_directory(dir_.file("Studio/empty_folder"));
+    const std::string path = dir_.file("Studio.ZoProf");
+    std::string why;
+    ASSERT_TRUE(ZoZazuduzUzovoru::bundlePath(dir_.file("Studio"), path, {}, &why)) << why;
+    const auto packed = ZoZazuduzUzovoru::dictionaryFromBundle(path);
+    ASSERT_TRUE(packed);
+
+    OpenedDocument o(path);
+    ASSERT_TRUE(o.opened) << describe(o.error);
+    ASSERT_EQ(o.doc.determineProperSaveAction(), MyDocument::SaveAction::Save) << "one profile in the bundle";
+    o.doc.profile()->setShort_name(Text("SSp"));
+    std::shared_ptr<EditorError> error;
+    ASSERT_TRUE(o.doc.saveToPath(path, kProfileBundleType, &error)) << describe(error);
+    const auto saved = ZoZazuduzUzovoru::dictionaryFromBundle(path);
+    ASSERT_TRUE(saved);
+
+    const auto attributes = [](const ArchiveDictionary& files, const std::string& key) {
+        const platform::ArchiveValue* all = files.find(bundle::kFileAttributesKey);
+        const platform::ArchiveValue* a = all && all->dictionary() ? all->dictionary()->find(key) : nullptr;
+        return a && a->dictionary() ? *a->dictionary() : ArchiveDictionary();
+    };
+    const auto folders = [](const ArchiveDictionary& files) {
+        const platform::ArchiveValue* f = files.find(bundle::kSubdirectoriesKey);
+        return f && f->dictionary() ? *f->dictionary() : ArchiveDictionary();
+    };
+    ArchiveDictionary now;
+    now.set(platform::kFileModificationDate, platform::ArchiveValue::date(platform::now()));
+    for (const auto& [name, text] : folder) {
+        if (name == "StudioSpot.ZoCtrl") {
+            EXPECT_NE(textOf(saved->find(name)).find("short_name=\"SSp\""), std::string::npos);
+            EXPECT_EQ(attributes(*saved, name), now);
+            continue;
+        }
+        EXPECT_EQ(textOf(saved->find(name)), text) << name;
+        EXPECT_EQ(attributes(*saved, name), attributes(*packed, name)) << name;
+    }
+    const ArchiveDictionary script = attributes(*saved, "tools/run.sh");
+    const platform::ArchiveValue* mode = script.find(platform::kFilePosixPermissions);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->integerValue(), 0755);
+    EXPECT_TRUE(folders(*saved).contains("empty_folder"));
+    EXPECT_EQ(folders(*saved), folders(*packed));
+
+    // To another file: the other XMLs are left out, the rest keeps its attributes and folders.
+    const ArchiveDictionary copy = savedBundleFiles(o.doc, "Copy.ZoProf");
+    for (const char* kept : {"StudioSpot.ZoCtrl", "readme.txt", "tools/run.sh"}) EXPECT_TRUE(copy.contains(kept)) << kept;
+    for (const char* left : {"WrappedWash.ZoCtrl", "changes.ZoCtrl"}) EXPECT_FALSE(copy.contains(left)) << left;
+    const auto copied = ZoZazuduzUzovoru::dictionaryFromBundle(dir_.file("Copy.ZoProf"));
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(attributes(*copied, "readme.txt"), attributes(*packed, "readme.txt"));
+    EXPECT_EQ(folders(*copied), folders(*packed));
 }
 
 // A saved bundle reads back with python's zlib and plistlib, its XML passes xmllint, and

@@ -8,6 +8,7 @@
 
 #include "FakeDocument.h"
 #include "XmlCheck.h"
+#include "model/ProfileMerge.h"
 #include "model/ZoKem3DBeam.h"
 #include "model/ZoKem3DDraw.h"
 #include "model/ZoKemButton.h"
@@ -409,6 +410,29 @@ TEST(ProfileLoader, NullEntitiesAndMultiLineNotes) {
     EXPECT_NE(out.find("short_name=\"A &amp; B\" manufacturer=\"&lt;M&gt;\""), std::string::npos);
     EXPECT_NE(out.find("name=\"(null)\""), std::string::npos);
     EXPECT_TRUE(xmlIsWellFormed(out));
+}
+
+// A carriage return in a text comes back as it was from the model's own XML and from the merge: a
+// parser reads a raw one back as a line feed, so it is written as a character reference.
+TEST(ProfileLoader, ACarriageReturnInATextReadsBackUnchanged) {
+    const std::string xml =
+        "<profile name=\"N\" manufacturer=\"M\"><chronicle mod_date=\"d\">"
+        "<edit person=\"P\" dts=\"t\">fixed&#13;twice</edit></chronicle>"
+        "<patch><notation><comment>Line one&#13;line two</comment></notation></patch></profile>";
+    const auto texts = [](const Loaded& l) {
+        return std::make_pair(l.profile->patch()->notation()->comment()->comment().str(),
+                              l.profile->chronicle()->edits()[0]->editText().str());
+    };
+    const auto expected = std::make_pair(std::string("Line one\rline two"), std::string("fixed\rtwice"));
+    const Loaded opened = load(xml);
+    ASSERT_EQ(texts(opened), expected);
+    const ProfileMergeResult merged = ProfileMerge::mergeEdits(opened.profile, xml);
+    ASSERT_TRUE(merged) << merged.error;
+    for (const std::string& written : {opened.profile->toXML(0), merged.xml}) {
+        EXPECT_NE(written.find("Line one&#13;line two"), std::string::npos) << written;
+        EXPECT_EQ(written.find('\r'), std::string::npos) << written;
+        EXPECT_EQ(texts(load(written)), expected) << written;
+    }
 }
 
 TEST(ProfileLoader, BadInputLoadsWhatItCanAndReportsTheError) {

@@ -1,6 +1,7 @@
 #include "platform/SaveFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "PythonOracle.h"
@@ -249,8 +251,8 @@ TEST(SaveFile, TheReplacedFileKeepsItsOwnerAndGroup) {
 // belong to it, and a group they do not belong to is not kept, which does not stop the save. The
 // set-user-ID and set-group-ID bits stay only on a file that kept both its owner and its group:
 // else the new file would run as the saver, or as their group, where the old one ran as another.
-// (A write by a user without privileges clears those bits itself, so the saves of set-id files
-// write nothing: their mode is then the save's own doing.)
+// The mode is applied after the last write (a write by a user without privileges clears those
+// bits), so the saver's own set-id file keeps them with content written, as without.
 TEST(SaveFile, AUserKeepsWhatOwnerAndGroupTheyMay) {
     if (::geteuid() != 0) GTEST_SKIP() << "the files are given to other users by root";
     oracle::TempDir dir;
@@ -286,6 +288,8 @@ TEST(SaveFile, AUserKeepsWhatOwnerAndGroupTheyMay) {
          "", nobody, nobodys, 0775},
         {"the saver's own set-id file", dir.file("shared/own-program"), nobody, nobodys, 06775, "", nobody, nobodys,
          06775},
+        {"the saver's own set-id file written with content", dir.file("shared/own-script"), nobody, nobodys, 06775,
+         "#!/bin/sh\necho new\n", nobody, nobodys, 06775},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(oracle::writeFile(c.path, std::string("old")));
@@ -311,6 +315,76 @@ TEST(SaveFile, AUserKeepsWhatOwnerAndGroupTheyMay) {
         EXPECT_EQ(st.st_mode & 07777, c.savedMode) << c.what;
         EXPECT_EQ(oracle::readText(c.path), c.text) << c.what;
     }
+}
+
+// The exit status and standard output of a command of the acl and attr packages, run on paths
+// this test made.
+struct ToolRun {
+    int status = -1;
+    std::string out;
+};
+ToolRun runTool(const std::string& command) {
+    ToolRun run;
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    const int rc = ::pclose(pipe);
+    run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return run;
+}
+std::string quotedPath(const std::string& path) { return "'" + path + "'"; }
+// The access ACL as getfacl shows it, without its header.
+std::string aclOf(const std::string& path) { return runTool("getfacl -cp " + quotedPath(path)).out; }
+
+// A replaced file's access ACL and extended attributes go to the new file, as cp -a keeps them:
+// the ACL as it was (on a file with one, the mode's group bits are the mask, and copying the mode
+// alone would give the owning group the mask's rights), and the user's attributes. A file without
+// an ACL gets none from its folder's default ACL, which would let a named user in. Saved by name
+// and as a user's file, as every save is.
+TEST(SaveFile, AReplacedFileKeepsItsAclAndExtendedAttributes) {
+    oracle::TempDir dir;
+    const std::string probe = dir.file("probe");
+    ASSERT_TRUE(oracle::writeFile(probe, std::string("x")));
+    ASSERT_EQ(runTool("setfacl --version").status, 0) << "setfacl and getfacl (package acl) are the oracle";
+    ASSERT_EQ(runTool("getfattr --version").status, 0) << "setfattr and getfattr (package attr) are the oracle";
+    if (runTool("setfattr -n user.probe -v 1 " + quotedPath(probe)).status != 0)
+        GTEST_SKIP() << "the file system of " << dir.path() << " takes no extended attributes";
+    if (runTool("setfacl -m u:nobody:r " + quotedPath(probe)).status != 0)
+        GTEST_SKIP() << "the file system of " << dir.path() << " takes no ACLs";
+
+    fs::create_directory(dir.path() / "shared");
+    ASSERT_EQ(runTool("setfacl -d -m u:nobody:rw " + quotedPath(dir.file("shared"))).status, 0);
+    for (const platform::SaveTarget kind : {platform::SaveTarget::Name, platform::SaveTarget::UserFile}) {
+        const std::string withAcl = dir.file("profile.ZoCtrl");
+        ASSERT_TRUE(oracle::writeFile(withAcl, std::string("old")));
+        ASSERT_EQ(::chmod(withAcl.c_str(), 0640), 0);
+        ASSERT_EQ(runTool("setfacl -m u:nobody:rw " + quotedPath(withAcl)).status, 0);
+        ASSERT_EQ(runTool("setfattr -n user.tag -v Blue " + quotedPath(withAcl)).status, 0);
+        const std::string acl = aclOf(withAcl);
+        ASSERT_NE(acl.find("user:nobody:rw-\ngroup::r--\nmask::rw-\n"), std::string::npos) << acl;
+        // In a folder with a default ACL, a file that has none (its ACL taken away).
+        const std::string withoutAcl = dir.file("shared/plain.ZoCtrl");
+        ASSERT_TRUE(oracle::writeFile(withoutAcl, std::string("old")));
+        ASSERT_EQ(runTool("setfacl -b " + quotedPath(withoutAcl)).status, 0);
+        ASSERT_EQ(::chmod(withoutAcl.c_str(), 0640), 0);
+        const std::string noAcl = aclOf(withoutAcl);
+        ASSERT_EQ(noAcl, "user::rw-\ngroup::r--\nother::---\n\n");
+
+        for (const std::string& path : {withAcl, withoutAcl}) {
+            std::string error;
+            ASSERT_TRUE(platform::SaveFile::writeWhole(path, bytesOf("new"), &error, kind)) << error;
+            EXPECT_EQ(oracle::readText(path), "new");
+        }
+        EXPECT_EQ(aclOf(withAcl), acl);
+        EXPECT_EQ(runTool("getfattr --only-values -n user.tag " + quotedPath(withAcl)).out, "Blue");
+        EXPECT_EQ(aclOf(withoutAcl), noAcl);
+        struct stat st {};
+        ASSERT_EQ(::stat(withoutAcl.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"probe", "profile.ZoCtrl", "shared"})) << "no temporary left";
 }
 
 // A socket bound at the path, or none when this system does not allow it.

@@ -78,4 +78,6 @@ TEST(XmlEscape, AttributesAndText) {
     EXPECT_EQ(platform::xmlEscapeAttribute("plain"), "plain");
     EXPECT_EQ(platform::xmlEscapeAttribute("a\tb\nc\rd"), "a&#9;b&#10;c&#13;d");
     EXPECT_EQ(platform::xmlEscapeText("a\tb\nc"), "a\tb\nc");
+    // A parser reads a raw carriage return back as a line feed.
+    EXPECT_EQ(platform::xmlEscapeText("a\r\nb\rc"), "a&#13;\nb&#13;c");
 }

@@ -44,7 +44,11 @@ constexpr const char* kHelp =
     "          Nothing is written outside that folder.\n"
     "list      prints the size, modification date and path of every file in BUNDLE.\n"
     "import    writes a binary profile (.ZoPBin) for every profile of every bundle below\n"
-    "          SOURCE into the folder DESTINATION, and ends with one line that counts the\n"
+    "          SOURCE into the folder DESTINATION, and copies the bundles' quick patches\n"
+    "          (.ZoQpat) there. It replaces a binary profile or quick patch of the same name\n"
+    "          in DESTINATION, with or without --update; a file that it writes twice in one\n"
+    "          run (two profiles of one name) is counted once, and a line names the bundle\n"
+    "          whose file replaced the other's. The import ends with one line that counts the\n"
     "          binary profiles written, the bundles read, the bundles that could not be\n"
     "          read and the folders below SOURCE that could not be read (their bundles are\n"
     "          left out, the rest is imported), and says when the walk of SOURCE stopped\n"
@@ -62,7 +66,7 @@ constexpr const char* kHelp =
     "  -n, --name=TEXT             bundle name shown on the preview page\n"
     "  -l, --log=FILE              append every message to FILE, which must exist\n"
     "  -v, --verbose[=BOOL]        progress messages on standard output too\n"
-    "  -u, --update[=BOOL]         replace existing bundles and files\n"
+    "  -u, --update[=BOOL]         bundle, unbundle: replace existing bundles and files\n"
     "  -N, --non-recursive[=BOOL]  accepted; changes nothing\n"
     "  -c, --command-line[=BOOL]   messages on standard output and in the log (the default)\n"
     "  -t, --touch[=BOOL]          give packed or unpacked files the current time as date\n"
@@ -130,6 +134,15 @@ std::string importSummary(const ZoZazuduzUzovoru::ImportCounts& counts) {
     return line;
 }
 
+// The line of a file that the import wrote twice: "Replaced: Acme-Spot--.ZoPBin from
+// "Spot.ZoCtrl" in /a/Spot.ZoProf by the one from "Spot.ZoCtrl" in /b/Spot.ZoProf".
+std::string replacementLine(const ZoZazuduzUzovoru::ImportCounts::Replacement& replaced) {
+    const auto from = [](const ZoZazuduzUzovoru::ImportCounts::Source& source) {
+        return "\"" + source.key + "\" in " + source.bundle;
+    };
+    return "Replaced: " + replaced.file + " from " + from(replaced.earlier) + " by the one from " + from(replaced.later);
+}
+
 // The log file must already exist: it is only ever appended to, never created.
 bool checkLogFile(const std::string& path, std::string& error) {
     const std::string expanded = bundle::expandTilde(path);
@@ -176,6 +189,8 @@ int run(const std::string& command, const std::vector<std::string>& operands, co
     // stopped part way (the log says where), fails the import, and the summary says so.
     const bool partFailed = counts.filesNotWritten > 0 || counts.foldersNotRead > 0 || counts.walkStopped;
     if (!done && !partFailed) return failed("importing " + operands[0] + " into " + operands[1] + " failed", "importing failed");
+    for (const auto& replaced : counts.replaced)
+        std::printf("%s\n", replacementLine(replaced).c_str());
     std::printf("%s\n", importSummary(counts).c_str());
     return counts.bundlesNotRead > 0 || partFailed ? kFailure : 0;
 }
