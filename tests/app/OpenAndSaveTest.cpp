@@ -537,7 +537,7 @@ QString studioSpotVariant(const QTemporaryDir& dir, const QString& name, const s
 // Runs `answer` on the next message box once it is shown, also while another modal dialog (the
 // save panel) stays open below it.
 void whenMessageBoxShown(std::function<void(QMessageBox*)> answer) {
-    auto* poll = new QTimer;
+    auto* poll = new QTimer(&dialogPollers());
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
