@@ -73,13 +73,7 @@ void MyDocument::updateChangeCount(platform::UndoManager::Change change) {
         break;
     case platform::UndoManager::Change::GroupClosed: break;
     }
-    if (isDocumentEdited() != wasEdited) listeners_.notify(Change::EditedState);
-}
-
-void MyDocument::markSavedStateUnreachable() {
-    const bool wasEdited = isDocumentEdited();
-    savedStateLost_ = true;
-    if (!wasEdited) listeners_.notify(Change::EditedState);
+    if (isDocumentEdited() != wasEdited && !savingNow_) listeners_.notify(Change::EditedState);
 }
 
 void MyDocument::setFilePath(std::string path) {

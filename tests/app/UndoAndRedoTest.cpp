@@ -1,0 +1,213 @@
+// Undo and redo in the window, with the keys and clicks a person uses: undoing every step gives
+// back the profile as it was, redoing them gives back the profile the steps made, and the window
+// is marked as edited exactly while the profile differs from its file.
+
+#include "AppTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <functional>
+#include <set>
+
+#include "app/PaneAdapters.h"
+#include "model/ZoKemEncoder.h"
+#include "model/ZoKemIntensityParam.h"
+#include "model/ZoKemLinearRange.h"
+#include "model/ZoKemMapping.h"
+#include "model/ZoKemParam.h"
+#include "model/ZoKemProfile.h"
+#include "model/ZoKemShortcut.h"
+
+namespace {
+
+// A copy of the sample spot (intensity on 1 as Preheat with its own channel; Pan 16 bit on 2,
+// Tilt 16 bit on 4, Color_1 on 6, Gobo_1 on 7, the shutter parameter on 8; 8 channels), opened
+// in its window.
+class UndoAndRedo : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        path = dir.filePath("StudioSpot.ZoCtrl");
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(TINDRA_SOURCE_DIR "/resources/samples/StudioSpot.ZoCtrl", path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        doc = controller->openDocumentWithContentsOfFile(path);
+        ASSERT_TRUE(doc);
+        window = doc->window();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        opened = xml();
+    }
+    void TearDown() override {
+        doc.reset();
+        AppTest::TearDown();
+    }
+
+    ZoKemMapping& mapping() { return *doc->document().profile()->mappings(); }
+    std::string xml() { return doc->document().profile()->toXML(0); }
+    QByteArray onDisk() {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    bool marked() { return window->isWindowModified(); }
+    // The parameters named so.
+    std::vector<std::shared_ptr<ZoKemParam>> named(const char* name) {
+        std::vector<std::shared_ptr<ZoKemParam>> out;
+        for (const auto& p : mapping().params())
+            if (p->param_name() == name) out.push_back(p);
+        return out;
+    }
+    QWidget* header() { return childNamed(window, "headerView"); }
+    QWidget* rowOn(const char* channel) {
+        QWidget* row = paramRowOnChannel(window, channel);
+        EXPECT_NE(row, nullptr) << "row on " << channel;
+        return row;
+    }
+    template <class T = QWidget>
+    T* in(QWidget* parent, const char* name) {
+        T* w = parent ? childNamed<T>(parent, name) : nullptr;
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    void click(QWidget* w) {
+        if (!w) return;
+        QTest::mouseClick(w, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void clickSegment(QWidget* control, int segment) {
+        if (control) click(static_cast<SegmentedControl*>(control)->segmentButton(segment));
+    }
+    void selectRow(QWidget* row) {
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(4, 4));
+        QCoreApplication::processEvents();
+    }
+    void choose(QComboBox* popUp, const QString& title) { choosePopUpEntry(popUp, title); }
+    // Types into the field and leaves it with Tab.
+    void typeTab(QLineEdit* field, const QString& text) {
+        if (!field) return;
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers) {
+        QWidget* focused = window->focusWidget();
+        QTest::keyClick(focused && focused->window() == window ? focused : window, k, modifiers);
+        QCoreApplication::processEvents();
+    }
+    void ctrlZ() { key(Qt::Key_Z, Qt::ControlModifier); }
+    void ctrlShiftZ() { key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+    void ctrlS() { key(Qt::Key_S, Qt::ControlModifier); }
+    // The sheet on the window, when one waits for its answer.
+    QMessageBox* sheet() {
+        auto* box = childNamed<QMessageBox>(window, "alert");
+        return box && box->isVisible() ? box : nullptr;
+    }
+    void answer(const char* button) {
+        QMessageBox* box = sheet();
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(childNamed<QAbstractButton>(box, button), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<TindraDocument> doc;
+    DocumentWindow* window = nullptr;
+    std::string opened;
+};
+
+} // namespace
+
+// The completion of a save (the Tilt or Pan that goes with the other) is a step of its own after
+// the user's: the first Ctrl+Z takes back exactly what it added, and the window is marked; the
+// next one takes back the user's edit. No parameter is ever held twice, and the file written next
+// holds one.
+TEST_F(UndoAndRedo, TheCompletionOfASaveIsTheFirstStepThatCtrlZTakesBack) {
+    const struct {
+        const char* what;
+        const char* channel;  // the row of the parameter that the user takes away
+        const char* completed;
+        std::function<void(QWidget* row)> edit;
+    } routes[] = {
+        {"Tilt removed with \"−\"", "4", "Tilt",
+         [this](QWidget* row) {
+             selectRow(row);
+             click(in(window, "removeParam"));
+         }},
+        {"Pan removed with \"−\"", "2", "Pan",
+         [this](QWidget* row) {
+             selectRow(row);
+             click(in(window, "removeParam"));
+         }},
+        {"Tilt renamed \"Prism Index\"", "4", "Tilt",
+         [this](QWidget* row) { choose(in<QComboBox>(row, "paramPopUp"), "Prism Index"); }},
+        {"Tilt removed, a name typed and undone (a redo step before the save)", "4", "Tilt",
+         [this](QWidget* row) {
+             selectRow(row);
+             click(in(window, "removeParam"));
+             typeTab(in<QLineEdit>(header(), "shortNameTextField"), "SSp");
+             ctrlZ();
+         }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.what);
+        TearDown();
+        SetUp();
+        route.edit(rowOn(route.channel));
+        ASSERT_TRUE(named(route.completed).empty());
+        const std::string edited = xml();
+
+        ctrlS();
+        ASSERT_EQ(sheet(), nullptr) << "the save went through";
+        EXPECT_FALSE(marked());
+        ASSERT_EQ(named(route.completed).size(), 1u) << "the completion added it";
+        EXPECT_EQ(named(route.completed).front()->dmx_channel(), "0");
+        EXPECT_NE(paramRowOnChannel(window, "0"), nullptr) << "with its row";
+        const std::string saved = xml();
+
+        ctrlZ();
+        EXPECT_EQ(xml(), edited) << "the completion taken back, and nothing else";
+        EXPECT_EQ(paramRowOnChannel(window, "0"), nullptr) << "no blank row is left";
+        EXPECT_TRUE(marked());
+        ctrlZ();
+        EXPECT_EQ(xml(), opened);
+        EXPECT_EQ(named(route.completed).size(), 1u);
+        EXPECT_TRUE(marked()) << "the file holds the completion";
+        ctrlShiftZ();
+        ctrlShiftZ();
+        EXPECT_EQ(xml(), saved);
+        EXPECT_FALSE(marked());
+        ctrlZ();
+        ctrlZ();
+        ctrlS();
+        EXPECT_EQ(onDisk().count(QByteArray("param_name=\"") + route.completed + "\""), 1);
+        EXPECT_FALSE(marked());
+    }
+}
+
+// The completion's parameter is a name in use: no other row's menu offers it.
+TEST_F(UndoAndRedo, TheCompletionsParameterIsANameInUse) {
+    selectRow(rowOn("2"));
+    click(in(window, "removeParam"));
+    ctrlS();
+    ASSERT_EQ(named("Pan").size(), 1u);
+    auto* popUp = in<QComboBox>(rowOn("6"), "paramPopUp");
+    popUp->showPopup();
+    popUp->hidePopup();
+    const auto* items = qobject_cast<QStandardItemModel*>(popUp->model());
+    ASSERT_NE(items, nullptr);
+    EXPECT_FALSE(items->item(popUp->findText("Pan"))->isEnabled());
+    emit popUp->activated(popUp->findText("Pan"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(named("Pan").size(), 1u);
+    EXPECT_EQ(named("Color_1").size(), 1u);
+}
+
