@@ -211,3 +211,70 @@ TEST_F(UndoAndRedo, TheCompletionsParameterIsANameInUse) {
     EXPECT_EQ(named("Color_1").size(), 1u);
 }
 
+// An intensity setting undone puts the intensity channel back as it was, even once another
+// parameter has taken that channel, and the window is unmarked only with the profile as opened.
+TEST_F(UndoAndRedo, UndoPutsTheIntensityChannelBack) {
+    const struct {
+        const char* click;
+        const char* control;
+        int segment;
+    } clicks[] = {
+        {"LED", "intensityTypeControl", 2},
+        {"Separate", "intensityAllControl", 1},
+        {"None", "intensityTypeControl", 4},
+        {"Channel, already selected", "intensityAllControl", 0},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.click);
+        TearDown();
+        SetUp();
+        typeTab(in<QLineEdit>(rowOn("2"), "dmxTextField"), "1");
+        ASSERT_EQ(named("Pan").front()->dmx_channel(), "1");
+        clickSegment(in(header(), c.control), c.segment);
+        const std::string clicked = xml();
+        ctrlZ();
+        ctrlZ();
+        EXPECT_EQ(mapping().intensityParam()->dmx_channel(), "1");
+        EXPECT_EQ(named("Pan").front()->dmx_channel(), "2");
+        EXPECT_EQ(xml(), opened);
+        EXPECT_FALSE(marked());
+        ctrlShiftZ();
+        ctrlShiftZ();
+        EXPECT_EQ(xml(), clicked);
+        EXPECT_TRUE(marked());
+    }
+}
+
+// Redo gives exactly the profile that the steps made: after "None", another type keeps separate
+// intensity when it is redone.
+TEST_F(UndoAndRedo, RedoAfterNoneGivesTheSameIntensity) {
+    for (const auto& [type, segment] : {std::pair{"Preheat", 1}, {"Standard", 0}, {"Mechanical", 3}}) {
+        SCOPED_TRACE(type);
+        TearDown();
+        SetUp();
+        auto* types = in(header(), "intensityTypeControl");
+        clickSegment(types, 4);
+        clickSegment(types, segment);
+        const std::string clicked = xml();
+        EXPECT_NE(clicked.find("<separate_intensity/>"), std::string::npos);
+        ctrlZ();
+        ctrlZ();
+        EXPECT_EQ(xml(), opened);
+        EXPECT_FALSE(marked());
+        ctrlShiftZ();
+        ctrlShiftZ();
+        EXPECT_EQ(xml(), clicked);
+        EXPECT_EQ(static_cast<SegmentedControl*>(in(header(), "intensityAllControl"))->selectedSegment(), -1)
+            << "no control chosen, as the first time";
+    }
+}
+
+// A click on the segment already selected changes nothing: no step, no mark.
+TEST_F(UndoAndRedo, AClickOnTheSelectedSegmentIsNoEdit) {
+    clickSegment(in(header(), "intensityTypeControl"), 1);  // Preheat
+    clickSegment(in(header(), "intensityAllControl"), 0);   // Channel
+    clickSegment(in(rowOn("2"), "bitsSelector"), 1);        // Pan's 16 bit
+    EXPECT_EQ(xml(), opened);
+    EXPECT_FALSE(marked());
+    EXPECT_FALSE(doc->document().undoManager()->canUndo());
+}
