@@ -269,6 +269,27 @@ TEST_F(UndoAndRedo, RedoAfterNoneGivesTheSameIntensity) {
     }
 }
 
+// Undoing a bit-depth change gives the encoder back its flags.
+TEST_F(UndoAndRedo, UndoOfABitChangeKeepsTheEncodersFlags) {
+    for (const char* button : {"defaultButton", "alternateButton"}) {  // Increment, Ignore
+        SCOPED_TRACE(button);
+        TearDown();
+        SetUp();
+        QWidget* color = rowOn("6");
+        choose(in<QComboBox>(color, "paramPopUp"), "None");
+        clickSegment(in(color, "bitsSelector"), 1);
+        ASSERT_NE(sheet(), nullptr);
+        EXPECT_EQ(sheet()->text(), "DMX Channel Conflict With 16 Bit Value");
+        answer(button);
+        ctrlZ();
+        ctrlZ();
+        ctrlZ();
+        EXPECT_EQ(xml(), opened);
+        EXPECT_TRUE(named("Color_1").front()->encoder()->invert_sensitivity());
+        EXPECT_FALSE(marked());
+    }
+}
+
 // A click on the segment already selected changes nothing: no step, no mark.
 TEST_F(UndoAndRedo, AClickOnTheSelectedSegmentIsNoEdit) {
     clickSegment(in(header(), "intensityTypeControl"), 1);  // Preheat
