@@ -290,6 +290,63 @@ TEST_F(UndoAndRedo, UndoOfABitChangeKeepsTheEncodersFlags) {
     }
 }
 
+// "Cancel" on the shutter question leaves the typed channel as the user's typing: Ctrl+Z asks
+// about it again and waits for the answer, which acts on the channel asked about; the undo of
+// the answer puts back the shutter as the answer found it, and never brings back what an
+// earlier undo took away.
+TEST_F(UndoAndRedo, CtrlZAfterCancelOnTheShutterQuestion) {
+    auto* open = in<QLineEdit>(window, "shutterOpenValueField");
+    auto* channel = in<QLineEdit>(window, "shutterDMXField");
+    const auto shutterOn = [&] {
+        const auto p = mapping().shutterParam();
+        return p ? p->dmx_channel().str() : std::string("none");
+    };
+    typeTab(open, "123");
+    typeTab(channel, "9");
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(sheet()->text(), "DMX Channel Non-Existant");
+    answer("alternateButton");  // Cancel
+    channel->setFocus();
+    ctrlZ();
+    ASSERT_NE(sheet(), nullptr) << "asked again";
+    EXPECT_EQ(mapping().shutterOpenShortcut()->select(), "123") << "nothing undone while the question waits";
+    answer("defaultButton");  // Create
+    ASSERT_EQ(shutterOn(), "9");
+    std::set<std::string> channels;
+    for (const auto& p : mapping().params()) EXPECT_TRUE(channels.insert(p->dmx_channel().str()).second) << p->dmx_channel().str();
+    ctrlZ();
+    EXPECT_EQ(shutterOn(), "8");
+    EXPECT_EQ(mapping().countOfParams(), 5u);
+    EXPECT_EQ(mapping().shutterOpenShortcut()->select(), "123");
+    EXPECT_TRUE(marked());
+    ctrlZ();
+    EXPECT_EQ(xml(), opened);
+    EXPECT_FALSE(marked());
+    ctrlZ();
+    EXPECT_EQ(xml(), opened) << "nothing more to undo";
+
+    // The shutter moved first, then a channel no parameter uses, cancelled, and "Ignore".
+    TearDown();
+    SetUp();
+    channel = in<QLineEdit>(window, "shutterDMXField");
+    typeTab(channel, "6");
+    ASSERT_EQ(shutterOn(), "6");
+    typeTab(channel, "5");
+    answer("alternateButton");  // Cancel
+    channel->setFocus();
+    ctrlZ();
+    ASSERT_NE(sheet(), nullptr) << "asked again";
+    answer("otherButton");  // Ignore
+    EXPECT_EQ(shutterOn(), "none");
+    ctrlZ();
+    EXPECT_EQ(shutterOn(), "6");
+    ctrlZ();
+    EXPECT_EQ(shutterOn(), "8");
+    EXPECT_EQ(named("Color_1").front()->linear_range()->countOfShortcuts(), 2u) << "no shutter shortcut left there";
+    EXPECT_EQ(xml(), opened);
+    EXPECT_FALSE(marked());
+}
+
 // A click on the segment already selected changes nothing: no step, no mark.
 TEST_F(UndoAndRedo, AClickOnTheSelectedSegmentIsNoEdit) {
     clickSegment(in(header(), "intensityTypeControl"), 1);  // Preheat
