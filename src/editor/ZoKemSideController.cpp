@@ -289,7 +289,11 @@ ZoKemSideController::ZoKemSideController()
     override_.setAction([this](bool state) {
         UserEdit edit(undoManager());
         const FootprintState before = footprintState();
-        setAutoDmxOverride(state);
+        {
+            // The count worked out again when the override is cleared is this step's, below.
+            const platform::UndoRegistrationDisabler once(undoManager());
+            setAutoDmxOverride(state);
+        }
         registerFootprintRestore(before);
         afterUserEdit(nullptr);
     });
@@ -394,7 +398,7 @@ void ZoKemSideController::registerFootprintRestore(const FootprintState& before)
         side.override_.setState(before.overridden);
         side.footprint_->setEnabled(before.overridden);
         if (ZoKemMapping* mapping = side.profile_ ? side.profile_->mappings().get() : nullptr)
-            mapping->setNumber_of_dmx_channels(before.count);
+            mapping->setNumber_of_dmx_channelsNoCheck(before.count);
         side.registerFootprintRestore(now);
     });
     nameOpenUndoGroup(um, "Change DMX Footprint");

@@ -347,6 +347,18 @@ TEST_F(UndoAndRedo, CtrlZAfterCancelOnTheShutterQuestion) {
     EXPECT_FALSE(marked());
 }
 
+// The channel count that "+" changed goes back with its undo, even once the count is set by hand.
+TEST_F(UndoAndRedo, SetByHandAndUndo) {
+    click(in(window, "addParam"));
+    ASSERT_EQ(mapping().number_of_dmx_channels(), "9");
+    click(in<QCheckBox>(window, "dmxFootPrintOverride"));
+    ASSERT_TRUE(in<QCheckBox>(window, "dmxFootPrintOverride")->isChecked());
+    ctrlZ();
+    EXPECT_EQ(mapping().number_of_dmx_channels(), "8");
+    EXPECT_EQ(xml(), opened);
+    EXPECT_FALSE(marked());
+}
+
 // A click on the segment already selected changes nothing: no step, no mark.
 TEST_F(UndoAndRedo, AClickOnTheSelectedSegmentIsNoEdit) {
     clickSegment(in(header(), "intensityTypeControl"), 1);  // Preheat
