@@ -269,6 +269,13 @@ void DocumentWindow::replay(void (DocumentPanes::*step)(platform::UndoManager&))
     // returns to where it was, unless the step took that widget away.
     const QPointer<QWidget> focused = focusWidget();
     endEditing();
+    // Committing it may raise a question (a shutter channel that no parameter uses): the step
+    // waits for its answer, as Close and Save do, so that the answer acts on the profile that
+    // the question was about and no undo slips in between.
+    if (alerts_.openSheet()) {
+        bringForward();
+        return;
+    }
     (panes_.*step)(*document_.document().undoManager());
     if (focused && focused->window() == this && focused->isVisible() && focused->isEnabled())
         focused->setFocus(Qt::OtherFocusReason);

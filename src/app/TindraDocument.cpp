@@ -88,6 +88,9 @@ bool TindraDocument::writeToFile(const QString& path, const QString& type) {
         const BusyCursor busy;
         saved = document_.saveToPath(toPath(path), type.toStdString(), &failure);
     }
+    // What the completion before the save added (a parameter's row) shows in the panes, whether
+    // or not the save went through.
+    if (window_) window_->syncPanes();
     // A failure, or a bundle saved without some of its files: either is told on the window.
     if (failure) document_.presentError(failure);
     return saved;

@@ -73,13 +73,7 @@ void MyDocument::updateChangeCount(platform::UndoManager::Change change) {
         break;
     case platform::UndoManager::Change::GroupClosed: break;
     }
-    if (isDocumentEdited() != wasEdited) listeners_.notify(Change::EditedState);
-}
-
-void MyDocument::markSavedStateUnreachable() {
-    const bool wasEdited = isDocumentEdited();
-    savedStateLost_ = true;
-    if (!wasEdited) listeners_.notify(Change::EditedState);
+    if (isDocumentEdited() != wasEdited && !savingNow_) listeners_.notify(Change::EditedState);
 }
 
 void MyDocument::setFilePath(std::string path) {
@@ -146,8 +140,17 @@ Text MyDocument::maxDmxChannelString() { return platform::stringWithInt(maxDmxCh
 
 void MyDocument::updateMaxDmxChannel() {
     contained("updateMaxDmxChannel", [&] {
+        const std::shared_ptr<ZoKemMapping> mapping = profile_->mappings();
+        const Text before = mapping ? mapping->number_of_dmx_channels() : Text();
         const bool overridden = overrideDmxAutoSet();
         withShownParams([overridden](const DmxBookkeeping& b) { b.updateMaxDmxChannel(overridden); });
+        // The count that follows the channels changes with the step that moved them, and its undo
+        // puts it back as it was, even where the count is no longer worked out (once the user
+        // sets it by hand).
+        if (mapping && !(before == mapping->number_of_dmx_channels()))
+            platform::registerStateRestore(
+                &undoManager_, before, [mapping] { return mapping->number_of_dmx_channels(); },
+                [mapping](const Text& count) { mapping->setNumber_of_dmx_channelsNoCheck(count); });
     });
 }
 

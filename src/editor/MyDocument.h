@@ -80,8 +80,8 @@ public:
     // Cleared) sets it to 0. The document is edited while the count is not 0, and also once a
     // new change follows an undo past the saved state: that change drops the redo steps that led
     // back to it, so no undo or redo reaches the saved state again until the next save. What the
-    // completion before a save adds is no step to undo: a save that goes through writes it, and
-    // one that does not leaves the document edited until the next save.
+    // completion before a save adds is a step of its own, which the save point follows: a save
+    // that does not go through leaves it counted as an edit.
     int changeCount() const { return changeCount_; }
     bool isDocumentEdited() const { return changeCount_ != 0 || savedStateLost_; }
     void updateChangeCount(platform::UndoManager::Change change);
@@ -303,8 +303,12 @@ public:
 
     // Fills in what the editor does not ask for (fixture type, the missing one of pan and tilt,
     // macro buttons, an edit record and the modification date, and the template-only steps).
-    // Always true.
+    // Always true. The field's editing ends first, and what the user typed closes into a step of
+    // its own; the completion is then one step of its own, kCompletionActionName, whose undo
+    // takes back all it did (a parameter it added leaves the list and its name is free again)
+    // and whose redo does it again. A parameter it adds is a name in use, as one the user names.
     bool preSaveProfileCompletion();
+    static constexpr char kCompletionActionName[] = "Complete Profile";
     // Paints the fields white, then checks every rule; null when the profile passes, else one
     // error with every message and every field to paint.
     std::shared_ptr<ZoKemValidationError> preSaveValidations();
@@ -362,7 +366,15 @@ private:
         return fallback;
     }
     void noteFailure(const char* entry, const char* what) noexcept;
+    // The body of saveToPath.
+    bool writeToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error);
     bool completeProfile();
+    // What the completion may change, and putting it back (the completion's undo and redo).
+    struct CompletionState;
+    CompletionState completionState() const;
+    void restoreCompletionState(const CompletionState& state);
+    // The completion's changes themselves.
+    void fillInCompletion();
     std::shared_ptr<ZoKemValidationError> validateProfile();
     // The field of the window that a validation finding points at, given the row of its
     // parameter (getCollectionViewItemRepresentingParam's); null when there is none (no window, a
@@ -388,9 +400,6 @@ private:
         return f(DmxBookkeeping(*profile_, &shown));
     }
     void linkProfile();
-    // A change that no undo or redo takes back (what the completion of a save that did not go
-    // through added): the document is edited until the next save.
-    void markSavedStateUnreachable();
     // Takes the file the document was opened from or saved to, telling the listeners when it is
     // another one.
     void setFilePath(std::string path);
@@ -412,6 +421,9 @@ private:
     int changeCount_ = 0;
     // The saved state can no longer be reached by undo or redo.
     bool savedStateLost_ = false;
+    // A save is under way: its listeners hear of the edited state once it is over (the
+    // completion's step and the save point after it are one change to them).
+    bool savingNow_ = false;
 
     int numOfProfilesInBundle_ = 1;
     bool canceledProfileLoad_ = false;

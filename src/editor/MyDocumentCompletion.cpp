@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <climits>
 
+#include "editor/Controls.h"
 #include "editor/MyDocument.h"
 #include "editor/ProfileValidation.h"
 #include "model/ZoKemButton.h"
 #include "model/ZoKemChronicle.h"
+#include "model/ZoKemCommon.h"
 #include "model/ZoKemControlMacros.h"
 #include "model/ModelError.h"
 #include "model/ZoKemInfo3D.h"
@@ -19,6 +21,8 @@
 #include "model/ZoKemPatch.h"
 #include "model/ZoKemProfile.h"
 #include "model/ZoKemRepresentation.h"
+#include "model/ZoKemStep.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Numbers.h"
 #include "platform/XMLDate.h"
 
@@ -30,6 +34,21 @@ void paint(const TextFieldRef& field, const EditorColor& color) {
     if (field) field->setBackgroundColor(color);
 }
 
+// A macro step and the parameter name it holds.
+using StepName = std::pair<std::shared_ptr<ZoKemStep>, Text>;
+
+std::vector<StepName> stepNames(const ZoKemProfile& profile) {
+    std::vector<StepName> out;
+    const ZoKemControlMacros* macros = profile.control_macros().get();
+    if (!macros) return out;
+    for (const auto& macro : {macros->douseMacro(), macros->strikeMacro(), macros->resetMacro()}) {
+        if (!macro) continue;
+        for (const auto& object : macro->macroObjects())
+            if (auto step = std::dynamic_pointer_cast<ZoKemStep>(object)) out.emplace_back(step, step->param_name());
+    }
+    return out;
+}
+
 } // namespace
 
 // --- completion ------------------------------------------------------------------------------
@@ -39,10 +58,112 @@ bool MyDocument::preSaveProfileCompletion() {
     return containedOr("preSaveProfileCompletion", false, [&] { return completeProfile(); });
 }
 
-bool MyDocument::completeProfile() {
-    // End field editing, so that the text being typed reaches the model.
-    if (outlets_.window) outlets_.window->endEditing();
+// Everything that the completion may change, for its undo: the lists it adds to are kept whole
+// (so that undo takes an added parameter out of the list, not only its values), the values it
+// sets without undo as they are.
+struct MyDocument::CompletionState {
+    std::shared_ptr<ZoKemProfile> profile;
+    Text type, tags, modDate, icon, intensityLabel;
+    std::vector<std::shared_ptr<ZoKemParam>> params;
+    std::vector<std::shared_ptr<ZoKemEncoder>> encoders;
+    std::vector<std::shared_ptr<ZoKemButton>> buttons;
+    std::vector<std::shared_ptr<ZoKemEdit>> edits;
+    std::optional<ZoKemInfo3D::ModelState> model;
+};
 
+MyDocument::CompletionState MyDocument::completionState() const {
+    CompletionState s;
+    s.profile = profile_;
+    const ZoKemProfile& p = *profile_;
+    s.type = p.type();
+    s.tags = p.tags();
+    if (const ZoKemMapping* mapping = p.mappings().get()) {
+        s.params = mapping->params();
+        if (mapping->intensityParam()) s.intensityLabel = mapping->intensityParam()->short_label();
+    }
+    if (const ZoKemRepresentation* reps = p.representations().get()) {
+        s.encoders = reps->encoders();
+        s.buttons = reps->buttons();
+    }
+    if (const ZoKemChronicle* chronicle = p.chronicle().get()) {
+        s.edits = chronicle->edits();
+        s.modDate = chronicle->mod_date();
+    }
+    if (p.patch()) s.icon = p.patch()->icon();
+    if (p.info_3d()) s.model = p.info_3d()->modelState();
+    return s;
+}
+
+void MyDocument::restoreCompletionState(const CompletionState& s) {
+    ZoKemProfile& p = *s.profile;
+    p.setType(s.type);
+    p.setTags(s.tags);
+    if (ZoKemMapping* mapping = p.mappings().get()) {
+        // A parameter that comes or goes takes its name in or out of the names in use, as one
+        // that the user adds or removes does, and every row offers the names that are free.
+        const std::vector<std::shared_ptr<ZoKemParam>> leaving = mapping->params();
+        const auto named = [](const std::shared_ptr<ZoKemParam>& param) {
+            const Text name = param ? param->param_name() : Text();
+            return name.present() && !(name == "None") ? name : Text();
+        };
+        const auto holds = [](const std::vector<std::shared_ptr<ZoKemParam>>& list, const std::shared_ptr<ZoKemParam>& param) {
+            return std::find(list.begin(), list.end(), param) != list.end();
+        };
+        mapping->params() = s.params;
+        platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+        for (const auto& param : leaving)
+            if (const Text name = named(param); name.present() && !holds(s.params, param)) {
+                removeAssignedParamsObject(name);
+                center.post(kemParamSelectionChangeNotification, this, {{kemOldParamNameKey, name.str()}});
+            }
+        for (const auto& param : s.params)
+            if (const Text name = named(param); name.present() && !holds(leaving, param)) addAssignedParamsObject(name);
+        center.post(kemParamSelectionChangeNotification, this);
+        if (mapping->intensityParam()) mapping->intensityParam()->setShort_labelNoUndo(s.intensityLabel);
+    }
+    if (ZoKemRepresentation* reps = p.representations().get()) {
+        reps->encoders() = s.encoders;
+        reps->buttons() = s.buttons;
+    }
+    if (ZoKemChronicle* chronicle = p.chronicle().get()) {
+        while (chronicle->countOfEdits() > 0) chronicle->removeObjectFromEditsAtIndex(chronicle->countOfEdits() - 1);
+        for (const auto& edit : s.edits) chronicle->insertObjectInEditsAtIndex(edit, chronicle->countOfEdits());
+        chronicle->setMod_date(s.modDate);
+    }
+    if (p.patch()) p.patch()->setIconNoUndo(s.icon);
+    if (p.info_3d() && s.model) p.info_3d()->setModelStateNoUndo(*s.model);
+}
+
+bool MyDocument::completeProfile() {
+    // End field editing, so that the text being typed reaches the model, as a step of the
+    // user's own: the completion is the next step.
+    if (outlets_.window) outlets_.window->endEditing();
+    undoManager_.endEventGroup();
+
+    // The completion is one step that the user can undo and redo as a whole: what it adds is
+    // kept out of the undo manager while it works, and its undo puts back everything as it was
+    // (a parameter it added leaves the list, so no blank row stays).
+    const CompletionState before = completionState();
+    const auto record = [&] {
+        const platform::UndoGroup step(&undoManager_);
+        platform::registerStateRestore(
+            &undoManager_, before, [this] { return completionState(); },
+            [this](const CompletionState& s) { restoreCompletionState(s); });
+        nameOpenUndoGroup(&undoManager_, kCompletionActionName);
+    };
+    try {
+        const platform::UndoRegistrationDisabler quiet(&undoManager_);
+        fillInCompletion();
+    } catch (...) {
+        // What was done before the failure can be undone all the same.
+        record();
+        throw;
+    }
+    record();
+    return true;
+}
+
+void MyDocument::fillInCompletion() {
     ZoKemProfile& profile = *profile_;
     ZoKemMapping* mapping = profile.mappings().get();
     const std::shared_ptr<ZoKemParam> pan = mapping ? mapping->panParam() : nullptr;
@@ -67,6 +188,9 @@ bool MyDocument::completeProfile() {
         partner->setHome_value(Text());
         partner->createReferencedEncoder();
         mapping->insertObjectInParamsAtIndex(partner, 0);
+        // Its name is in use, as that of a parameter the user names: no other row offers it.
+        addAssignedParamsObject(name);
+        platform::NotificationCenter::defaultCenter().post(kemParamSelectionChangeNotification, this);
     }
 
     // The buttons that run the macros, for the macros that have something to run.
@@ -106,7 +230,6 @@ bool MyDocument::completeProfile() {
         }
         if (profile.tags().present()) profile.setTags(Text());
     }
-    return true;
 }
 
 // --- validation ------------------------------------------------------------------------------
@@ -160,7 +283,15 @@ std::shared_ptr<ZoKemValidationError> MyDocument::validateProfile() {
             if (table) table->resetPaintedCells();
 
     return withShownParams([&](const DmxBookkeeping& dmx) -> std::shared_ptr<ZoKemValidationError> {
+        // The names copied into macro steps change the profile: their undo puts the names back
+        // (before a save, as part of the completion's step).
+        const std::vector<StepName> namesBefore = stepNames(*profile_);
         nameMacroStepsAfterTheirParameters(*profile_, dmx);
+        if (namesBefore != stepNames(*profile_))
+            platform::registerStateRestore(&undoManager_, namesBefore, [this] { return stepNames(*profile_); },
+                                           [](const std::vector<StepName>& names) {
+                                               for (const auto& [step, name] : names) step->setParam_name(name);
+                                           });
         const TextFieldRef shutterField = outlets_.sideController ? outlets_.sideController->shutterDMXField() : nullptr;
         const ValidationInput input{dmx, newFromTemplate_, shutterField ? shutterField->stringValue() : Text(""),
                                     overrideDmxAutoSet()};

@@ -180,30 +180,30 @@ std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, 
     std::shared_ptr<EditorError> failure;
     std::optional<ArchiveBytes> bytes;
     leftOutFiles_.clear();
-    bool completed = false;
     try {
         // What the user typed reaches the model first, as a step of their own that closes here,
         // so that a save leaves no group of theirs open to count as an edit after it.
         if (outlets_.window) outlets_.window->endEditing();
         undoManager_.endEventGroup();
-        // A parameter that the completion adds is no edit of the user's.
         // (The list is held, so that no parameter made now can take the address of one that went.)
         const std::vector<std::shared_ptr<ZoKemParam>> before =
             profile_->mappings() ? profile_->mappings()->params() : std::vector<std::shared_ptr<ZoKemParam>>();
         std::unordered_set<const ZoKemParam*> wasThere;
         for (const auto& param : before) wasThere.insert(param.get());
+        std::shared_ptr<ZoKemValidationError> invalid;
         {
-            // What the completion adds goes into the file with the user's edits and is no step of
-            // theirs: none of it is offered to undo, so no undo takes back half of it (the values
-            // of a parameter it added, leaving the parameter without a name or a channel).
-            const platform::UndoRegistrationDisabler quiet(&undoManager_);
-            completed = true;
+            // What the completion adds, and the names the validation copies into macro steps,
+            // are one step of their own after the user's: the save point comes after it, and
+            // its undo takes it all back. A save that does not go through keeps it, as a step
+            // that the document counts as an edit.
+            const platform::UndoGroup step(&undoManager_);
             preSaveProfileCompletion();
+            if (profile_->mappings())
+                for (const auto& param : profile_->mappings()->params())
+                    if (!wasThere.count(param.get())) openedValues_.noteAddedBySaving(param);
+            invalid = preSaveValidations();
         }
-        if (profile_->mappings())
-            for (const auto& param : profile_->mappings()->params())
-                if (!wasThere.count(param.get())) openedValues_.noteAddedBySaving(param);
-        if (std::shared_ptr<ZoKemValidationError> invalid = preSaveValidations()) {
+        if (invalid) {
             failure = invalid;
         } else if (typeName != kRawProfileType) {
             bytes = createProfileBundle(&failure, path);
@@ -219,8 +219,6 @@ std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, 
         bytes.reset();
         failure = saveError(kFileWriteError, std::string("The profile cannot be saved: ") + e.what() + ".");
     }
-    // A refused save keeps what its completion added, which no undo takes back.
-    if (!bytes && completed) markSavedStateUnreachable();
     if (error) *error = bytes ? nullptr : withLeftOutFiles(failure, leftOutFiles_);
     return bytes;
 }
@@ -397,6 +395,21 @@ bool MyDocument::confirmSaveInPlace(platform::AlertPresenter& alerts) {
 }
 
 bool MyDocument::saveToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error) {
+    const bool wasEdited = isDocumentEdited();
+    savingNow_ = true;
+    bool saved = false;
+    try {
+        saved = writeToPath(path, typeName, error);
+    } catch (...) {
+        savingNow_ = false;
+        throw;
+    }
+    savingNow_ = false;
+    if (isDocumentEdited() != wasEdited) listeners_.notify(Change::EditedState);
+    return saved;
+}
+
+bool MyDocument::writeToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error) {
     const std::optional<ArchiveBytes> bytes = dataOfType(typeName, error, path);
     if (!bytes) return false;
     std::string why;
@@ -407,8 +420,7 @@ bool MyDocument::saveToPath(const std::string& path, const std::string& typeName
         why = e.what();
     }
     if (!written) {
-        // The profile holds the completion, the file does not.
-        markSavedStateUnreachable();
+        // The profile keeps the completion, as a step the document counts as an edit.
         if (error)
             *error = withLeftOutFiles(saveError(kFileWriteError, "\"" + lastPathComponent(path) +
                                                                      "\" cannot be saved: " + why +

@@ -11,12 +11,14 @@
 #include "editor/MyDocument.h"
 #include "editor/ValueTransformers.h"
 #include "model/ZoKemEncoder.h"
+#include "model/ZoKemEncoderDefault.h"
 #include "model/ModelError.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemLinearRange.h"
 #include "model/ZoKemMapping.h"
 #include "model/ZoKemParam.h"
 #include "model/ZoKemProfile.h"
+#include "model/ZoKemRepresentation.h"
 #include "model/SensitivityTables.h"
 #include "model/ZoKemShortcut.h"
 
@@ -88,6 +90,39 @@ const std::map<std::string, std::string, std::less<>>& titlesByName() {
 }
 
 int bitsOf(const ZoKemParam& param) { return param.bits().intValue(); }
+
+// A parameter's linear range and encoder with what they hold, and the encoders of the profile:
+// what giving a reference entry its encoder changes.
+struct EncoderState {
+    std::shared_ptr<ZoKemParam> param;
+    std::shared_ptr<ZoKemLinearRange> range;
+    std::vector<std::shared_ptr<ZoKemShortcut>> shortcuts;
+    std::shared_ptr<ZoKemEncoder> encoder;
+    std::vector<std::shared_ptr<ZoKemEncoderDefault>> defaults;
+    std::shared_ptr<ZoKemRepresentation> representations;
+    std::vector<std::shared_ptr<ZoKemEncoder>> encoders;
+    bool operator==(const EncoderState&) const = default;
+};
+
+EncoderState encoderStateOf(const std::shared_ptr<ZoKemParam>& param) {
+    EncoderState state;
+    state.param = param;
+    state.range = param->linear_range();
+    if (state.range) state.shortcuts = state.range->shortcuts();
+    state.encoder = param->encoder();
+    if (state.encoder) state.defaults = state.encoder->defaults();
+    state.representations = param->profile()->representations();
+    if (state.representations) state.encoders = state.representations->encoders();
+    return state;
+}
+
+void setEncoderState(const EncoderState& state) {
+    state.param->setLinear_range(state.range);
+    if (state.range) state.range->shortcuts() = state.shortcuts;
+    state.param->setEncoder(state.encoder);
+    if (state.encoder) state.encoder->defaults() = state.defaults;
+    if (state.representations) state.representations->encoders() = state.encoders;
+}
 
 // Where a value that a field of the row edits is held: the parameter itself, or the top or the
 // bottom shortcut of its linear range (none while the range has no such shortcut).
@@ -367,14 +402,20 @@ void ParamItem::changeMenuSelection() {
     showUnlistedName();
     bits_.setSelectedSegment(title == "None" ? -1 : param_->bits() == "8" ? 0 : 1);
 
-    if (oldName == "None" && !(title == "None")) {
+    if (oldName == "None" && !(title == "None") && !replaying) {
         // A reference entry becomes a parameter: its own encoder, and a top and a bottom shortcut
-        // when its range has none yet (so that its defaults have somewhere to go).
+        // when its range has none yet (so that its defaults have somewhere to go). None of this
+        // has an undo of its own: the choice's undo puts back the range and encoder it found.
+        // (While undoing or redoing, the step being replayed does that.)
+        const EncoderState before = encoderStateOf(param_);
         param_->createReferencedEncoder();
         static const char* const buttons[] = {"top", "bottom"};
         if (const std::shared_ptr<ZoKemLinearRange> range = param_->linear_range())
             for (std::size_t i = range->countOfShortcuts(); i < 2; ++i)
                 param_->createShortcutAndDefaultWithLabel(Text(buttons[i]));
+        if (!(before == encoderStateOf(param_)))
+            platform::registerStateRestore(undoManager(), before, [param = param_] { return encoderStateOf(param); },
+                                           [](const EncoderState& state) { setEncoderState(state); });
     }
 
     if (MyDocument* doc = myDoc()) {
@@ -447,8 +488,8 @@ void ParamItem::setDefaultValues(const ParamDefaultsRow* row) {
                 else if (name == "Color_2") chosen = Text("Green");
                 else if (name == "Color_3") chosen = Text("Red");
             }
-            param_->setShort_label(chosen);
-        } else {
+            if (!(chosen == param_->short_label())) param_->setShort_label(chosen);
+        } else if (!(param_->short_label() == "")) {
             param_->setShort_label(Text(""));
         }
     }
@@ -456,10 +497,11 @@ void ParamItem::setDefaultValues(const ParamDefaultsRow* row) {
 
     const std::shared_ptr<ZoKemLinearRange>& range = param_->linear_range();
     if (!range) return;
+    // A value the shortcut holds already is no change.
     const auto apply = [](const std::shared_ptr<ZoKemShortcut>& shortcut, const Text& label, const Text& value) {
         if (!shortcut) return;
-        shortcut->setLabel(label.present() ? label : Text("--"));
-        shortcut->setSelect(value.present() ? value : Text("0"));
+        if (const Text l = label.present() ? label : Text("--"); !(l == shortcut->label())) shortcut->setLabel(l);
+        if (const Text v = value.present() ? value : Text("0"); !(v == shortcut->select())) shortcut->setSelect(v);
     };
     apply(range->topShortcut(), rowValue(row, kemTopShortcutLabelKey), rowValue(row, kemTopShortcutValueKey));
     apply(range->bottomShortcut(), rowValue(row, kemBottomShortcutLabelKey), rowValue(row, kemBottomShortcutValueKey));
@@ -482,9 +524,20 @@ void ParamItem::setSliderProperties() {
     syncFromModel();
     const bool sixteen = selectedBitsFromSelector() == 16;
     setSliderRangeForBits(sixteen);
-    if (!replaying) setDefaultSensitivityIndex();
-    if (const std::shared_ptr<ZoKemEncoder>& encoder = param_->encoder()) encoder->setInvert_sensitivity(!sixteen);
-    if (replaying) showSensitivity();
+    if (replaying) {
+        // The step being replayed puts the sensitivity and the encoder's flag back as they were.
+        showSensitivity();
+        return;
+    }
+    setDefaultSensitivityIndex();
+    const std::shared_ptr<ZoKemEncoder> encoder = param_->encoder();
+    if (!encoder || encoder->invert_sensitivity() == !sixteen) return;
+    // The encoder's flag has no undo of its own: the change's undo puts back the flag it found.
+    const bool before = encoder->invert_sensitivity();
+    encoder->setInvert_sensitivity(!sixteen);
+    platform::registerStateRestore(
+        undoManager(), before, [encoder] { return encoder->invert_sensitivity(); },
+        [encoder](bool invert) { encoder->setInvert_sensitivity(invert); });
 }
 
 void ParamItem::setDefaultSensitivityIndex() {
@@ -543,7 +596,9 @@ void ParamItem::setBitValue(const Text& bits) {
                 doc->presentError(std::make_shared<EditorError>(error.domain, error.code, std::move(info)));
             }
         }
-        param_->setBits(bits);
+        // The depth the parameter has already is no change (a click on a reference entry's
+        // selector, which shows no depth).
+        if (!(bits == param_->bits())) param_->setBits(bits);
     }
     bitValue_ = bits;
 }

@@ -74,17 +74,25 @@ ZoKemHeaderController::ZoKemHeaderController()
         afterUserEdit(nullptr);
     });
 
-    // Choosing a segment stores the mode before the control's action runs.
+    // Choosing a segment stores the mode before the control's action runs; a click on the
+    // segment already chosen stores nothing (the action runs all the same, and is a step only
+    // when it changes the profile).
     type_.setAction([this](int segment) {
         UserEdit edit(undoManager());
-        if (ZoKemIntensityParam* p = intensity()) p->setIntensity_mode(platform::stringWithInt(segment));
+        if (ZoKemIntensityParam* p = intensity()) {
+            const Text mode = platform::stringWithInt(segment);
+            if (!(mode == p->intensity_mode())) p->setIntensity_mode(mode);
+        }
         selectIntensityType();
         afterUserEdit("Change Intensity Type");
     });
     for (SegmentsControl* control : {&all_, &led_})
         control->setAction([this](int segment) {
             UserEdit edit(undoManager());
-            if (ZoKemIntensityParam* p = intensity()) p->setControl_mode(platform::stringWithInt(segment));
+            if (ZoKemIntensityParam* p = intensity()) {
+                const Text mode = platform::stringWithInt(segment);
+                if (!(mode == p->control_mode())) p->setControl_mode(mode);
+            }
             selectControlType();
             afterUserEdit("Change Intensity Control");
         });
@@ -170,61 +178,109 @@ void ZoKemHeaderController::selectIntensityType() {
         if (type == 4 && controlEnabled_) {
             setControlEnabled(false);
             all_.setSelectedSegment(-1);
+            // The intensity control holds what the control shows: none is chosen. A type with
+            // a control chosen later then acts, and is saved and undone, as the window shows it.
+            ZoKemIntensityParam* param = intensity();
+            if (param && !isReplaying(undoManager()) && !(param->control_mode() == "-1"))
+                param->setControl_mode(Text("-1"));
         }
         if (type != 4 && type != 2 && !controlEnabled_) setControlEnabled(true);
     }
     setIntensity();
 }
 
+namespace {
+
+// The patch flags that the intensity type and control decide.
+struct IntensityFlags {
+    bool separateIntensity = false;
+    bool colorAsIntensity = false;
+    bool preheat = false;
+    bool operator==(const IntensityFlags&) const = default;
+};
+
+IntensityFlags intensityFlagsOf(const ZoKemSettings* settings, const ZoKemOptions* options) {
+    IntensityFlags flags;
+    if (settings) {
+        flags.separateIntensity = settings->separate_intensity();
+        flags.colorAsIntensity = settings->color_as_intensity();
+    }
+    if (options) flags.preheat = options->preheat();
+    return flags;
+}
+
+void setIntensityFlags(ZoKemSettings* settings, ZoKemOptions* options, const IntensityFlags& flags) {
+    if (settings) {
+        settings->setSeparate_intensity(flags.separateIntensity);
+        settings->setColor_as_intensity(flags.colorAsIntensity);
+    }
+    if (options) options->setPreheat(flags.preheat);
+}
+
+} // namespace
+
 void ZoKemHeaderController::setIntensity() {
     showModesForReplay();
     ZoKemIntensityParam* param = intensity();
     if (!param) return;
     ZoKemPatch* patch = profile_->patch().get();
-    ZoKemSettings* settings = patch ? patch->settings().get() : nullptr;
-    ZoKemOptions* options = patch ? patch->options().get() : nullptr;
-    if (settings) {
-        settings->setSeparate_intensity(false);
-        settings->setColor_as_intensity(false);
-    }
-    if (options) options->setPreheat(false);
+    const std::shared_ptr<ZoKemSettings> settings = patch ? patch->settings() : nullptr;
+    const std::shared_ptr<ZoKemOptions> options = patch ? patch->options() : nullptr;
+    // While undoing or redoing, the step being replayed puts the channel and the flags back as
+    // they were, and the controls only follow the restored modes: applying the modes anew would
+    // choose again (the first free channel once a parameter has taken the remembered one, other
+    // flags than those of a profile whose flags its modes do not describe).
+    const bool replaying = isReplaying(undoManager());
     setDmxControlEnabled(true);
     bits_.setSelectedSegment(param->is16Bit() ? 1 : 0);
 
     // Remember the channel while the intensity has one; a channel that a parameter has taken
     // meanwhile gives way to the first free one.
     if (!(param->dmx_channel() == "0")) oldDMXValue_ = param->dmx_channel();
-    if (oldDMXValue_.present() && !isOldIntensityDMXStillValid())
+    if (!replaying && oldDMXValue_.present() && !isOldIntensityDMXStillValid())
         oldDMXValue_ = doc_ ? doc_->nextAvailableDmxAddressAfter(Text()) : Text("1");
 
-    const auto noChannel = [&] {
-        param->setDmx_channel(Text("0"));
-        bits_.setSelectedSegment(-1);
-        setDmxControlEnabled(false);
-    };
+    IntensityFlags flags;
+    enum class Channel { Kept, Remembered, None } channel = Channel::Kept;
     switch (const int type = type_.selectedSegment()) {
     case 0:
     case 1:
     case 3:
-        if (type == 1 && options) options->setPreheat(true);
+        flags.preheat = type == 1;
         if (all_.selectedSegment() == 0) {
-            param->setDmx_channel(oldDMXValue_);
+            channel = Channel::Remembered;
         } else {
-            if (settings) settings->setSeparate_intensity(true);
-            noChannel();
+            flags.separateIntensity = true;
+            channel = Channel::None;
         }
         break;
     case 2:
         setControlEnabled(true);
         if (led_.selectedSegment() == 0) {
-            param->setDmx_channel(oldDMXValue_);
+            channel = Channel::Remembered;
         } else {
-            if (settings) settings->setColor_as_intensity(true);
-            noChannel();
+            flags.colorAsIntensity = true;
+            channel = Channel::None;
         }
         break;
-    case 4: noChannel(); break;
+    case 4: channel = Channel::None; break;
     default: break;
+    }
+    if (channel == Channel::None) {
+        bits_.setSelectedSegment(-1);
+        setDmxControlEnabled(false);
+    }
+    if (replaying) return;
+
+    // What changes is part of the user's step: its undo puts back exactly what was there.
+    const Text newChannel = channel == Channel::Remembered ? oldDMXValue_ : Text("0");
+    if (channel != Channel::Kept && !(newChannel == param->dmx_channel())) param->setDmx_channel(newChannel);
+    const IntensityFlags before = intensityFlagsOf(settings.get(), options.get());
+    if (flags != before) {
+        setIntensityFlags(settings.get(), options.get(), flags);
+        platform::registerStateRestore(
+            undoManager(), before, [settings, options] { return intensityFlagsOf(settings.get(), options.get()); },
+            [settings, options](const IntensityFlags& f) { setIntensityFlags(settings.get(), options.get(), f); });
     }
 }
 

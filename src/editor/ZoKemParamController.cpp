@@ -158,7 +158,7 @@ std::shared_ptr<ZoKemParam> ZoKemParamController::addParamWithDMXChannel(const T
     return param;
 }
 
-void ZoKemParamController::addParamObjects(const ParamList& params) {
+void ZoKemParamController::insertParamObjects(const ParamList& params, const std::vector<std::size_t>& positions) {
     if (!profile_ || !profile_->mappings() || params.empty()) return;
     if (platform::UndoManager* um = undoManager()) {
         std::weak_ptr<ZoKemParamController*> pane = self_;
@@ -168,8 +168,13 @@ void ZoKemParamController::addParamObjects(const ParamList& params) {
         nameOpenUndoGroup(um, params.size() >= 2 ? "Add Params" : "Add Param");
     }
     ZoKemMapping& mapping = *profile_->mappings();
-    for (const auto& p : params)
-        if (p) mapping.insertObjectInParamsAtIndex(p, mapping.countOfParams());
+    if (positions.size() == params.size()) {
+        for (std::size_t k = params.size(); k-- > 0;)
+            if (params[k]) mapping.insertObjectInParamsAtIndex(params[k], positions[k]);
+    } else {
+        for (const auto& p : params)
+            if (p) mapping.insertObjectInParamsAtIndex(p, mapping.countOfParams());
+    }
     arrangeRows();
     if (doc_) doc_->updateMaxDmxChannel();
 }
@@ -181,19 +186,26 @@ void ZoKemParamController::removeParamObjects(const ParamList& params) {
     {
         platform::UndoGroup group(um);
         ZoKemMapping& mapping = *profile_->mappings();
+        // Where each one was, so that the undo puts the list back as it was (the order of the
+        // parameters is the order of the file).
+        ParamList removed;
+        std::vector<std::size_t> positions;
         for (const auto& p : params) {
             auto& list = mapping.params();
             const auto it = std::find(list.begin(), list.end(), p);
-            if (it != list.end()) mapping.removeObjectFromParamsAtIndex(static_cast<std::size_t>(it - list.begin()));
+            if (it == list.end()) continue;
+            removed.push_back(p);
+            positions.push_back(static_cast<std::size_t>(it - list.begin()));
+            mapping.removeObjectFromParamsAtIndex(positions.back());
         }
         std::weak_ptr<ZoKemParamController*> pane = self_;
         if (um)
-            um->registerUndo([pane, params] {
-                if (auto p = pane.lock()) (*p)->addParamObjects(params);
+            um->registerUndo([pane, removed, positions] {
+                if (auto p = pane.lock()) (*p)->insertParamObjects(removed, positions);
             });
         arrangeRows();
 
-        for (const auto& p : params) {
+        for (const auto& p : removed) {
             const Text name = p ? p->param_name() : Text();
             if (!name.present() || !doc_) continue;
             doc_->removeAssignedParamsObject(name);

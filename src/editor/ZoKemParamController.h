@@ -57,8 +57,9 @@ public:
     // A new parameter on the channel (none: no channel) with its encoder and a top and a bottom
     // shortcut, added undoably; null without a profile.
     std::shared_ptr<ZoKemParam> addParamWithDMXChannel(const platform::Text& channel) override;
-    // Undoable; the channel count is recomputed unless the user set it by hand.
-    void addParamObjects(const ParamList& params);
+    // Undoable; the channel count is recomputed unless the user set it by hand. Parameters are
+    // added at the end of the mapping's list; the undo of a removal puts each back where it was.
+    void addParamObjects(const ParamList& params) { insertParamObjects(params, {}); }
     void removeParamObjects(const ParamList& params);
 
     // --- selection -------------------------------------------------------------------------
@@ -80,6 +81,9 @@ public:
 
 private:
     platform::UndoManager* undoManager() const;
+    // Adds the parameters at the end, or, given their positions in the order they were removed,
+    // puts them back at those positions (the last removed first).
+    void insertParamObjects(const ParamList& params, const std::vector<std::size_t>& positions);
     void arrangeRows();
     void edited();
 

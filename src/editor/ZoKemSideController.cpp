@@ -289,7 +289,11 @@ ZoKemSideController::ZoKemSideController()
     override_.setAction([this](bool state) {
         UserEdit edit(undoManager());
         const FootprintState before = footprintState();
-        setAutoDmxOverride(state);
+        {
+            // The count worked out again when the override is cleared is this step's, below.
+            const platform::UndoRegistrationDisabler once(undoManager());
+            setAutoDmxOverride(state);
+        }
         registerFootprintRestore(before);
         afterUserEdit(nullptr);
     });
@@ -394,7 +398,7 @@ void ZoKemSideController::registerFootprintRestore(const FootprintState& before)
         side.override_.setState(before.overridden);
         side.footprint_->setEnabled(before.overridden);
         if (ZoKemMapping* mapping = side.profile_ ? side.profile_->mappings().get() : nullptr)
-            mapping->setNumber_of_dmx_channels(before.count);
+            mapping->setNumber_of_dmx_channelsNoCheck(before.count);
         side.registerFootprintRestore(now);
     });
     nameOpenUndoGroup(um, "Change DMX Footprint");
@@ -542,14 +546,16 @@ void ZoKemSideController::shutterChannelTyped(const Text& typed) {
     if (typed == shutterDMXValue_ && inEffect) return;
     UserEdit edit(undoManager());
 
-    pendingShutter_ = std::make_unique<ShutterState>(shutterState());
+    const ShutterState before = shutterState();
     setShutterDMXValue(typed);
     shutterDMXChannelEndedEditing();
-    if (!sheetRaised_) {
-        registerShutterRestore(*pendingShutter_, "Change Shutter Channel");
-        pendingShutter_.reset();
-        afterUserEdit(nullptr);
+    if (sheetRaised_) {
+        // The answer acts on this channel, and its undo shows the channel shown before it.
+        pendingShutter_ = std::make_unique<PendingShutterQuestion>(PendingShutterQuestion{typed, before.shutterDMXValue});
+        return;
     }
+    registerShutterRestore(before, "Change Shutter Channel");
+    afterUserEdit(nullptr);
 }
 
 void ZoKemSideController::shutterDMXChannelEndedEditing() {
@@ -590,22 +596,26 @@ void ZoKemSideController::alertEnded(int code, AlertContext context) {
     }
     if (context != AlertContext::ShutterDMXField) return;
     UserEdit edit(undoManager());
+    const std::unique_ptr<PendingShutterQuestion> question = std::move(pendingShutter_);
     if (code == 0) {  // Cancel: back to the field, whose channel has not taken effect
-        pendingShutter_.reset();
         shutterDMX_->selectUncommittedText();
         return;
     }
-    if (code == 1) {  // Create
+    // The answer is the step: its undo puts back the shutter as it is now, as the answer finds
+    // it, with the channel that was shown before the question.
+    ShutterState before = shutterState();
+    if (question) before.shutterDMXValue = question->shownBefore;
+    if (code == 1) {  // Create, on the channel that the question named
+        const Text channel = question ? question->channel : shutterDMX_->stringValue();
         ParamControllerInterface* params = doc_ ? doc_->paramController() : nullptr;
-        const std::shared_ptr<ZoKemParam> param = params ? params->addParamWithDMXChannel(shutterDMX_->stringValue()) : nullptr;
+        const std::shared_ptr<ZoKemParam> param = params ? params->addParamWithDMXChannel(channel) : nullptr;
+        if (question) setShutterDMXValue(channel);
         moveShutterShortcutsToParam(param);
     } else {  // Ignore
+        if (question) setShutterDMXValue(question->channel);
         moveShutterShortcutsToParam(nullptr);
     }
-    if (pendingShutter_) {
-        registerShutterRestore(*pendingShutter_, "Change Shutter Channel");
-        pendingShutter_.reset();
-    }
+    registerShutterRestore(before, "Change Shutter Channel");
     afterUserEdit("Change Shutter Channel");
 }
 

@@ -167,8 +167,12 @@ private:
     std::shared_ptr<TextFieldControl> note_;
     std::unique_ptr<MacroTable> start_, douse_, reset_;
     std::vector<ValueBinding> bindings_;
-    // The shutter as it was when the channel sheet was raised, for the undo of its answer.
-    std::unique_ptr<ShutterState> pendingShutter_;
+    // The channel that the channel sheet asks about, and the channel shown before it was typed.
+    struct PendingShutterQuestion {
+        platform::Text channel;
+        platform::Text shownBefore;
+    };
+    std::unique_ptr<PendingShutterQuestion> pendingShutter_;
     bool sheetRaised_ = false;
     std::function<void()> layoutObserver_;
     std::function<void()> edited_;

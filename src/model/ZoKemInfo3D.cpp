@@ -106,6 +106,10 @@ ZoKemInfo3D::ModelState ZoKemInfo3D::modelState() const {
 void ZoKemInfo3D::restoreModelState(const ModelState& state) {
     auto target = self<ZoKemInfo3D>();
     registerUndoAction([target, redo = modelState()]() { target->restoreModelState(redo); }, "Change 3D Model");
+    setModelStateNoUndo(state);
+}
+
+void ZoKemInfo3D::setModelStateNoUndo(const ModelState& state) {
     model_3d_head_ = state.head;
     model_3d_hook_ = state.hook;
     model_3d_yoke_ = state.yoke;

@@ -58,17 +58,20 @@ public:
 
     std::string toXML(int depth) const override;
 
-private:
-    friend class ZoKemElementObject;
-    ZoKemInfo3D() = default;
-    void init() override;
-
-    // What a choice of entry changes, kept by its undo.
+    // What a choice of entry changes: the four names, the draw offset and the index object.
     struct ModelState {
         platform::Text head, hook, yoke, whole, offset;
         platform::Number index;
     };
     ModelState modelState() const;
+    // Puts a kept state back as it was, without undo (whoever keeps it registers its own).
+    void setModelStateNoUndo(const ModelState& state);
+
+private:
+    friend class ZoKemElementObject;
+    ZoKemInfo3D() = default;
+    void init() override;
+
     // Puts a kept state back, registering the inverse restore (the redo).
     void restoreModelState(const ModelState& state);
     void followName(const platform::Text& name);

@@ -17,6 +17,9 @@ public:
     // No undo. Skips the very object held; while the document counts the channels itself (its
     // count is not overridden) a count below the highest used channel is silently refused.
     void setNumber_of_dmx_channels(platform::Text value);
+    // Puts back a count that the mapping held, as it was (undo and redo of a step that changed
+    // it): no undo, no refusal.
+    void setNumber_of_dmx_channelsNoCheck(platform::Text value) { number_of_dmx_channels_ = std::move(value); }
     // Key-value validation: a non-numeric text becomes the count held; a count below the highest
     // used channel (count not overridden) becomes that channel when the count held is below it
     // too, else the count held. Never refuses.

@@ -52,6 +52,8 @@ void UndoManager::closeTopGroup() {
 
 void UndoManager::setActionName(const std::string& name) {
     if (undoing_ || redoing_) return;  // the group keeps the name of the group being replayed
+    // Nothing is being registered: what runs now is no step of its own, and names none.
+    if (disabled_ > 0) return;
     if (!open_.empty()) open_.back().name = name;
     else if (!undo_.empty()) undo_.back().name = name;
 }

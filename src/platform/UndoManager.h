@@ -45,7 +45,7 @@ public:
     void endEventGroup();
 
     // Names the group being built. While undoing or redoing the group keeps the name of the
-    // group that is being undone or redone.
+    // group that is being undone or redone; while registration is disabled nothing is named.
     void setActionName(const std::string& name);
 
     bool canUndo() const;
@@ -89,6 +89,21 @@ private:
     int disabled_ = 0;
     ListenerList<Change> listeners_;
 };
+
+// Registers the undo of a change as the state that the change replaced. `read` gives the state
+// now and `write` puts a state back. Undoing writes `before` and registers the state it replaced
+// in its turn, so that redo writes that back: undo and redo leave exactly the states that the
+// change found and made, whatever else would work them out anew. Nothing without an undo
+// manager, or while registration is disabled.
+template <class State, class Read, class Write>
+void registerStateRestore(UndoManager* undoManager, State before, Read read, Write write) {
+    if (!undoManager || !undoManager->isUndoRegistrationEnabled()) return;
+    undoManager->registerUndo([undoManager, before = std::move(before), read, write] {
+        State now = read();
+        write(before);
+        registerStateRestore(undoManager, std::move(now), read, write);
+    });
+}
 
 // Disables registration for its lifetime (loading a window or a profile registers nothing).
 class UndoRegistrationDisabler {

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QDialog>
 #include <QFont>
 #include <QImage>
@@ -26,6 +27,13 @@
 #include "app/TindraAppDelegate.h"
 #include "app/TindraApplication.h"
 #include "app/TindraDocument.h"
+
+// The owner of the pollers that wait for a dialog to answer: those of a test whose dialog never
+// came go with the test, rather than answering a later test's dialog with what they captured.
+inline QObject& dialogPollers() {
+    static QObject* owner = new QObject;
+    return *owner;
+}
 
 inline TindraApplication& testApp() {
     static int argc = 1;
@@ -52,6 +60,7 @@ protected:
     void TearDown() override {
         controller.reset();
         delegate.reset();
+        qDeleteAll(dialogPollers().children());
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -84,10 +93,25 @@ inline QWidget* paramRowOnChannel(const QObject* window, const QString& channel)
     }
 }
 
+// A choice from a pop-up menu, as a person makes it: the menu opens (a lazy menu fills itself),
+// closes, and reports the entry chosen. The offscreen platform leaves the closed menu the active
+// window; the pop-up's window comes back in front, as it does once a menu closes.
+inline void choosePopUpEntry(QComboBox* popUp, const QString& title) {
+    popUp->showPopup();
+    popUp->hidePopup();
+    const int index = popUp->findText(title);
+    ASSERT_GE(index, 0) << title.toStdString();
+    popUp->setCurrentIndex(index);
+    emit popUp->activated(index);
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(popUp->window());
+    QCoreApplication::processEvents();
+}
+
 // Runs `answer` on the next modal dialog once it is shown (from inside its event loop), for
 // actions that wait for the user's answer.
 inline void whenModalShown(std::function<void(QWidget*)> answer) {
-    auto* poll = new QTimer;
+    auto* poll = new QTimer(&dialogPollers());
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
         QWidget* modal = QApplication::activeModalWidget();

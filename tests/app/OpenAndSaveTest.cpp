@@ -344,6 +344,8 @@ TEST_F(OpenAndSave, AnEditAfterUndoingPastTheSaveIsAskedAboutOnClose) {
     ASSERT_EQ(childNamed<QMessageBox>(window, "alert"), nullptr) << "the save went through";
     ASSERT_TRUE(contentsOf(path).contains("name=\"Aura A\""));
     EXPECT_FALSE(window->isWindowModified());
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);  // the save's completion
+    EXPECT_TRUE(window->isWindowModified());
     QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(name->text(), "Aura Wash 200");
     EXPECT_TRUE(window->isWindowModified());
@@ -582,9 +584,10 @@ std::shared_ptr<TindraDocument> packOpenEditAndSave(DocumentController& controll
 }
 
 // Runs `answer` on the next message box once it is shown, also while another modal dialog (the
-// save panel) stays open below it. The answer waits until it is given, or its timer is deleted.
+// save panel) stays open below it. The answer waits until it is given, or its timer is deleted
+// (at the latest with its test).
 QTimer* whenMessageBoxShown(std::function<void(QMessageBox*)> answer) {
-    auto* poll = new QTimer;
+    auto* poll = new QTimer(&dialogPollers());
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -685,52 +688,6 @@ TEST_F(OpenAndSave, AFileOfTwoProfilesIsRefusedWithItsReason) {
     EXPECT_TRUE(detail.contains("it holds more than one profile")) << detail.toStdString();
     EXPECT_TRUE(controller->documents().empty());
     EXPECT_EQ(contentsOf(path), before);
-}
-
-// The completion of a save adds the Tilt that goes with Pan. Right after Ctrl+S the window is not
-// marked; Ctrl+Z takes back the user's own edit and leaves Tilt whole, the window is marked, and
-// Ctrl+W asks whether to save.
-TEST_F(OpenAndSave, WhatASaveCompletesIsNoStepToUndo) {
-    QTemporaryDir dir;
-    const QString path = studioSpotVariant(dir, "NoTilt.ZoCtrl", [](QByteArray& xml) {
-        const int at = int(xml.indexOf("\t\t<param param_name=\"Tilt\""));
-        xml.remove(at, int(xml.indexOf("</param>\n", at)) + 9 - at);
-    });
-    auto doc = controller->openDocumentWithContentsOfFile(path);
-    ASSERT_TRUE(doc);
-    DocumentWindow* window = doc->window();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    ASSERT_EQ(doc->document().profile()->mappings()->tiltParam(), nullptr);
-    auto* shortName = childNamed<QLineEdit>(window, "shortNameTextField");
-    ASSERT_NE(shortName, nullptr);
-
-    // Typed and saved in one go: Ctrl+S ends the field's editing.
-    shortName->setFocus();
-    shortName->selectAll();
-    QTest::keyClicks(shortName, "SSp");
-    QTest::keyClick(shortName, Qt::Key_S, Qt::ControlModifier);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(childNamed<QMessageBox>(window, "alert"), nullptr) << "the save went through";
-    EXPECT_TRUE(contentsOf(path).contains("param_name=\"Tilt\""));
-    EXPECT_TRUE(contentsOf(path).contains("short_name=\"SSp\""));
-    EXPECT_FALSE(window->isWindowModified());
-    EXPECT_FALSE(doc->isDocumentEdited());
-
-    QTest::keyClick(shortName, Qt::Key_Z, Qt::ControlModifier);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(shortName->text(), "StSpot");
-    const auto tilt = doc->document().profile()->mappings()->tiltParam();
-    ASSERT_NE(tilt, nullptr);
-    EXPECT_EQ(tilt->param_name(), "Tilt");
-    EXPECT_EQ(tilt->dmx_channel(), "0");
-    EXPECT_NE(paramRowOnChannel(window, "0"), nullptr);
-    EXPECT_TRUE(window->isWindowModified());
-
-    QString question;
-    answerNextAlert("alternateButton", &question);  // Cancel
-    QTest::keyClick(shortName, Qt::Key_W, Qt::ControlModifier);
-    EXPECT_EQ(question, "Do you want to save the changes made to the document “NoTilt.ZoCtrl”?");
-    EXPECT_EQ(controller->documents().size(), 1u);
 }
 
 // A bundle packed from a folder of the user's (their own icon under a built-in icon's name, and

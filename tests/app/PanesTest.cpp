@@ -72,16 +72,7 @@ protected:
     void clickSegment(QWidget* control, int segment) {
         click(static_cast<SegmentedControl*>(control)->segmentButton(segment));
     }
-    // A choice from a pop-up menu: it opens, and the menu reports the entry chosen.
-    void choose(QComboBox* popUp, const QString& title) {
-        popUp->showPopup();
-        popUp->hidePopup();
-        const int index = popUp->findText(title);
-        ASSERT_GE(index, 0) << title.toStdString();
-        popUp->setCurrentIndex(index);
-        emit popUp->activated(index);
-        QCoreApplication::processEvents();
-    }
+    void choose(QComboBox* popUp, const QString& title) { choosePopUpEntry(popUp, title); }
     bool painted(QLineEdit* field) { return lineEditBackground(*field) == toQColor(EditorColor::errorColor()); }
 
     std::shared_ptr<TindraDocument> doc;

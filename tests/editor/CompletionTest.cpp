@@ -81,19 +81,56 @@ TEST(Completion, AddsTheMissingOneOfPanAndTilt) {
     }
 }
 
-TEST(Completion, TheNewPartnerIsSetUpThroughTheUndoableSetters) {
-    MyDocument doc;
-    addEditorParam(profileOf(doc), "1", "8", "Pan", "P");
-    doc.undoManager()->endEventGroup();
-    doc.undoManager()->removeAllActions();
-    doc.preSaveProfileCompletion();
-    doc.undoManager()->endEventGroup();
-    EXPECT_TRUE(doc.undoManager()->canUndo());
-    EXPECT_TRUE(doc.isDocumentEdited());
-    const auto tilt = mappingOf(doc).params().front();
-    doc.undoManager()->undo();
-    EXPECT_TRUE(tilt->storedParam_name().isNull());
-    EXPECT_TRUE(tilt->short_label().isNull());
+namespace {
+
+// A profile with its own icon and 3D model, an intensity label "(null)" and tags.
+void makeCustom(MyDocument& doc) {
+    profileOf(doc).patch()->setIconNoUndo(Text("Custom.svg"));
+    profileOf(doc).info_3d()->setModel_3d_head(Text("Custom Head.dwg"));
+    mappingOf(doc).intensityParam()->setShort_labelNoUndo(Text("(null)"));
+    profileOf(doc).setTags(Text("spot"));
+}
+
+} // namespace
+
+// The completion is one step of its own, after the user's: its undo takes back everything it did
+// (the parameter it added leaves the list and its name is free again, the buttons, the edit
+// record and date, the type, the template's resources) and its redo does it all again.
+TEST(Completion, IsOneStepThatUndoTakesBackWholeAndRedoDoesAgain) {
+    for (const bool fromTemplate : {false, true}) {
+        SCOPED_TRACE(fromTemplate ? "a new profile from a template" : "a basic profile");
+        MyDocument doc;
+        if (fromTemplate) {
+            makeCustom(doc);
+            doc.setNewFromTemplate(true);
+        }
+        addEditorParam(profileOf(doc), "1", "8", "Pan", "P");
+        addStep(profileOf(doc), *macrosOf(doc).douseMacro(), "1");
+        doc.undoManager()->endEventGroup();
+        doc.undoManager()->removeAllActions();
+        doc.assignedParams();
+        profileOf(doc).setName(Text("Spot"));  // the user's typing, its event not closed yet
+        const std::string typed = profileOf(doc).toXML(0);
+
+        doc.preSaveProfileCompletion();
+        EXPECT_EQ(doc.undoManager()->undoCount(), 2u) << "the typing, then the completion";
+        EXPECT_EQ(doc.undoManager()->undoActionName(), MyDocument::kCompletionActionName);
+        const std::string completed = profileOf(doc).toXML(0);
+        ASSERT_NE(completed, typed);
+        const auto tilt = mappingOf(doc).tiltParam();
+        ASSERT_TRUE(tilt);
+        EXPECT_TRUE(doc.assignedParams().count("Tilt")) << "a name in use";
+
+        doc.undoManager()->undo();
+        EXPECT_EQ(profileOf(doc).toXML(0), typed);
+        EXPECT_EQ(mappingOf(doc).tiltParam(), nullptr);
+        EXPECT_FALSE(doc.assignedParams().count("Tilt"));
+        EXPECT_EQ(profileOf(doc).name(), "Spot") << "the user's step is the next one";
+        doc.undoManager()->redo();
+        EXPECT_EQ(profileOf(doc).toXML(0), completed);
+        EXPECT_EQ(mappingOf(doc).tiltParam(), tilt);
+        EXPECT_TRUE(doc.assignedParams().count("Tilt"));
+    }
 }
 
 TEST(Completion, ButtonsForTheMacrosThatHaveSteps) {
@@ -148,17 +185,6 @@ TEST(Completion, EndsFieldEditingFirst) {
     EXPECT_EQ(w.window.endEditingCalls, 1);
 }
 
-namespace {
-
-// A profile with its own icon and 3D model, an intensity label "(null)" and tags.
-void makeCustom(MyDocument& doc) {
-    profileOf(doc).patch()->setIconNoUndo(Text("Custom.svg"));
-    profileOf(doc).info_3d()->setModel_3d_head(Text("Custom Head.dwg"));
-    mappingOf(doc).intensityParam()->setShort_labelNoUndo(Text("(null)"));
-    profileOf(doc).setTags(Text("spot"));
-}
-
-} // namespace
 
 TEST(Completion, ANewProfileFromATemplateUsesBuiltInResources) {
     MyDocument doc;
@@ -171,8 +197,6 @@ TEST(Completion, ANewProfileFromATemplateUsesBuiltInResources) {
     EXPECT_EQ(mappingOf(doc).intensityParam()->short_label(), "Ints");
     EXPECT_TRUE(profileOf(doc).tags().isNull());
     EXPECT_EQ(profileOf(doc).type(), "no_focus") << "the type is decided before the model changes";
-    doc.undoManager()->endEventGroup();
-    EXPECT_FALSE(doc.undoManager()->canUndo()) << "set without undo";
 
     MyDocument absentLabel;
     absentLabel.setNewFromTemplate(true);

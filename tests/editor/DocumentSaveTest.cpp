@@ -22,6 +22,8 @@
 #include "editor/MyDocument.h"
 #include "editor/ResourceCatalog.h"
 #include "model/ProfileMerge.h"
+#include "model/ZoKemControlMacros.h"
+#include "model/ZoKemStep.h"
 #include "model/ZoKemInfo3D.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemMapping.h"
@@ -156,7 +158,8 @@ TEST_F(DocumentSave, ANewEditAfterUndoingPastTheSaveKeepsTheDocumentEdited) {
     w.redo();
     EXPECT_FALSE(w.doc.isDocumentEdited()) << "redone back to the saved state";
 
-    w.undo();
+    w.undo();  // the save's completion
+    w.undo();  // the name
     w.type(w.header().shortNameField(), "AW");
     EXPECT_TRUE(w.doc.isDocumentEdited()) << "the saved name can no longer be reached";
     EXPECT_FALSE(w.undoManager().canRedo());
@@ -180,10 +183,11 @@ TEST_F(DocumentSave, ANewEditAfterUndoingPastTheSaveKeepsTheDocumentEdited) {
 }
 
 // The completion before a save adds what the profile lacks (here the Tilt that goes with Pan).
-// It goes into the file and is no step to undo: right after the save the document is not edited,
-// undo takes back the user's own edit and leaves the added parameter whole, and the document is
-// edited exactly while it differs from the file. A refused save keeps its completion, edited.
-TEST_F(DocumentSave, TheCompletionOfASaveIsNoStepToUndo) {
+// It is a step of its own after the user's, and the save point comes after it: right after the
+// save the document is not edited; the first undo takes back exactly what the completion added
+// and the document is edited; the next undo is the user's edit; redoing both is the file again.
+// A save that does not go through keeps its completion as a step, which makes the document edited.
+TEST_F(DocumentSave, TheCompletionOfASaveIsAStepOfItsOwn) {
     std::string xml = readText(samplePath("StudioSpot.ZoCtrl"));
     const std::size_t tiltAt = xml.find("\t\t<param param_name=\"Tilt\"");
     ASSERT_NE(tiltAt, std::string::npos);
@@ -198,31 +202,34 @@ TEST_F(DocumentSave, TheCompletionOfASaveIsNoStepToUndo) {
     ASSERT_TRUE(w.doc.readFromPath(path, chooser, alerts, &error)) << describe(error);
     w.load();
     ASSERT_EQ(w.doc.profile()->mappings()->tiltParam(), nullptr);
-    const auto tiltIsWhole = [&] {
-        const auto tilt = w.doc.profile()->mappings()->tiltParam();
-        return tilt && tilt->param_name() == "Tilt" && tilt->dmx_channel() == "0";
-    };
+    const std::string opened = w.doc.profile()->toXML(0);
 
     // The short name typed, and the save in the same event (its undo group still open).
     w.header().shortNameField().userTyped("SSp");
     w.header().shortNameField().userEndedEditing("SSp");
+    const std::string typed = w.doc.profile()->toXML(0);
     ASSERT_TRUE(w.doc.saveToPath(path, kRawProfileType, &error)) << describe(error);
     EXPECT_FALSE(w.doc.isDocumentEdited()) << "right after the save";
     w.endEvent();
     EXPECT_FALSE(w.doc.isDocumentEdited()) << "after the save's event";
-    EXPECT_NE(readText(path).find("param_name=\"Tilt\""), std::string::npos);
-    EXPECT_NE(readText(path).find("short_name=\"SSp\""), std::string::npos);
-    EXPECT_TRUE(tiltIsWhole());
+    const std::string saved = w.doc.profile()->toXML(0);
+    EXPECT_EQ(readText(path), saved);
+    ASSERT_NE(w.doc.profile()->mappings()->tiltParam(), nullptr);
+    EXPECT_EQ(w.undoTitle(), std::string("Undo ") + MyDocument::kCompletionActionName);
 
     w.undo();
-    EXPECT_EQ(w.doc.profile()->short_name(), "StSpot") << "the user's edit is the step undone";
-    EXPECT_TRUE(tiltIsWhole()) << "no parameter is left without its name and channel";
+    EXPECT_EQ(w.doc.profile()->toXML(0), typed) << "the completion, and nothing else, taken back";
+    EXPECT_TRUE(w.doc.isDocumentEdited());
+    w.undo();
+    EXPECT_EQ(w.doc.profile()->toXML(0), opened);
     EXPECT_TRUE(w.doc.isDocumentEdited());
     w.redo();
+    w.redo();
+    EXPECT_EQ(w.doc.profile()->toXML(0), saved);
     EXPECT_FALSE(w.doc.isDocumentEdited()) << "the profile is the file again";
 
-    // A save that validation refuses keeps what its completion added: the document is edited, also
-    // once the user's own edit is undone, until the next save.
+    // A save that validation refuses keeps its completion as a step: the document is edited until
+    // that step too is undone and the profile is the file again.
     std::shared_ptr<ZoKemParam> gobo;
     for (const auto& p : w.mapping().params())
         if (p->param_name() == "Gobo_1") gobo = p;
@@ -231,11 +238,32 @@ TEST_F(DocumentSave, TheCompletionOfASaveIsNoStepToUndo) {
     EXPECT_FALSE(w.doc.saveToPath(path, kRawProfileType, &error));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), kSaveValidationErrorCode) << describe(error);
+    EXPECT_EQ(w.undoTitle(), std::string("Undo ") + MyDocument::kCompletionActionName);
+    w.undo();
+    EXPECT_TRUE(w.doc.isDocumentEdited()) << "the label is not the file's";
     w.undo();
     EXPECT_EQ(gobo->short_label(), "Gobo");
-    EXPECT_TRUE(w.doc.isDocumentEdited()) << "the refused save's edit record is in the profile, not in the file";
-    ASSERT_TRUE(w.doc.saveToPath(path, kRawProfileType, &error)) << describe(error);
+    EXPECT_EQ(w.doc.profile()->toXML(0), saved);
     EXPECT_FALSE(w.doc.isDocumentEdited());
+}
+
+// The names that the validation of a save copies into macro steps go with the completion's step:
+// its undo gives each step the name it had.
+TEST_F(DocumentSave, TheUndoOfASaveGivesMacroStepsTheirNamesBack) {
+    MyDocument doc;
+    ZoKemProfile& profile = *doc.profile();
+    const auto zoom = addEditorParam(profile, "2", "8", "Zoom", "Z");
+    const auto step = addStep(profile, *profile.control_macros()->douseMacro(), "2");
+    ASSERT_EQ(step->param_name(), "Zoom");
+    zoom->setParam_name(Text("Iris"));
+    doc.undoManager()->endEventGroup();
+    const std::string before = profile.toXML(0);
+    std::shared_ptr<EditorError> error;
+    doc.dataOfType(kRawProfileType, &error);
+    ASSERT_EQ(step->param_name(), "Iris") << "named after the parameter on its channel";
+    doc.undoManager()->undo();
+    EXPECT_EQ(step->param_name(), "Zoom");
+    EXPECT_EQ(profile.toXML(0), before);
 }
 
 // Which saves must become Save As.

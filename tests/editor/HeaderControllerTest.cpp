@@ -91,7 +91,7 @@ TEST(HeaderController, TheRememberedChannelComesBackOrGivesWayToAFreeOne) {
         EXPECT_FALSE(h.controlEnabled());
         EXPECT_FALSE(h.intensityAllControl().isEnabled());
         EXPECT_EQ(h.intensityAllControl().selectedSegment(), -1);
-        EXPECT_EQ(w.intensity().control_mode(), "0") << "deselecting the control is no edit of the mode";
+        EXPECT_EQ(w.intensity().control_mode(), "-1") << "no control is chosen, as the control shows";
 
         if (taken) w.type(w.row(0).dmxField(), "5");
         w.click(h.intensityTypeControl(), 0);
@@ -133,6 +133,28 @@ TEST(HeaderController, UndoingATypeRestoresTheChannelAndFlagsTheUserHad) {
     EXPECT_EQ(w.intensity().intensity_mode(), "0");
     EXPECT_EQ(w.intensity().dmx_channel(), "5");
     EXPECT_FALSE(w.doc.isDocumentEdited());
+}
+
+// Undo puts back exactly the flags and the channel that a choice changed, also those of a profile
+// whose flags its modes do not describe (one opened with "Edit", which shows no mode).
+TEST(HeaderController, UndoPutsBackTheFlagsAndChannelThatTheChoiceFound) {
+    HeaderWindow w;
+    w.doc.profile()->setIsBasicProfile(false);
+    w.doc.profile()->patch()->settings()->setSeparate_intensity(true);
+    w.intensity().setDmx_channel(Text("3"));
+    w.show();
+    ASSERT_EQ(w.flags(), "s");
+    const std::string shown = w.doc.profile()->toXML(0);
+    w.click(w.header().intensityTypeControl(), 1);  // Preheat, no control chosen
+    ASSERT_EQ(w.flags(), "sp");
+    ASSERT_EQ(w.intensity().dmx_channel(), "0");
+    const std::string chosen = w.doc.profile()->toXML(0);
+    w.undo();
+    EXPECT_EQ(w.flags(), "s");
+    EXPECT_EQ(w.doc.profile()->toXML(0), shown);
+    EXPECT_FALSE(w.doc.isDocumentEdited());
+    w.redo();
+    EXPECT_EQ(w.doc.profile()->toXML(0), chosen);
 }
 
 TEST(HeaderController, ASanctionedProfileShowsNoSegmentAndNoModes) {

@@ -160,6 +160,25 @@ TEST(ParamController, RemovingTwoIsOneStepThatReleasesAndRestoresTheirNames) {
     EXPECT_EQ(w.mapping().countOfParams(), 1u);
 }
 
+// Undoing a removal puts each parameter back where it was in the mapping's list (the order of the
+// file), not at its end.
+TEST(ParamController, UndoingARemovalPutsEachParameterBackWhereItWas) {
+    ListWindow w;
+    const auto a = w.add("1"), b = w.add("2"), c = w.add("3"), d = w.add("4");
+    w.show();
+    const std::string shown = w.doc.profile()->toXML(0);
+    w.params().userClickedRow(0, false);
+    w.params().userClickedRow(2, true);
+    w.act([&] { w.params().removeParam(); });
+    ASSERT_EQ(w.mapping().params(), (std::vector<std::shared_ptr<ZoKemParam>>{b, d}));
+    w.undo();
+    EXPECT_EQ(w.mapping().params(), (std::vector<std::shared_ptr<ZoKemParam>>{a, b, c, d}));
+    EXPECT_EQ(w.doc.profile()->toXML(0), shown);
+    EXPECT_FALSE(w.doc.isDocumentEdited());
+    w.redo();
+    EXPECT_EQ(w.mapping().params(), (std::vector<std::shared_ptr<ZoKemParam>>{b, d}));
+}
+
 TEST(ParamController, RemovingNothingSelectedDoesNothing) {
     ListWindow w;
     w.add("1", "8", "Pan");

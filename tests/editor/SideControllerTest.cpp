@@ -203,6 +203,30 @@ TEST(SideShutter, AChannelWithoutParameterAsksWhatToDo) {
     }
 }
 
+// The answer to the question acts on the channel it asked about, and its undo puts back the
+// shutter as the answer found it, even when an undo came between the question and the answer:
+// no undo brings back what an earlier undo took away.
+TEST(SideShutter, TheAnswerActsOnTheChannelAskedAboutAndUndoesToWhatItFound) {
+    SideWindow w;
+    w.add("3");
+    w.show();
+    ZoKemSideController& side = w.side();
+    w.type(side.shutterOpenTextField(), "255");
+    w.type(side.shutterDMXTextField(), "9");
+    ASSERT_EQ(w.window.presenter.sheets.size(), 1u);
+    w.undo();  // the value, while the question waits
+    ASSERT_EQ(w.openShortcut().select(), "");
+    const std::string found = w.doc.profile()->toXML(0);
+    w.window.presenter.answerSheet(1);  // Create
+    w.endEvent();
+    const auto made = w.mapping().shutterParam();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->dmx_channel(), "9");
+    w.undo();
+    EXPECT_EQ(w.doc.profile()->toXML(0), found);
+    EXPECT_EQ(w.openShortcut().select(), "") << "the undone value stays undone";
+}
+
 TEST(SideMacros, AddedStepsAndDelaysGoLastAndUndo) {
     SideWindow w;
     w.add("1", "8", "Pan");

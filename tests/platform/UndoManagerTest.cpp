@@ -135,6 +135,51 @@ TEST(UndoManager, DisabledRegistrationRecordsNothing) {
     EXPECT_EQ(c.value, "b");
 }
 
+// What runs while registration is disabled names nothing either: the group around it keeps the
+// name it is given.
+TEST(UndoManager, DisabledRegistrationNamesNothing) {
+    UndoManager um;
+    Cell c{um, "a"};
+    um.beginUndoGrouping();
+    {
+        platform::UndoRegistrationDisabler off(&um);
+        c.set("b", "Quiet");
+    }
+    c.set("c", "Loud");
+    {
+        platform::UndoRegistrationDisabler off(&um);
+        c.set("d", "Quiet");
+    }
+    um.endUndoGrouping();
+    EXPECT_EQ(um.undoActionName(), "Loud");
+}
+
+// A state restore puts back the state that the change found, and its redo the state the change
+// made, whatever the state is meanwhile worked out from.
+TEST(UndoManager, AStateRestoreUndoesAndRedoesExactly) {
+    UndoManager um;
+    std::string state = "opened";
+    const auto read = [&] { return state; };
+    const auto write = [&](const std::string& s) { state = s; };
+    const std::string before = state;
+    state = "changed";
+    platform::registerStateRestore(&um, before, read, write);
+    um.endEventGroup();
+    state = "changed";  // nothing else moves it, but the restore reads what is there
+    um.undo();
+    EXPECT_EQ(state, "opened");
+    um.redo();
+    EXPECT_EQ(state, "changed");
+    um.undo();
+    EXPECT_EQ(state, "opened");
+    {
+        platform::UndoRegistrationDisabler off(&um);
+        platform::registerStateRestore(&um, std::string("x"), read, write);
+    }
+    um.endEventGroup();
+    EXPECT_EQ(um.undoCount(), 0u) << "nothing registered while disabled";
+}
+
 TEST(UndoManager, RemoveAllActionsAndChangeListener) {
     UndoManager um;
     std::vector<UndoManager::Change> changes;
