@@ -55,6 +55,14 @@ public:
     const platform::XmlParseResult& parseResult() const { return result_; }
     bool newFromTemplateMode() const { return newFromTemplateMode_; }
 
+    // Whether the loader (outside template mode) reads an element of this name where the elements
+    // it has read around it are `readPath`, outermost first; the elements it passed over are not
+    // in the path, as they are not in the loader's. The loader's own copy of the name when it
+    // reads the element (it lives as long as the program), empty when it passes the element over.
+    // A reader that follows the events of a document beside the model loaded from it (the merge)
+    // tells by it which of the document's elements the model holds.
+    static std::string_view readsElementAt(std::string_view name, const std::vector<std::string_view>& readPath);
+
 private:
     using Attributes = platform::XmlAttributeViews;
     struct Open {
@@ -66,7 +74,6 @@ private:
     void endElement(std::string_view name) override;
     void characters(std::string_view text) override;
 
-    bool pathMatches(const std::vector<std::string_view>& path) const;
     void processMacro(std::string_view name, const LoaderElementRule& rule, const Attributes& attributes);
     void processCurrentElement(ZoKemElementObject* object, std::string_view name, const LoaderElementRule& rule,
                                const Attributes& attributes);
