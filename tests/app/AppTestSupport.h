@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -85,8 +86,9 @@ inline QWidget* paramRowOnChannel(const QObject* window, const QString& channel)
 }
 
 // Runs `answer` on the next modal dialog once it is shown (from inside its event loop), for
-// actions that wait for the user's answer.
-inline void whenModalShown(std::function<void(QWidget*)> answer) {
+// actions that wait for the user's answer. The poll it returns waits until then, unless it is
+// deleted.
+inline QPointer<QTimer> whenModalShown(std::function<void(QWidget*)> answer) {
     auto* poll = new QTimer;
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
@@ -97,6 +99,7 @@ inline void whenModalShown(std::function<void(QWidget*)> answer) {
         answer(modal);
     });
     poll->start();
+    return poll;
 }
 
 // Clicks the button of the next modal message box (by its object name: "defaultButton",

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <functional>
@@ -535,8 +536,8 @@ QString studioSpotVariant(const QTemporaryDir& dir, const QString& name, const s
 }
 
 // Runs `answer` on the next message box once it is shown, also while another modal dialog (the
-// save panel) stays open below it.
-void whenMessageBoxShown(std::function<void(QMessageBox*)> answer) {
+// save panel) stays open below it. The poll it returns waits until then, unless it is deleted.
+QPointer<QTimer> whenMessageBoxShown(std::function<void(QMessageBox*)> answer) {
     auto* poll = new QTimer;
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
@@ -547,6 +548,7 @@ void whenMessageBoxShown(std::function<void(QMessageBox*)> answer) {
         answer(box);
     });
     poll->start();
+    return poll;
 }
 
 // Types a name into the open save panel and presses Return: `question` is then the replace
@@ -560,11 +562,14 @@ void typeIntoSavePanel(QFileDialog* panel, const QString& folder, const QString&
     field->selectAll();
     QTest::keyClicks(field, name);
     question->clear();
-    whenMessageBoxShown([replace, question](QMessageBox* box) {
+    const QPointer<QTimer> poll = whenMessageBoxShown([replace, question](QMessageBox* box) {
         *question = box->text();
         QTest::mouseClick(box->button(replace ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
     });
     QTest::keyClick(field, Qt::Key_Return);
+    // No question was asked: nothing waits for one, which would answer a later message box into
+    // `question` when it is gone.
+    if (poll) poll->deleteLater();
     if (panel->isVisible()) QTest::keyClick(panel, Qt::Key_Escape);
 }
 
