@@ -618,7 +618,7 @@ void ZoKemProfileLoader::documentEnded() {
             if (found == paramByID.end() || found->first != id) continue;
             ZoKemParam* param = found->second;
             if (!param->encoder()) param->setEncoder(encoder);
-            if (param->is16Bit() && encoder->sensitivity().intValue() == 1)
+            if (correctsSixteenBitEncoders_ && param->is16Bit() && encoder->sensitivity().intValue() == 1)
                 encoder->setSensitivity(Text(param->param_name() == "Pan" ? "55" : "71"));
         }
     }
@@ -634,6 +634,7 @@ void ZoKemProfileLoader::documentEnded() {
 
     // 16-bit parameters never invert their encoder's sensitivity (few parameters are 16-bit: the
     // identifiers are collected only for them).
+    if (!correctsSixteenBitEncoders_) return;
     std::set<std::string_view> sixteenBitIDs;
     for (const auto& param : mapping.params())
         if (param && param->is16Bit()) sixteenBitIDs.insert(param->elementIDs().begin(), param->elementIDs().end());

@@ -54,6 +54,12 @@ public:
     // file could not be read); parseResult().describe() words it for the user.
     const platform::XmlParseResult& parseResult() const { return result_; }
     bool newFromTemplateMode() const { return newFromTemplateMode_; }
+    // Whether the load applies the model's rule for the encoders of 16-bit parameters (a
+    // sensitivity of 1 becomes 55 or 71, and none inverts its sensitivity); on unless turned off
+    // before loadProfile. Off, the model holds those values as the file gives them: for a reader
+    // that compares the model's own XML with the file, to which what the rule changes on purpose
+    // is no loss.
+    void setCorrectsSixteenBitEncoders(bool on) { correctsSixteenBitEncoders_ = on; }
 
     // Whether the loader (outside template mode) reads an element of this name where the elements
     // it has read around it are `readPath`, outermost first; the elements it passed over are not
@@ -97,4 +103,5 @@ private:
     platform::XmlParseResult result_;
     std::string unreadable_;  // why the file could not be read
     bool loaded_ = false;
+    bool correctsSixteenBitEncoders_ = true;
 };
