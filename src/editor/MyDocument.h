@@ -128,6 +128,15 @@ public:
     // editor's own is saved as its own XML, which holds nothing of those elements, so its next
     // save is a Save As and the file it came from is never replaced by less than it held.
     bool openedWrappedProfile() const { return openedWrappedProfile_; }
+    // The profile XML that was opened holds what the model of a profile of this editor's own does
+    // not keep (an element, attribute or text it neither reads nor writes, a comment): what that
+    // is, in words, or none. Such a profile is saved as its model's own XML, which would cut the
+    // file down, so its next save is a Save As.
+    const std::optional<std::string>& openedContentNotKept() const { return openedContentNotKept_; }
+    // The profile XML that was opened refers to entities whose text it does not hold (it is in a
+    // DTD or another file, which is never read): they were opened as empty text, the user was
+    // told so, and the next save is a Save As, so the file keeps its references.
+    bool openedUnresolvedEntities() const { return openedUnresolvedEntities_; }
 
     // The file the document was opened from or last saved to, and its type; empty for a new
     // document that was never saved.
@@ -153,7 +162,8 @@ public:
     // profile, "ZoPBin" a binary profile, anything else a profile bundle. A bundle with one profile
     // opens it; with several the chooser asks once which. A sanctioned profile first asks, through
     // `alerts`, "Open As.." with "New Profile" and "Edit". A profile XML that is not well-formed is
-    // loaded as far as it could be read and the user is told so.
+    // loaded as far as it could be read and the user is told so; so is a profile XML that refers
+    // to entities whose text it does not hold.
     // True when a profile was loaded. False when it was not: with *error set when the file could
     // not be opened (unreadable file, damaged binary profile with the code 1650, a file that is
     // not a bundle, a bundle or binary profile without any profile), with *error null when the
@@ -196,8 +206,9 @@ public:
     // and answers None, since a save then would miss what the user typed. Otherwise it answers
     // Save As for a new profile based on a sanctioned one,
     // a profile chosen from a bundle of several, a profile opened from a binary profile, a
-    // profile opened from a damaged XML, a profile of this editor's own opened from XML that
-    // wraps it in other elements, and a document without a file; Save otherwise.
+    // profile opened from a damaged XML or from XML with entities it could not resolve, a profile
+    // of this editor's own opened from XML that wraps it in other elements or holds what its
+    // model does not keep, and a document without a file; Save otherwise.
     SaveAction determineProperSaveAction();
     // Proposes the file name: "name - option", or "name" without an option ("Untitled" without a
     // name). Leaves the panel as it is for a profile opened from a binary profile that has an
@@ -443,6 +454,8 @@ private:
     std::size_t profileSelectionIndex_ = 0;
     bool openedDamagedProfile_ = false;
     bool openedWrappedProfile_ = false;
+    std::optional<std::string> openedContentNotKept_;
+    bool openedUnresolvedEntities_ = false;
     std::string filePath_;
     std::string fileType_;
     // The file at filePath_ as the document opened or last saved it; none when it could not be

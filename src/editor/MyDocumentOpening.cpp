@@ -14,6 +14,7 @@
 #include "model/ZoKemProfile.h"
 #include "model/ZoKemProfileLoader.h"
 #include "platform/Numbers.h"
+#include "platform/XmlContent.h"
 #include "platform/XmlEventParser.h"
 
 using platform::Text;
@@ -51,6 +52,25 @@ void reportDamagedProfile(platform::AlertPresenter& alerts, const std::string& n
                             platform::formatInt(result.column) + " (" + result.error +
                             "). What could be read has been opened; save it under a new name, the damaged "
                             "file is left as it is.";
+    alerts.runModal(alert);
+}
+
+// Tells the user that the profile refers to entities whose text it does not hold.
+void reportUnresolvedEntities(platform::AlertPresenter& alerts, const std::string& name,
+                              const std::vector<std::string>& entities) {
+    std::string list;
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+        if (i > 0) list += i + 1 == entities.size() ? " and " : ", ";
+        list += "&" + entities[i] + ";";
+    }
+    const bool one = entities.size() == 1;
+    platform::Alert alert;
+    alert.title = "Unresolved Entities";
+    alert.message = "The profile " + quoted(name) + " refers to entities whose text it does not hold.";
+    alert.defaultButton = "OK";
+    alert.informativeText = "The text of " + list + " is in a DTD or another file, which the editor never reads, so " +
+                            (one ? "it has" : "they have") +
+                            " been opened as empty text. Save the profile under a new name; the file is left as it is.";
     alerts.runModal(alert);
 }
 
@@ -154,6 +174,24 @@ bool MyDocument::readFromPath(const std::string& path, ProfileChooserInterface& 
         if (!parsed.ok) {
             openedDamagedProfile_ = true;
             reportDamagedProfile(alerts, originalFileName_.str(), parsed);
+        }
+        if (!parsed.skippedEntities.empty()) {
+            openedUnresolvedEntities_ = true;
+            reportUnresolvedEntities(alerts, originalFileName_.str(), parsed.skippedEntities);
+        }
+        // A profile of this editor's own is saved as its model's own XML: what the file holds
+        // beyond what that XML keeps would be lost by a save in place. The model is compared as
+        // read, before the loader's rule for the encoders of 16-bit parameters: the rule changes
+        // their values on purpose, and this editor writes a new 16-bit parameter's encoder with
+        // values the rule changes, so its own files would count as cut down.
+        if (parsed.ok && profile_->isBasicProfile() && !newFromTemplate_) {
+            ZoKemProfileLoader asRead(profileXML, false);
+            asRead.setCorrectsSixteenBitEncoders(false);
+            // In a document of its own, which matches the encoders to their parameters as the
+            // model's own XML needs.
+            MyDocument holder;
+            holder.setProfile(asRead.loadProfile());
+            openedContentNotKept_ = platform::xmlContentNotKept(profileXML, holder.profile()->toXML(0));
         }
         return finish(true);
     } catch (const std::bad_alloc&) {

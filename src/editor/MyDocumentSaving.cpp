@@ -148,9 +148,9 @@ MyDocument::SaveAction MyDocument::determineProperSaveAction() {
         return SaveAction::None;
     }
     const bool saveAs = (profile_->isBasicProfile() && newFromTemplate_) || numOfProfilesInBundle_ > 1 ||
-                        loadedFromBinaryFormat_ || openedDamagedProfile_ ||
-                        (profile_->isBasicProfile() && openedWrappedProfile_) || filePath_.empty() ||
-                        fileType_ == kBinaryProfileType;
+                        loadedFromBinaryFormat_ || openedDamagedProfile_ || openedUnresolvedEntities_ ||
+                        (profile_->isBasicProfile() && (openedWrappedProfile_ || openedContentNotKept_)) ||
+                        filePath_.empty() || fileType_ == kBinaryProfileType;
     return saveAs ? SaveAction::SaveAs : SaveAction::Save;
 }
 
@@ -431,8 +431,12 @@ bool MyDocument::writeToPath(const std::string& path, const std::string& typeNam
     fileType_ = typeName;
     fileIdentity_ = platform::FileIdentity::ofPath(path);
     openedDamagedProfile_ = false;
+    openedUnresolvedEntities_ = false;
     // The file now holds what this document writes: for a profile of this editor's own, its bare XML.
-    if (profile_->isBasicProfile()) openedWrappedProfile_ = false;
+    if (profile_->isBasicProfile()) {
+        openedWrappedProfile_ = false;
+        openedContentNotKept_.reset();
+    }
     setFilePath(path);
     updateChangeCount(platform::UndoManager::Change::Cleared);
     if (error)

@@ -18,6 +18,7 @@
 #include "model/ZoKemParam.h"
 #include "model/ZoKemPatch.h"
 #include "model/ZoKemProfile.h"
+#include "model/ZoKemProfileLoader.h"
 #include "model/ZoKemRepresentation.h"
 #include "platform/XmlEscape.h"
 
@@ -89,6 +90,8 @@ bool ProfileMerge::merge() {
     mergedProfile_.reserve(sanctionedProfileData_.size());
     error_.clear();
     open_.clear();
+    readPath_.clear();
+    markerAt_ = std::string::npos;
     pendingEmpty_ = replaced_ = profileAt_ = 0;
     replacedKeepsText_ = keepInputComment_ = editsWritten_ = profileFound_ = failed_ = false;
     rootName_.clear();
@@ -177,7 +180,10 @@ void ProfileMerge::startElement(const std::string& name, const Attributes& attri
              "the editor read both as one profile");
         return;
     }
-    open_.push_back(OpenElement{name, Close::Nothing});
+    // The model holds what the loader reads, where the loader reads it.
+    const std::string_view readAs = ZoKemProfileLoader::readsElementAt(name, readPath_);
+    if (!readAs.empty()) readPath_.push_back(readAs);
+    open_.push_back(OpenElement{name, Close::Nothing, !readAs.empty()});
     if (replaced_) return;
     if (startsProfile) {
         profileFound_ = true;
@@ -185,15 +191,16 @@ void ProfileMerge::startElement(const std::string& name, const Attributes& attri
         guarded([&] { profileXMLElement(attributes); });
         return;
     }
-    // A profile_editor element under the profile (left by an earlier merge) gives way to the
-    // one written with the profile's start tag.
     if (name == "profile_editor" && profileAt_ && profileAt_ == open_.size() - 1) {
-        replaceContent(false);
+        guarded([&] { profileEditorElement(attributes); });
         return;
     }
-    // Outside the profile every element is copied as it stands.
+    // A handler writes what the model holds in place of the input's element, so it acts only on
+    // an element that the loader read into the model. Every other element (outside the profile,
+    // or one of the same name elsewhere in it, such as a parameter's own comment) is copied as it
+    // stands, with its text.
     guarded([&] {
-        if (Handler handler = profileAt_ ? handlerFor(name) : nullptr) (this->*handler)(attributes);
+        if (Handler handler = profileAt_ && open_.back().read ? handlerFor(name) : nullptr) (this->*handler)(attributes);
         else copyStartTag(copiedAttributes(attributes));
     });
 }
@@ -206,7 +213,14 @@ void ProfileMerge::endElement(const std::string&) {
 void ProfileMerge::closeElement() {
     const std::size_t index = open_.size() - 1;
     const OpenElement& element = open_.back();
-    if (pendingEmpty_ == index + 1) {
+    const bool empty = pendingEmpty_ == index + 1;  // no content was written inside it
+    const bool oldEditorKept = element.oldEditor && (element.otherAttributes || !empty);
+    if (element.oldEditor && !oldEditorKept) {
+        // An old profile_editor that held nothing but its profile type: the merge's own stands
+        // for it.
+        mergedProfile_.resize(element.startAt);
+        pendingEmpty_ = 0;
+    } else if (empty) {
         mergedProfile_ += "/>\n";
         pendingEmpty_ = 0;
     } else if (element.close == Close::EndTag) {
@@ -216,9 +230,16 @@ void ProfileMerge::closeElement() {
         if (!mergedProfile_.empty() && mergedProfile_.back() == '\n') write(tabs());
         write("</comment>\n");
     }
+    if (oldEditorKept && markerAt_ != std::string::npos) {
+        // The old profile_editor was kept with the merge's profile type: it takes the place of
+        // the one written with the profile's start tag, so the profile keeps one.
+        mergedProfile_.erase(markerAt_, markerLength_);
+        markerAt_ = std::string::npos;
+    }
     if (replaced_ == index + 1) replaced_ = 0;
     if (profileAt_ == index + 1) profileAt_ = 0;
-    if (element.name == "comment") keepInputComment_ = false;
+    if (element.read && element.name == "comment") keepInputComment_ = false;
+    if (element.read) readPath_.pop_back();
     open_.pop_back();
 }
 
@@ -231,7 +252,7 @@ void ProfileMerge::writeText(const std::string& text) {
     if (replaced_ && !replacedKeepsText_) return;
     const std::string_view t = platform::trimXmlWhitespace(text);
     if (t.empty()) return;
-    if (profileAt_ && open_.back().name == "comment") {
+    if (profileAt_ && open_.back().read && open_.back().name == "comment") {
         // The note's text comes from the model; the input's own text only where the model has
         // none.
         if (keepInputComment_ && !replaced_) write(platform::xmlEscapeText(t));
@@ -287,8 +308,39 @@ void ProfileMerge::profileXMLElement(const Attributes& attributes) {
         else text += attribute(key, value);
     }
     write(tabs() + "<profile" + text + ">\n");
-    write(tabs() + "\t<profile_editor profile_type=\"" + kProfileType + "\"/>\n");
+    const std::string marker = tabs() + "\t<profile_editor profile_type=\"" + kProfileType + "\"/>\n";
+    markerAt_ = mergedProfile_.size();
+    markerLength_ = marker.size();
+    write(marker);
     open_.back().close = Close::EndTag;
+}
+
+void ProfileMerge::profileEditorElement(const Attributes& attributes) {
+    // A profile_editor directly under the profile, left by an earlier merge or by another
+    // program. It is written where it stands with the merge's profile type, and with its other
+    // attributes and its content. When it holds nothing else it is taken out again at its end
+    // (the one written with the profile's start tag stands for it); when it holds more, it takes
+    // that one's place. Either way the profile keeps one such element over repeated merges, and
+    // nothing an old one held is lost.
+    std::string text;
+    bool typed = false;
+    for (const auto& [key, value] : attributes) {
+        if (key == "profile_type") {
+            text += attribute(key, kProfileType);
+            typed = true;
+        } else {
+            text += attribute(key, value);
+        }
+    }
+    if (!typed) text = attribute("profile_type", kProfileType) + text;
+    write({});  // closes a start tag left open, so that what follows is this element's alone
+    OpenElement& element = open_.back();
+    element.oldEditor = true;
+    element.otherAttributes = attributes.size() > (typed ? 1u : 0u);
+    element.startAt = mergedProfile_.size();
+    write(tabs() + "<profile_editor" + text);
+    element.close = Close::EmptyPending;
+    pendingEmpty_ = open_.size();
 }
 
 void ProfileMerge::chronicleXMLElement(const Attributes& attributes) {

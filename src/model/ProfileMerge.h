@@ -31,10 +31,19 @@ struct ProfileMergeResult {
 // profile's name, short name and option, the manufacturer and profile-type marker, the
 // chronicle's date and status, the edit records, the note, the short label and home value of
 // each parameter and reference entry (found by DMX channel), the fixture-control macros, the
-// encoders and the 3D focus, beam and draw. Everything else of the input (elements and
-// attributes the model does not know, in document order, attributes in their own order) is
-// copied. XML comments and processing instructions of the input are not copied; the text of
-// character data sections is kept as ordinary text.
+// encoders and the 3D focus, beam and draw. Those are replaced only in the elements that the
+// loader read into the model, where it read them: an element of the same name elsewhere (a
+// parameter's own comment, an edit record of another log) holds nothing of the model and is
+// copied. Everything else of the input (elements and attributes the model does not know, in
+// document order, attributes in their own order) is copied. XML comments and processing
+// instructions of the input are not copied; the text of character data sections is kept as
+// ordinary text.
+//
+// The profile gets the profile_editor element that marks it as edited. One that the input holds
+// directly under the profile (left by an earlier merge, or by another program) is kept where it
+// stands, with that mark, when it holds anything besides its profile type, and stands for the
+// merge's own; one that holds nothing else gives way to the merge's own. So the profile keeps one
+// such element however often it is merged, and nothing an old one held is lost.
 //
 // The profile element may stand inside other elements (a library that wraps its profile): they
 // are copied like any element the merge does not handle, and only inside the profile element are
@@ -92,6 +101,10 @@ private:
     struct OpenElement {
         std::string name;
         Close close = Close::EndTag;
+        bool read = false;         // the loader read the element into the model, where it stands
+        bool oldEditor = false;    // a profile_editor directly under the profile
+        bool otherAttributes = false;  // such an element with attributes besides its profile type
+        std::size_t startAt = 0;   // where its start tag begins in the output
     };
     using Handler = void (ProfileMerge::*)(const Attributes&);
 
@@ -106,6 +119,7 @@ private:
 
     // Element handlers: each writes what stands for the input element.
     void profileXMLElement(const Attributes& attributes);
+    void profileEditorElement(const Attributes& attributes);
     void chronicleXMLElement(const Attributes& attributes);
     void editXMLElement(const Attributes& attributes);
     void commentXMLElement(const Attributes& attributes);
@@ -144,11 +158,17 @@ private:
     platform::XmlEventParser parser_;
 
     std::vector<OpenElement> open_;  // the open input elements, outermost first
+    // The open input elements that the loader read, outermost first, as the loader names them.
+    std::vector<std::string_view> readPath_;
     std::unordered_map<int, std::shared_ptr<ZoKemParam>> paramsByChannel_;       // the first on each channel
     std::unordered_map<std::string, std::shared_ptr<ZoKemEncoder>> encodersByValueID_;  // the first of each
     std::size_t pendingEmpty_ = 0;   // 1 + index of the element whose start tag is open, or 0
     std::size_t replaced_ = 0;       // 1 + index of the element whose content is left out, or 0
     std::size_t profileAt_ = 0;      // 1 + index of the profile element being merged, or 0
+    // Where the profile_editor written with the profile's start tag stands in the output, and its
+    // length; npos once an old one has taken its place.
+    std::size_t markerAt_ = std::string::npos;
+    std::size_t markerLength_ = 0;
     std::string rootName_;           // the input's root element, for the message of a non-profile
     bool replacedKeepsText_ = false;
     bool keepInputComment_ = false;  // the model has no note: the input's own text is kept

@@ -244,6 +244,23 @@ bool reads(const ElementRule& rule, std::string_view key) {
     return false;
 }
 
+// Whether the loader takes an element in (reads it, and tests its children against a path that
+// ends in it) where the elements it has taken in so far are named nameAt(0) .. nameAt(depth - 1),
+// outermost first: a macro value anywhere, a step or delay directly inside a macro value, and any
+// other element of the table exactly at its ancestor path.
+template <class NameAt>
+bool takenIn(std::string_view name, const ElementRule& rule, std::size_t depth, NameAt nameAt) {
+    if (rule.kind == Kind::Macro) return name == "macro_value" || (depth > 0 && nameAt(depth - 1) == "macro_value");
+    if (rule.path.size() != depth) return false;
+    // The names on the loader's own path are the table's; the compiler mostly keeps one copy of
+    // equal literals, so the same address settles most comparisons without looking at the letters.
+    for (std::size_t i = 0; i < depth; ++i) {
+        const std::string_view a = rule.path[i], b = nameAt(i);
+        if (a.size() != b.size() || (a.data() != b.data() && a != b)) return false;
+    }
+    return true;
+}
+
 // Elements whose "id" names a range of the enclosing parameter. The last two never reach the
 // attribute step (they are not in the element table) but belong to the same family.
 bool hasIDAttribute(std::string_view name) {
@@ -411,15 +428,11 @@ std::shared_ptr<ZoKemProfile> ZoKemProfileLoader::profileWithURL(const std::stri
     return initWithURL(path)->loadProfile();
 }
 
-bool ZoKemProfileLoader::pathMatches(const std::vector<std::string_view>& path) const {
-    if (path.size() != stack_.size()) return false;
-    // The names on the stack are the table's own; the compiler mostly keeps one copy of equal
-    // literals, so the same address settles most comparisons without looking at the letters.
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const std::string_view a = path[i], b = stack_[i].name;
-        if (a.size() != b.size() || (a.data() != b.data() && a != b)) return false;
-    }
-    return true;
+std::string_view ZoKemProfileLoader::readsElementAt(std::string_view name, const std::vector<std::string_view>& readPath) {
+    const RuleEntry* entry = ruleFor(name);
+    if (!entry || !takenIn(entry->first, entry->second, readPath.size(), [&](std::size_t i) { return readPath[i]; }))
+        return {};
+    return entry->first;
 }
 
 void ZoKemProfileLoader::startElement(std::string_view name, const Attributes& attributes) {
@@ -430,12 +443,6 @@ void ZoKemProfileLoader::startElement(std::string_view name, const Attributes& a
         pushed_.push_back(false);
         return;
     }
-    if (rule && rule->kind == Kind::Macro) {
-        std::size_t before = stack_.size();
-        processMacro(name, *rule, attributes);
-        pushed_.push_back(stack_.size() > before);
-        return;
-    }
     if (name == "profile_editor") {
         const std::size_t at = attributes.indexOf("profile_type");
         if (at < attributes.size()) {
@@ -444,11 +451,15 @@ void ZoKemProfileLoader::startElement(std::string_view name, const Attributes& a
             else if (type == "User Edited Sanctioned Profile") profile_->setIsBasicProfile(false);
         }
     }
-    if (!rule || !pathMatches(rule->path)) {
+    if (!rule || !takenIn(name, *rule, stack_.size(), [&](std::size_t i) { return stack_[i].name; })) {
         pushed_.push_back(false);
         return;
     }
     pushed_.push_back(true);
+    if (rule->kind == Kind::Macro) {
+        processMacro(name, *rule, attributes);
+        return;
+    }
     if (rule->kind == Kind::Flag) {
         if (!stack_.empty()) setFlag(stack_.back().object.get(), stack_.back().name, name);
         stack_.push_back(Open{name, nullptr});
@@ -487,13 +498,14 @@ void ZoKemProfileLoader::processMacro(std::string_view name, const ElementRule& 
         if (key < attributes.size()) macroObjects_[std::string(attributes.value(key))] = macro;
         object = macro;
     } else {
-        auto* macro = stack_.empty() ? nullptr : dynamic_cast<ZoKemMacroValue*>(stack_.back().object.get());
-        if (!macro) return;  // a step or delay outside a macro value has no place in the model
-        std::shared_ptr<MacroObject> entry;
-        if (name == "step") entry = ZoKemElementObject::create<ZoKemStep>(macro);
-        else entry = ZoKemElementObject::create<ZoKemDelay>(macro);
-        macro->insertObjectInMacroObjectsAtIndex(entry, macro->countOfMacroObjects());
-        object = entry;
+        // Taken in only directly inside a macro value (takenIn), whose object is always one.
+        if (auto* macro = stack_.empty() ? nullptr : dynamic_cast<ZoKemMacroValue*>(stack_.back().object.get())) {
+            std::shared_ptr<MacroObject> entry;
+            if (name == "step") entry = ZoKemElementObject::create<ZoKemStep>(macro);
+            else entry = ZoKemElementObject::create<ZoKemDelay>(macro);
+            macro->insertObjectInMacroObjectsAtIndex(entry, macro->countOfMacroObjects());
+            object = entry;
+        }
     }
     stack_.push_back(Open{name, object});
     processCurrentElement(object.get(), name, rule, attributes);
@@ -606,7 +618,7 @@ void ZoKemProfileLoader::documentEnded() {
             if (found == paramByID.end() || found->first != id) continue;
             ZoKemParam* param = found->second;
             if (!param->encoder()) param->setEncoder(encoder);
-            if (param->is16Bit() && encoder->sensitivity().intValue() == 1)
+            if (correctsSixteenBitEncoders_ && param->is16Bit() && encoder->sensitivity().intValue() == 1)
                 encoder->setSensitivity(Text(param->param_name() == "Pan" ? "55" : "71"));
         }
     }
@@ -622,6 +634,7 @@ void ZoKemProfileLoader::documentEnded() {
 
     // 16-bit parameters never invert their encoder's sensitivity (few parameters are 16-bit: the
     // identifiers are collected only for them).
+    if (!correctsSixteenBitEncoders_) return;
     std::set<std::string_view> sixteenBitIDs;
     for (const auto& param : mapping.params())
         if (param && param->is16Bit()) sixteenBitIDs.insert(param->elementIDs().begin(), param->elementIDs().end());

@@ -54,6 +54,20 @@ public:
     // file could not be read); parseResult().describe() words it for the user.
     const platform::XmlParseResult& parseResult() const { return result_; }
     bool newFromTemplateMode() const { return newFromTemplateMode_; }
+    // Whether the load applies the model's rule for the encoders of 16-bit parameters (a
+    // sensitivity of 1 becomes 55 or 71, and none inverts its sensitivity); on unless turned off
+    // before loadProfile. Off, the model holds those values as the file gives them: for a reader
+    // that compares the model's own XML with the file, to which what the rule changes on purpose
+    // is no loss.
+    void setCorrectsSixteenBitEncoders(bool on) { correctsSixteenBitEncoders_ = on; }
+
+    // Whether the loader (outside template mode) reads an element of this name where the elements
+    // it has read around it are `readPath`, outermost first; the elements it passed over are not
+    // in the path, as they are not in the loader's. The loader's own copy of the name when it
+    // reads the element (it lives as long as the program), empty when it passes the element over.
+    // A reader that follows the events of a document beside the model loaded from it (the merge)
+    // tells by it which of the document's elements the model holds.
+    static std::string_view readsElementAt(std::string_view name, const std::vector<std::string_view>& readPath);
 
 private:
     using Attributes = platform::XmlAttributeViews;
@@ -66,7 +80,6 @@ private:
     void endElement(std::string_view name) override;
     void characters(std::string_view text) override;
 
-    bool pathMatches(const std::vector<std::string_view>& path) const;
     void processMacro(std::string_view name, const LoaderElementRule& rule, const Attributes& attributes);
     void processCurrentElement(ZoKemElementObject* object, std::string_view name, const LoaderElementRule& rule,
                                const Attributes& attributes);
@@ -90,4 +103,5 @@ private:
     platform::XmlParseResult result_;
     std::string unreadable_;  // why the file could not be read
     bool loaded_ = false;
+    bool correctsSixteenBitEncoders_ = true;
 };

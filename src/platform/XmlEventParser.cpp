@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 // The system's expat is built with DTD support; its header declares the entity amplification
 // settings only when told so.
@@ -53,6 +55,19 @@ private:
 // in one piece, small enough that expat's own buffer stays small beside a large document.
 constexpr std::size_t kPieceSize = 256 * 1024;
 
+bool isPredefinedEntity(std::string_view name) {
+    return name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos";
+}
+
+// The name of the external entity that a reference opens, from expat's context of the reference
+// (the names of the open entities, separated by form feeds, the last one the reference's own).
+std::string_view externalEntityName(const XML_Char* context, const XML_Char* systemId) {
+    std::string_view names = context ? context : "";
+    if (const std::size_t last = names.rfind('\f'); last != std::string_view::npos) names.remove_prefix(last + 1);
+    if (names.empty() || names.find('=') != std::string_view::npos) return systemId ? systemId : "";
+    return names;
+}
+
 } // namespace
 
 struct XmlEventParser::Impl {
@@ -63,6 +78,21 @@ struct XmlEventParser::Impl {
     bool stopRequested = false;
     std::string refusal;
 
+    // Entity references that cannot be resolved. Expat names those in text itself; in attribute
+    // values it expands them to nothing without a word, so the markup of each start tag is looked
+    // at once the document has a document type declaration (without one, such a reference is an
+    // error). The general entities the document declares: the replacement text of an internal
+    // one (and whether it was looked at already), none for an external one.
+    struct Entity {
+        std::optional<std::string> value;
+        bool lookedAt = false;
+    };
+    std::unordered_map<std::string, Entity> entities;
+    bool sawDoctype = false;
+    bool capturing = false;
+    std::string markup;  // the markup of the current start tag, while it is captured
+    std::vector<std::string> skipped;
+
     explicit Impl(XmlEventViewHandler& h) : handler(h) {}
     explicit Impl(std::unique_ptr<StringEvents> a) : adapter(std::move(a)), handler(*adapter) {}
 
@@ -70,6 +100,44 @@ struct XmlEventParser::Impl {
         if (pending.empty()) return;
         handler.characters(pending);
         pending.clear();
+    }
+
+    void noteSkipped(std::string_view name) {
+        if (name.empty() || skipped.size() >= XmlParseResult::kMaxSkippedEntityNames) return;
+        if (std::find(skipped.begin(), skipped.end(), name) == skipped.end()) skipped.emplace_back(name);
+    }
+
+    // Notes each reference in the markup of a start tag that names no entity the document
+    // declares, also inside the replacement texts of the entities it names. Each entity's text is
+    // looked at once per document, so nested entities cost no more than their own length.
+    void noteUnresolvedReferences(std::string_view text) {
+        std::vector<std::string_view> work{text};
+        while (!work.empty()) {
+            const std::string_view t = work.back();
+            work.pop_back();
+            for (std::size_t at = t.find('&'); at != std::string_view::npos; at = t.find('&', at)) {
+                const std::size_t end = t.find(';', at);
+                if (end == std::string_view::npos) break;
+                const std::string_view name = t.substr(at + 1, end - at - 1);
+                at = end + 1;
+                if (name.empty() || name.front() == '#' || isPredefinedEntity(name)) continue;
+                const auto found = entities.find(std::string(name));
+                if (found == entities.end()) {
+                    noteSkipped(name);
+                } else if (found->second.value && !found->second.lookedAt) {
+                    found->second.lookedAt = true;
+                    work.push_back(*found->second.value);
+                }
+            }
+        }
+    }
+
+    void lookAtStartTag() {
+        markup.clear();
+        capturing = true;
+        XML_DefaultCurrent(parser);  // hands the tag's markup (UTF-8) to onDefault
+        capturing = false;
+        noteUnresolvedReferences(markup);
     }
 
     void halt(std::string why) {
@@ -97,7 +165,10 @@ struct XmlEventParser::Impl {
     }
 
     static void onStart(void* data, const XML_Char* name, const XML_Char** atts) {
-        deliver(data, true, [&](Impl& d) { d.handler.startElement(name, XmlAttributeViews(atts)); });
+        deliver(data, true, [&](Impl& d) {
+            if (d.sawDoctype) d.lookAtStartTag();
+            d.handler.startElement(name, XmlAttributeViews(atts));
+        });
     }
     static void onEnd(void* data, const XML_Char* name) {
         deliver(data, true, [&](Impl& d) { d.handler.endElement(name); });
@@ -122,12 +193,36 @@ struct XmlEventParser::Impl {
     static void onEndCdata(void* data) {
         deliver(data, true, [&](Impl& d) { d.handler.endCdata(); });
     }
-    static void onSkippedEntity(void*, const XML_Char*, int) {
+    static void onSkippedEntity(void* data, const XML_Char* name, int isParameterEntity) {
         // An entity declared only in a DTD that is never read: it expands to nothing.
+        if (!isParameterEntity) deliver(data, false, [&](Impl& d) { d.noteSkipped(name); });
     }
-    static int onExternalEntity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
+    static int onExternalEntity(XML_Parser parser, const XML_Char* context, const XML_Char*, const XML_Char* systemId,
+                                const XML_Char*) {
         // An external entity is never loaded: its reference expands to nothing.
+        deliver(XML_GetUserData(parser), false,
+                [&](Impl& d) { d.noteSkipped(externalEntityName(context, systemId)); });
         return XML_STATUS_OK;
+    }
+    static void onStartDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        deliver(data, false, [&](Impl& d) {
+            d.sawDoctype = true;
+            // Lets lookAtStartTag have the markup of a tag; entities are still expanded.
+            XML_SetDefaultHandlerExpand(d.parser, &Impl::onDefault);
+        });
+    }
+    static void onEntityDecl(void* data, const XML_Char* name, int isParameterEntity, const XML_Char* value,
+                             int length, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
+        if (isParameterEntity) return;
+        deliver(data, false, [&](Impl& d) {
+            // The first declaration of a name is the one that holds.
+            d.entities.try_emplace(name, Entity{value ? std::optional<std::string>(std::string(value, std::size_t(length)))
+                                                      : std::nullopt});
+        });
+    }
+    static void onDefault(void* data, const XML_Char* s, int len) {
+        Impl* d = self(data);
+        if (d->capturing) d->markup.append(s, static_cast<std::size_t>(len));
     }
 };
 
@@ -152,6 +247,10 @@ XmlParseResult XmlEventParser::parse(std::string_view document) {
     d.pending.clear();
     d.stopRequested = false;
     d.refusal.clear();
+    d.entities.clear();
+    d.sawDoctype = d.capturing = false;
+    d.markup.clear();
+    d.skipped.clear();
     XmlParseResult result;
     if (!d.parser) {
         result.error = "out of memory";
@@ -166,6 +265,8 @@ XmlParseResult XmlEventParser::parse(std::string_view document) {
     XML_SetCdataSectionHandler(d.parser, &Impl::onStartCdata, &Impl::onEndCdata);
     XML_SetExternalEntityRefHandler(d.parser, &Impl::onExternalEntity);
     XML_SetSkippedEntityHandler(d.parser, &Impl::onSkippedEntity);
+    XML_SetStartDoctypeDeclHandler(d.parser, &Impl::onStartDoctype);
+    XML_SetEntityDeclHandler(d.parser, &Impl::onEntityDecl);
     XML_SetParamEntityParsing(d.parser, XML_PARAM_ENTITY_PARSING_NEVER);
     // Internal entities are expanded, but a document whose entities expand to far more than
     // the document itself is stopped early.
@@ -180,6 +281,7 @@ XmlParseResult XmlEventParser::parse(std::string_view document) {
         status = XML_Parse(d.parser, document.data() + offset, static_cast<int>(n), last ? XML_TRUE : XML_FALSE);
         offset += n;
     } while (status == XML_STATUS_OK && offset < document.size());
+    result.skippedEntities = std::move(d.skipped);
 
     if (status == XML_STATUS_OK) {
         result.ok = true;

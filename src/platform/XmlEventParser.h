@@ -85,6 +85,11 @@ struct XmlParseResult {
     // parse succeeded or was stopped (finding the position costs a pass over the input).
     long line = 0;
     long column = 0;
+    // The entities that the document refers to but that could not be resolved, each expanded to
+    // nothing: declared only in a DTD or another file, which is never read, or declared as an
+    // external entity. Each name once, in the order met, at most kMaxSkippedEntityNames of them.
+    std::vector<std::string> skippedEntities;
+    static constexpr std::size_t kMaxSkippedEntityNames = 8;
 
     // Why the parse failed and where, for a message to the user: "mismatched tag (line 2,
     // column 5)" with the column counted from 1; empty when the parse succeeded.
@@ -97,7 +102,9 @@ struct XmlParseResult {
 // arrive decoded. Entities that the document declares itself are expanded; a document whose
 // entities expand to far more than its own size fails early ("billion laughs"). External
 // entities and DTDs are never loaded: a reference to an entity that only they could define
-// expands to nothing, so a file cannot make the parser read other files.
+// expands to nothing, so a file cannot make the parser read other files. Such references, in
+// text and in attribute values, are named in the result (skippedEntities), so that a reader can
+// tell that the events lack what they stand for.
 class XmlEventParser {
 public:
     explicit XmlEventParser(XmlEventHandler& handler);

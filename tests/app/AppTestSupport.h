@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -109,8 +110,9 @@ inline void choosePopUpEntry(QComboBox* popUp, const QString& title) {
 }
 
 // Runs `answer` on the next modal dialog once it is shown (from inside its event loop), for
-// actions that wait for the user's answer.
-inline void whenModalShown(std::function<void(QWidget*)> answer) {
+// actions that wait for the user's answer. The poll it returns waits until then, unless it is
+// deleted.
+inline QPointer<QTimer> whenModalShown(std::function<void(QWidget*)> answer) {
     auto* poll = new QTimer(&dialogPollers());
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
@@ -121,6 +123,7 @@ inline void whenModalShown(std::function<void(QWidget*)> answer) {
         answer(modal);
     });
     poll->start();
+    return poll;
 }
 
 // Clicks the button of the next modal message box (by its object name: "defaultButton",

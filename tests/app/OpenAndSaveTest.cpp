@@ -583,6 +583,15 @@ std::shared_ptr<TindraDocument> packOpenEditAndSave(DocumentController& controll
     return doc;
 }
 
+// Opens a profile of this editor's own, which asks nothing, and waits for its window to be active;
+// null when it did not open as such.
+std::shared_ptr<TindraDocument> openOwnProfile(DocumentController& controller, const QString& path) {
+    auto doc = controller.openDocumentWithContentsOfFile(path);
+    if (!doc || !QTest::qWaitForWindowActive(doc->window()) || !doc->document().profile()->isBasicProfile())
+        return nullptr;
+    return doc;
+}
+
 // Runs `answer` on the next message box once it is shown, also while another modal dialog (the
 // save panel) stays open below it. The answer waits until it is given, or its timer is deleted
 // (at the latest with its test).
@@ -634,11 +643,9 @@ TEST_F(OpenAndSave, AProfileInsideOtherElementsIsSavedUnderANewName) {
         xml.append("<tail/></export>\n");
     });
     const QByteArray opened = contentsOf(path);
-    auto doc = controller->openDocumentWithContentsOfFile(path);
+    auto doc = openOwnProfile(*controller, path);
     ASSERT_TRUE(doc);
     DocumentWindow* window = doc->window();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    ASSERT_TRUE(doc->document().profile()->isBasicProfile());
     auto* shortName = childNamed<QLineEdit>(window, "shortNameTextField");
     ASSERT_NE(shortName, nullptr);
     type(shortName, "SSp");
@@ -970,4 +977,107 @@ TEST_F(OpenAndSave, ASaveAsOverAFileAnotherWindowHasOpenIsAskedAboutInThatWindow
     ASSERT_EQ(childNamed<QMessageBox>(second->window(), "alert"), nullptr) << "the file is the second window's save";
     EXPECT_TRUE(contentsOf(path).contains("short_name=\"Deux\""));
     EXPECT_FALSE(second->window()->isWindowModified());
+}
+
+namespace {
+
+// Types into the window's short name field, presses Ctrl+S and cancels the save panel: whether the
+// panel was shown.
+bool ctrlSShowsThePanel(DocumentWindow* window) {
+    auto* shortName = childNamed<QLineEdit>(window, "shortNameTextField");
+    if (!shortName) return false;
+    shortName->setFocus();
+    shortName->selectAll();
+    QTest::keyClicks(shortName, "SSp");
+    bool panelShown = false;
+    const QPointer<QTimer> poll = whenModalShown([&](QWidget* modal) {
+        panelShown = modal->objectName() == "savePanel";
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QTest::keyClick(shortName, Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    delete poll.data();  // nothing waits for a panel that was not shown
+    return panelShown;
+}
+
+} // namespace
+
+// A profile of this editor's own that holds what its model does not keep opens without a
+// question; its save would cut the file down, so Ctrl+S goes to the save panel, and the file
+// stays as it was.
+TEST_F(OpenAndSave, AProfileHoldingWhatTheEditorDoesNotKeepIsNotCutDown) {
+    QTemporaryDir dir;
+    const struct {
+        QString name;
+        std::function<void(QByteArray&)> edit;
+    } cases[] = {
+        {"Extras.ZoCtrl", [](QByteArray& xml) { xml.replace("\t<mappings", "\t<extras><note>keep me</note></extras>\n\t<mappings"); }},
+        {"Palette.ZoCtrl",
+         [](QByteArray& xml) {
+             xml.replace("tags=\"spot\"", "tags=\"spot\" maker_code=\"7\"");
+             xml.replace("\t<mappings", "\t<palette name=\"Red\"/>\n\t<mappings");
+         }},
+        {"Comment.ZoCtrl", [](QByteArray& xml) { xml.replace("\t<mappings", "\t<!-- checked by hand -->\n\t<mappings"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = studioSpotVariant(dir, c.name, c.edit);
+        const QByteArray opened = contentsOf(path);
+        auto doc = openOwnProfile(*controller, path);
+        ASSERT_TRUE(doc);
+        DocumentWindow* window = doc->window();
+        EXPECT_TRUE(ctrlSShowsThePanel(window));
+        EXPECT_EQ(contentsOf(path), opened);
+        EXPECT_TRUE(window->isWindowModified());
+    }
+}
+
+// A profile that refers to an entity whose text is in a DTD, which is never read: opening says
+// so, Ctrl+S goes to the save panel, and the file keeps its reference.
+TEST_F(OpenAndSave, AnEntityThatCannotBeResolvedIsReportedAndNotSavedAway) {
+    QTemporaryDir dir;
+    const auto withEntity = [](QByteArray& xml) {
+        xml.insert(int(xml.indexOf("<profile ")), "<!DOCTYPE profile SYSTEM \"console.dtd\">\n");
+        const int start = int(xml.indexOf("<comment>")) + 9;
+        xml.replace(start, int(xml.indexOf("</comment>")) - start, "Made by &maker; in 2010");
+    };
+    const QString basic = studioSpotVariant(dir, "Entity.ZoCtrl", withEntity);
+    QByteArray aura = contentsOf(kSamples + "AuraWash.ZoCtrl");
+    withEntity(aura);
+    const QString sanctioned = fileIn(dir, "AuraEntity.ZoCtrl", aura);
+
+    for (const QString& path : {basic, sanctioned}) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray opened = contentsOf(path);
+        ASSERT_TRUE(opened.contains("&maker;"));
+        QString message, detail;
+        QPointer<QTimer> entityAlert;
+        const auto answerEntityAlert = [&] {
+            entityAlert = whenModalShown([&](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    message = box->text();
+                    detail = box->informativeText();
+                }
+                QTest::mouseClick(childNamed<QAbstractButton>(modal, "defaultButton"), Qt::LeftButton);
+            });
+        };
+        if (path == sanctioned) {
+            whenModalShown([&](QWidget* modal) {  // "Open As..": "Edit", then the entity alert
+                answerEntityAlert();
+                QTest::mouseClick(childNamed<QAbstractButton>(modal, "alternateButton"), Qt::LeftButton);
+            });
+        } else {
+            answerEntityAlert();
+        }
+        auto doc = controller->openDocumentWithContentsOfFile(path);
+        delete entityAlert.data();  // nothing waits for an alert that was not shown
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(message, "The profile \"" + QFileInfo(path).fileName() + "\" refers to entities whose text it does not hold.");
+        EXPECT_TRUE(detail.startsWith("The text of &maker; is in a DTD or another file")) << detail.toStdString();
+        DocumentWindow* window = doc->window();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(ctrlSShowsThePanel(window));
+        EXPECT_EQ(contentsOf(path), opened);
+        EXPECT_TRUE(window->isWindowModified());
+    }
 }

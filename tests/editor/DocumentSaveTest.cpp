@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
@@ -26,7 +27,11 @@
 #include "model/ZoKemStep.h"
 #include "model/ZoKemInfo3D.h"
 #include "model/ZoKemIntensityParam.h"
+#include "model/ZoKemChronicle.h"
+#include "model/ZoKemComment.h"
 #include "model/ZoKemMapping.h"
+#include "model/ZoKemNotation.h"
+#include "model/ZoKemOptions.h"
 #include "model/ZoKemParam.h"
 #include "model/ZoKemPatch.h"
 #include "model/ZoKemProfile.h"
@@ -315,6 +320,124 @@ TEST_F(DocumentSave, TheSaveCommandBecomesSaveAsWhereTheFileMustNotBeReplaced) {
     EXPECT_EQ(log_.lines(), std::vector<std::string>{"Unable to end editing"});
 }
 
+namespace {
+
+// A small profile that passes validation as it is, with `extra` inside, and `head` between the
+// declaration and the profile.
+std::string profileWith(bool basic, const std::string& extra, const std::string& head = "") {
+    std::string xml = smallProfile(basic ? "Basic Profile" : "Acme", "Spot", "", basic,
+                                   extra + "\t<mappings>\n\t\t<param param_name=\"Intensity\" dmx_channel=\"1\"/>\n"
+                                           "\t</mappings>\n");
+    xml.replace(xml.find(" name=\"Spot\""), 12, " name=\"Spot\" short_name=\"S1\"");
+    xml.insert(xml.find("<profile "), head);
+    return xml;
+}
+
+} // namespace
+
+// A profile of this editor's own is saved as its model's own XML. When the file holds what that
+// XML does not keep, or refers to entities whose text it does not hold, a save in place would
+// write less than the file held: Save becomes Save As, and a save under a new name lets the next
+// one go in place. A sanctioned profile keeps what its model does not hold through the merge.
+TEST_F(DocumentSave, AFileHoldingWhatTheSaveWouldNotKeepIsSavedUnderANewName) {
+    const std::string doctype = "<!DOCTYPE profile SYSTEM \"console.dtd\">\n";
+    const std::string madeBy = "\t<patch><notation><comment>Made by &maker; in 2010</comment></notation></patch>\n";
+    std::string attribute = profileWith(true, "");
+    attribute.replace(attribute.find(" name=\"Spot\""), 12, " name=\"Spot\" maker_code=\"7\"");
+    const struct {
+        const char* what;
+        std::string xml;
+        int openAs;  // 0 "Edit"
+        bool notKept;
+        bool entities;
+        MyDocument::SaveAction action;
+    } cases[] = {
+        {"an unknown element", profileWith(true, "\t<extras><note>keep me</note></extras>\n"), 0, true, false,
+         MyDocument::SaveAction::SaveAs},
+        {"an element the model drops", profileWith(true, "\t<palette name=\"Red\"/>\n"), 0, true, false,
+         MyDocument::SaveAction::SaveAs},
+        {"an unknown attribute", attribute, 0, true, false, MyDocument::SaveAction::SaveAs},
+        {"an XML comment", profileWith(true, "\t<!-- checked by hand -->\n"), 0, true, false,
+         MyDocument::SaveAction::SaveAs},
+        {"an entity in a profile of this editor's own", profileWith(true, madeBy, doctype), 0, false, true,
+         MyDocument::SaveAction::SaveAs},
+        {"an entity in a sanctioned profile", profileWith(false, madeBy, doctype), 0, false, true,
+         MyDocument::SaveAction::SaveAs},
+        {"a sanctioned profile's unknown element", profileWith(false, "\t<extras><note>keep me</note></extras>\n"), 0,
+         false, false, MyDocument::SaveAction::Save},
+        {"the editor's own XML", profileWith(true, ""), 0, false, false, MyDocument::SaveAction::Save},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir_.file("in" + std::to_string(n) + ".ZoCtrl");
+        oracle::writeFile(path, c.xml);
+        OpenedDocument o(path, c.openAs);
+        ASSERT_TRUE(o.opened);
+        EXPECT_EQ(o.doc.openedContentNotKept().has_value(), c.notKept);
+        EXPECT_EQ(o.doc.openedUnresolvedEntities(), c.entities);
+        EXPECT_EQ(o.doc.determineProperSaveAction(), c.action);
+        if (c.action == MyDocument::SaveAction::Save) continue;
+        // Saved under a new name: the file opened is left as it was, the next save is in place.
+        std::shared_ptr<EditorError> error;
+        ASSERT_TRUE(o.doc.saveToPath(dir_.file("out" + std::to_string(n++) + ".ZoCtrl"), kRawProfileType, &error))
+            << describe(error);
+        EXPECT_EQ(readText(path), c.xml);
+        EXPECT_EQ(o.doc.determineProperSaveAction(), MyDocument::SaveAction::Save);
+    }
+}
+
+// Whatever this editor writes it reads back whole: the samples, the test fixtures it wrote, a new
+// profile with every value set, and profiles saved and opened again are saved in place.
+TEST_F(DocumentSave, EveryProfileThisEditorWritesIsSavedInPlace) {
+    // A new profile with everything the editor sets, saved as XML and as a bundle.
+    {
+        MyDocument doc;
+        nameIt(doc, "Beam & <Spot>");
+        ZoKemProfile& p = *doc.profile();
+        p.setOption(Text("Mode \"2\""));
+        p.setTags(Text("spot"));
+        p.chronicle()->setLegacy_name(Text("BS old"));
+        p.patch()->options()->setPreheat(true);
+        p.patch()->notation()->comment()->setComment(Text("Line one\nLine <two> & three"));
+        FakeDocument::addParamTo(p, "2", "16", "Pan")->setShort_label(Text("Pan"));
+        std::shared_ptr<EditorError> error;
+        ASSERT_TRUE(doc.saveToPath(dir_.file("new.ZoCtrl"), kRawProfileType, &error)) << describe(error);
+        ASSERT_TRUE(doc.saveToPath(dir_.file("new.ZoProf"), kProfileBundleType, &error)) << describe(error);
+    }
+    // A sample saved by the editor, and a new profile based on a sanctioned one.
+    for (const auto& [from, openAs, to] : {std::tuple{samplePath("StudioSpot.ZoCtrl"), 0, "spot.ZoCtrl"},
+                                           std::tuple{samplePath("AuraWash.ZoCtrl"), 1, "aura.ZoCtrl"}}) {
+        OpenedDocument o(from, openAs);
+        ASSERT_TRUE(o.opened) << from;
+        o.doc.profile()->setShort_name(Text("S2"));
+        std::shared_ptr<EditorError> error;
+        ASSERT_TRUE(o.doc.saveToPath(dir_.file(to), kRawProfileType, &error)) << from << ": " << describe(error);
+    }
+    const struct {
+        std::string path;
+        int openAs;
+        MyDocument::SaveAction action;
+    } cases[] = {
+        {samplePath("StudioSpot.ZoCtrl"), 0, MyDocument::SaveAction::Save},
+        {samplePath("AuraWash.ZoCtrl"), 0, MyDocument::SaveAction::Save},  // "Edit"
+        {samplePath("Samples.ZoProf"), 0, MyDocument::SaveAction::SaveAs},  // one of two profiles
+        {dataPath("profiles/rich.ZoCtrl"), 0, MyDocument::SaveAction::Save},
+        {dataPath("profiles/degrees.ZoCtrl"), 0, MyDocument::SaveAction::Save},
+        {dir_.file("new.ZoCtrl"), 0, MyDocument::SaveAction::Save},
+        {dir_.file("new.ZoProf"), 0, MyDocument::SaveAction::Save},
+        {dir_.file("spot.ZoCtrl"), 0, MyDocument::SaveAction::Save},
+        {dir_.file("aura.ZoCtrl"), 0, MyDocument::SaveAction::Save},
+    };
+    for (const auto& c : cases) {
+        OpenedDocument o(c.path, c.openAs);
+        ASSERT_TRUE(o.opened) << c.path;
+        EXPECT_EQ(o.doc.openedContentNotKept(), std::nullopt) << c.path;
+        EXPECT_FALSE(o.doc.openedUnresolvedEntities()) << c.path;
+        EXPECT_EQ(o.doc.determineProperSaveAction(), c.action) << c.path;
+    }
+}
+
 TEST_F(DocumentSave, TheSavePanelProposesNameAndOption) {
     struct Case {
         const char* name;
@@ -412,7 +535,8 @@ TEST_F(DocumentSave, ABasicProfilesBundleTakesItsFilesFromTheResources) {
 TEST_F(DocumentSave, ABasicProfileFromABundleKeepsTheBundlesOwnFiles) {
     const std::string xml = smallProfile("Basic Profile", "Spot", "", true,
                                          "\t<patch icon=\"MovingHeadSpot.svg\"/>\n\t<info_3d model_3d_head=\"Head.dwg\" "
-                                         "model_3d_whole=\"PAR.dwg\" model_3d_yoke=\"Generic Spot Medium Yoke.dwg\"/>\n");
+                                         "model_3d_whole=\"PAR.dwg\" model_3d_hook=\"Generic Spot Medium Base.dwg\" "
+                                         "model_3d_yoke=\"Generic Spot Medium Yoke.dwg\"/>\n");
     ASSERT_TRUE(writeBundle(dir_.file("in.ZoProf"), {{"MovingHeadSpot.svg", "<svg>mine</svg>"},
                                                     {"PAR.dwg", "an old PAR drawing"},
                                                     {"My Spot.ZoCtrl", xml},
@@ -424,7 +548,7 @@ TEST_F(DocumentSave, ABasicProfileFromABundleKeepsTheBundlesOwnFiles) {
     nameIt(o.doc, "Spot");
     const ArchiveDictionary files = savedBundleFiles(o.doc);
     EXPECT_EQ(keysOf(files), (std::vector<std::string>{"MovingHeadSpot.svg", "PAR.dwg", "notes.txt", "My Spot.ZoCtrl",
-                                                        "Generic Spot Medium Yoke.dwg"}));
+                                                        "Generic Spot Medium Base.dwg", "Generic Spot Medium Yoke.dwg"}));
     EXPECT_EQ(textOf(files.find("MovingHeadSpot.svg")), "<svg>mine</svg>");
     EXPECT_EQ(textOf(files.find("PAR.dwg")), "an old PAR drawing");
     EXPECT_EQ(textOf(files.find("notes.txt")), "rigging notes");

@@ -343,6 +343,15 @@ TEST(ProfileLoader, EncoderSensitivitiesOf16BitParameters) {
     EXPECT_EQ(params[2]->encoder().get(), l.profile->representations()->encoders()[3].get());
     // The representation starts with the encoder the new profile made for its intensity.
     EXPECT_EQ(l.profile->representations()->countOfEncoders(), 6u);
+
+    // Without the rule the encoders hold what the file gives them.
+    ZoKemProfileLoader asRead(xml, false);
+    asRead.setCorrectsSixteenBitEncoders(false);
+    const auto raw = asRead.loadProfile();
+    auto& rawParams = raw->mappings()->params();
+    EXPECT_EQ(rawParams[0]->encoder()->sensitivity(), "1");
+    EXPECT_TRUE(rawParams[0]->encoder()->invert_sensitivity());
+    EXPECT_EQ(rawParams[1]->encoder()->sensitivity(), "1");
 }
 
 TEST(ProfileLoader, MacroButtonsWhereverTheValuesStand) {

@@ -7,6 +7,7 @@
 
 #include "FakeDocument.h"
 #include "XmlCheck.h"
+#include "model/DetermineProfileType.h"
 #include "model/ProfileMerge.h"
 #include "model/ZoKem3DBeam.h"
 #include "model/ZoKem3DDraw.h"
@@ -173,6 +174,23 @@ struct MergeCase {
 
 } // namespace
 
+namespace {
+
+// Merges the case's input onto the model loaded from it and edited, and checks the merged XML;
+// the model, for more merges.
+std::shared_ptr<ZoKemProfile> expectMerged(const MergeCase& c, ProfileMergeResult& merged) {
+    auto profile = ZoKemProfileLoader::profileWithData(c.input);
+    if (c.edit) c.edit(*profile);
+    merged = ProfileMerge::mergeEdits(profile, c.input);
+    EXPECT_TRUE(merged.ok) << merged.error;
+    EXPECT_EQ(merged.xml, kHead + c.expected);
+    EXPECT_TRUE(xmlIsWellFormed(merged.xml));
+    EXPECT_EQ(merged.xml.find("(null)"), std::string::npos);
+    return profile;
+}
+
+} // namespace
+
 // Small sanctioned inputs, each loaded into the model, edited and merged back.
 TEST(ProfileMerge, KeepsWhatTheModelDoesNotHold) {
     const MergeCase cases[] = {
@@ -201,10 +219,9 @@ TEST(ProfileMerge, KeepsWhatTheModelDoesNotHold) {
          nullptr,
          "<profile>\n" + kMarker +
              "\t<info>\n\t\ta &lt;b&gt; &amp; c\n\t</info>\n\t<info>\n\t\tbefore\n\t\tafter\n\t</info>\n</profile>\n"},
-        {"a profile_editor left by an earlier merge gives way to the new one; a chronicle without "
-         "edit elements gets no edit records",
+        {"a chronicle without edit elements gets no edit records",
          "<profile name=\"N\"><profile_editor profile_type=\"User Edited Sanctioned Profile\"/>"
-         "<chronicle status=\"x\"/><profile_editor profile_type=\"old\"><extra/>text</profile_editor></profile>",
+         "<chronicle status=\"x\"/></profile>",
          [](ZoKemProfile& p) { p.chronicle()->addEditsObject(); },
          "<profile name=\"N\">\n" + kMarker + "\t<chronicle status=\"b\">\n\t</chronicle>\n</profile>\n"},
         {"the model's edit records stand once in place of the first edit element",
@@ -329,14 +346,144 @@ TEST(ProfileMerge, KeepsWhatTheModelDoesNotHold) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto profile = ZoKemProfileLoader::profileWithData(c.input);
-        if (c.edit) c.edit(*profile);
-        const ProfileMergeResult merged = ProfileMerge::mergeEdits(profile, c.input);
-        ASSERT_TRUE(merged.ok) << merged.error;
-        EXPECT_EQ(merged.xml, kHead + c.expected);
-        EXPECT_TRUE(xmlIsWellFormed(merged.xml));
-        EXPECT_EQ(merged.xml.find("(null)"), std::string::npos);
+        ProfileMergeResult merged;
+        expectMerged(c, merged);
     }
+}
+
+namespace {
+
+// As expectMerged; besides, the merged file merged again onto the same model gives the same bytes
+// (nothing piles up), and reads back as a profile that is not this editor's own.
+void expectMerge(const MergeCase& c) {
+    SCOPED_TRACE(c.what);
+    ProfileMergeResult merged;
+    const auto profile = expectMerged(c, merged);
+    ASSERT_TRUE(merged.ok);
+    const ProfileMergeResult again = ProfileMerge::mergeEdits(profile, merged.xml);
+    ASSERT_TRUE(again.ok) << again.error;
+    EXPECT_EQ(again.xml, merged.xml);
+    EXPECT_FALSE(DetermineProfileType::isBasicProfile(merged.xml));
+    EXPECT_FALSE(ZoKemProfileLoader::profileWithData(merged.xml)->isBasicProfile());
+}
+
+std::shared_ptr<ZoKemEdit> addEdit(ZoKemProfile& p, const char* dts, const char* text) {
+    auto edit = p.chronicle()->addEditsObject();
+    edit->setDts(Text(dts));
+    edit->setEditText(Text(text));
+    return edit;
+}
+
+} // namespace
+
+// The merge writes the model's values only in place of the elements that the loader read into the
+// model, where it read them (an unknown element between is passed over by both). An element of
+// the same name elsewhere holds nothing of the model and is copied as it stands, with its text.
+TEST(ProfileMerge, ReplacesOnlyWhatTheLoaderRead) {
+    const MergeCase cases[] = {
+        {"a parameter's own comment keeps its text; the note goes to the notation's comment",
+         "<profile><patch><notation><comment>Old note</comment></notation></patch><mappings>"
+         "<param param_name=\"Pan\" short_label=\"P\" dmx_channel=\"1\"><comment>PAN IS INVERTED</comment></param>"
+         "</mappings></profile>",
+         [](ZoKemProfile& p) { p.patch()->notation()->comment()->setComment(Text("New note")); },
+         "<profile>\n" + kMarker +
+             "\t<patch>\n\t\t<notation>\n\t\t\t<comment>New note</comment>\n\t\t</notation>\n\t</patch>\n"
+             "\t<mappings>\n\t\t<param short_label=\"P\" home_value=\"0\" param_name=\"Pan\" dmx_channel=\"1\">\n"
+             "\t\t\t<comment>\n\t\t\t\tPAN IS INVERTED\n\t\t\t</comment>\n\t\t</param>\n\t</mappings>\n</profile>\n"},
+        {"an edit record of another element after the chronicle is kept",
+         "<profile><chronicle mod_date=\"D\"><edit person=\"A\" dts=\"1\">one</edit></chronicle>"
+         "<service_log><edit person=\"Tech\" dts=\"2\">LAMP REPLACED</edit></service_log></profile>",
+         [](ZoKemProfile& p) { addEdit(p, "3", "two"); },
+         "<profile>\n" + kMarker +
+             "\t<chronicle mod_date=\"D\">\n\t\t<edit person=\"A\" dts=\"1\">one</edit>\n"
+             "\t\t<edit person=\"TND\" dts=\"3\">two</edit>\n\t</chronicle>\n"
+             "\t<service_log>\n\t\t<edit person=\"Tech\" dts=\"2\">\n\t\t\tLAMP REPLACED\n\t\t</edit>\n"
+             "\t</service_log>\n</profile>\n"},
+        {"an edit record of another element before the chronicle takes none of its history",
+         "<profile><service_log><edit person=\"Tech\" dts=\"2\">LAMP REPLACED</edit></service_log>"
+         "<chronicle mod_date=\"D\"><edit person=\"A\" dts=\"1\">one</edit></chronicle></profile>",
+         [](ZoKemProfile& p) { addEdit(p, "3", "two"); },
+         "<profile>\n" + kMarker +
+             "\t<service_log>\n\t\t<edit person=\"Tech\" dts=\"2\">\n\t\t\tLAMP REPLACED\n\t\t</edit>\n"
+             "\t</service_log>\n"
+             "\t<chronicle mod_date=\"D\">\n\t\t<edit person=\"A\" dts=\"1\">one</edit>\n"
+             "\t\t<edit person=\"TND\" dts=\"3\">two</edit>\n\t</chronicle>\n</profile>\n"},
+        {"an unknown element between is passed over: the note and the edit records are written where "
+         "the loader read them",
+         "<profile><chronicle><log><edit person=\"A\" dts=\"1\">one</edit></log></chronicle>"
+         "<patch><notation><text lang=\"en\"><comment>Old</comment></text></notation></patch></profile>",
+         [](ZoKemProfile& p) {
+             p.chronicle()->edits()[0]->setEditText(Text("changed"));
+             p.patch()->notation()->comment()->setComment(Text("New"));
+         },
+         "<profile>\n" + kMarker +
+             "\t<chronicle>\n\t\t<log>\n\t\t\t<edit person=\"A\" dts=\"1\">changed</edit>\n\t\t</log>\n"
+             "\t</chronicle>\n\t<patch>\n\t\t<notation>\n\t\t\t<text lang=\"en\">\n"
+             "\t\t\t\t<comment>New</comment>\n\t\t\t</text>\n\t\t</notation>\n\t</patch>\n</profile>\n"},
+        {"a comment and an edit out of their places are copied",
+         "<profile><comment>top</comment><patch><comment>icon note</comment><notation><edit>stray</edit>"
+         "</notation></patch><chronicle><comment>history</comment></chronicle></profile>",
+         [](ZoKemProfile& p) { p.patch()->notation()->comment()->setComment(Text("model note")); },
+         "<profile>\n" + kMarker +
+             "\t<comment>\n\t\ttop\n\t</comment>\n"
+             "\t<patch>\n\t\t<comment>\n\t\t\ticon note\n\t\t</comment>\n\t\t<notation>\n"
+             "\t\t\t<edit>\n\t\t\t\tstray\n\t\t\t</edit>\n\t\t</notation>\n\t</patch>\n"
+             "\t<chronicle>\n\t\t<comment>\n\t\t\thistory\n\t\t</comment>\n\t</chronicle>\n</profile>\n"},
+        {"encoders, parameters, a chronicle and 3D elements outside their places keep their own values",
+         "<profile><representations><encoder value_id=\"E1\" sensitivity=\"3\"/><chronicle status=\"x\"/>"
+         "</representations><extras><encoder value_id=\"E1\" sensitivity=\"9\"/><encoder value_id=\"GONE\"/>"
+         "<param param_name=\"Pan\" short_label=\"W\" dmx_channel=\"1\"/><draw max_length=\"1\"/></extras>"
+         "<mappings><param param_name=\"Pan\" short_label=\"P\" dmx_channel=\"1\"/></mappings></profile>",
+         [](ZoKemProfile& p) { paramOnChannel(p, "1")->setShort_label(Text("PP")); },
+         "<profile>\n" + kMarker +
+             "\t<representations>\n\t\t<encoder value_id=\"E1\" sensitivity=\"3\"/>\n"
+             "\t\t<chronicle status=\"x\">\n\t\t</chronicle>\n\t</representations>\n"
+             "\t<extras>\n\t\t<encoder value_id=\"E1\" sensitivity=\"9\">\n\t\t</encoder>\n"
+             "\t\t<encoder value_id=\"GONE\">\n\t\t</encoder>\n"
+             "\t\t<param param_name=\"Pan\" short_label=\"W\" dmx_channel=\"1\">\n\t\t</param>\n"
+             "\t\t<draw max_length=\"1\"/>\n\t</extras>\n"
+             "\t<mappings>\n\t\t<param short_label=\"PP\" home_value=\"0\" param_name=\"Pan\" dmx_channel=\"1\">\n"
+             "\t\t</param>\n\t</mappings>\n</profile>\n"},
+    };
+    for (const auto& c : cases) expectMerge(c);
+}
+
+// A profile_editor directly under the profile, left by an earlier merge or by another program:
+// one that holds nothing but its profile type gives way to the merge's own; one that holds more
+// is kept where it stands with the merge's profile type, in place of the merge's own. The profile
+// keeps one such element however often it is merged.
+TEST(ProfileMerge, AnOldProfileEditorKeepsWhatItHolds) {
+    const std::string marker = "profile_type=\"User Edited Sanctioned Profile\"";
+    const MergeCase cases[] = {
+        {"other attributes and children are kept",
+         "<profile name=\"N\"><chronicle status=\"x\"/><profile_editor profile_type=\"Console Library\" "
+         "last_tab=\"3\"><window_state x=\"10\"/></profile_editor></profile>",
+         nullptr,
+         "<profile name=\"N\">\n\t<chronicle status=\"b\">\n\t</chronicle>\n\t<profile_editor " + marker +
+             " last_tab=\"3\">\n\t\t<window_state x=\"10\">\n\t\t</window_state>\n\t</profile_editor>\n</profile>\n"},
+        {"ones that hold nothing but a profile type go, however many piled up",
+         "<profile><profile_editor profile_type=\"User Edited Sanctioned Profile\"/>"
+         "<profile_editor profile_type=\"User Edited Sanctioned Profile\"></profile_editor>"
+         "<profile_editor profile_type=\"Basic Profile\">  </profile_editor><profile_editor/></profile>",
+         nullptr, "<profile>\n" + kMarker + "</profile>\n"},
+        {"an attribute without a profile type is kept, the profile type added",
+         "<profile><profile_editor last_tab=\"3\"/></profile>", nullptr,
+         "<profile>\n\t<profile_editor " + marker + " last_tab=\"3\"/>\n</profile>\n"},
+        {"text is kept", "<profile><profile_editor profile_type=\"old\">notes</profile_editor></profile>", nullptr,
+         "<profile>\n\t<profile_editor " + marker + ">\n\t\tnotes\n\t</profile_editor>\n</profile>\n"},
+        {"an earlier merge's marker gives way to an old one that holds more, which keeps its place",
+         "<profile name=\"N\"><profile_editor profile_type=\"User Edited Sanctioned Profile\"/><chronicle/>"
+         "<profile_editor profile_type=\"Basic Profile\" last_tab=\"3\"/></profile>",
+         [](ZoKemProfile& p) { p.setName(Text("M")); },
+         "<profile name=\"M\">\n\t<chronicle>\n\t</chronicle>\n\t<profile_editor " + marker +
+             " last_tab=\"3\"/>\n</profile>\n"},
+        {"one elsewhere is copied as it stands",
+         "<profile><extras><profile_editor profile_type=\"Console\" x=\"1\"/></extras></profile>", nullptr,
+         "<profile>\n" + kMarker +
+             "\t<extras>\n\t\t<profile_editor profile_type=\"Console\" x=\"1\">\n\t\t</profile_editor>\n"
+             "\t</extras>\n</profile>\n"},
+    };
+    for (const auto& c : cases) expectMerge(c);
 }
 
 TEST(ProfileMerge, LooksUpParametersByChannelValue) {

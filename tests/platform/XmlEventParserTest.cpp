@@ -66,16 +66,19 @@ TEST(XmlEventParser, NeverLoadsExternalEntitiesOrDtds) {
     const struct {
         std::string doc;
         std::vector<std::string> events;
+        std::vector<std::string> skipped;
     } cases[] = {
-        {"<!DOCTYPE a [<!ENTITY e SYSTEM \"file://" + secret + "\">]><a>[&e;]</a>", {"<a>", "'[]'", "</a>"}},
-        {"<!DOCTYPE a SYSTEM \"file://" + dtd + "\"><a>[&fromdtd;]</a>", {"<a>", "'[]'", "</a>"}},
-        {"<!DOCTYPE a [<!ENTITY % p SYSTEM \"file://" + dtd + "\"> %p;]><a>[&fromdtd;]</a>", {"<a>", "'[]'", "</a>"}},
+        {"<!DOCTYPE a [<!ENTITY e SYSTEM \"file://" + secret + "\">]><a>[&e;]</a>", {"<a>", "'[]'", "</a>"}, {"e"}},
+        {"<!DOCTYPE a SYSTEM \"file://" + dtd + "\"><a>[&fromdtd;]</a>", {"<a>", "'[]'", "</a>"}, {"fromdtd"}},
+        {"<!DOCTYPE a [<!ENTITY % p SYSTEM \"file://" + dtd + "\"> %p;]><a>[&fromdtd;]</a>", {"<a>", "'[]'", "</a>"},
+         {"fromdtd"}},
     };
     for (const auto& c : cases) {
         Recorder r;
         const auto res = platform::parseXml(c.doc, r);
         EXPECT_TRUE(res.ok) << c.doc << ": " << res.describe();
         EXPECT_EQ(r.events, c.events) << c.doc;
+        EXPECT_EQ(res.skippedEntities, c.skipped) << c.doc;
     }
     // An external entity in an attribute value is an error of the document, and reads nothing.
     Recorder r;
@@ -83,6 +86,52 @@ TEST(XmlEventParser, NeverLoadsExternalEntitiesOrDtds) {
         platform::parseXml("<!DOCTYPE a [<!ENTITY e SYSTEM \"file://" + secret + "\">]><a t=\"&e;\"/>", r);
     EXPECT_FALSE(res.ok);
     EXPECT_TRUE(r.events.empty());
+}
+
+// A reference that cannot be resolved expands to nothing, in text and in attribute values alike,
+// and the result names it: the events lack what it stands for.
+TEST(XmlEventParser, NamesTheEntitiesItCannotResolve) {
+    const std::string dtd = "<!DOCTYPE profile SYSTEM \"console.dtd\">";
+    std::string many = dtd + "<a";
+    for (int i = 0; i < 10; ++i) many += " n" + std::to_string(i) + "=\"&e" + std::to_string(i) + ";\"";
+    many += "/>";
+    const struct {
+        std::string doc;
+        std::vector<std::string> skipped;
+    } cases[] = {
+        {dtd + "<profile><comment>Made by &maker; in 2010</comment></profile>", {"maker"}},
+        {dtd + "<profile name=\"&maker; Spot\" option=\"&maker;\"><x a=\"&lt;&#38;&#x26;\"/>&other;</profile>",
+         {"maker", "other"}},
+        // Through the document's own entities: one whose text refers to an unknown one, in an
+        // attribute and in an element that an entity holds.
+        {"<!DOCTYPE a SYSTEM \"x.dtd\" [<!ENTITY made \"by &maker;\"><!ENTITY tag \"<b c='&inner;'/>\">]>"
+         "<a t=\"&made;\">&tag;</a>",
+         {"maker", "inner"}},
+        // After a reference to a parameter entity that is not read, later declarations do not count.
+        {"<!DOCTYPE a [<!ENTITY % p SYSTEM \"p.dtd\"> %p; <!ENTITY late \"L\">]><a t=\"&late;\"/>", {"late"}},
+        {many, {"e0", "e1", "e2", "e3", "e4", "e5", "e6", "e7"}},
+        // Everything resolves: the predefined entities, character references, declared entities.
+        {"<!DOCTYPE a [<!ENTITY deg \"&#176;\"><!ENTITY two \"x&deg;y &amp; &#62;\">]>"
+         "<a t=\"&two;&apos;\">&two;<b u=\"&deg;\"/></a>",
+         {}},
+        {"<a t=\"&amp;\">&lt;</a>", {}},
+    };
+    for (const auto& c : cases) {
+        Recorder r;
+        const auto res = platform::parseXml(c.doc, r);
+        EXPECT_TRUE(res.ok) << c.doc << ": " << res.describe();
+        EXPECT_EQ(res.skippedEntities, c.skipped) << c.doc;
+    }
+
+    // The same in a document of UTF-16 code units.
+    const std::string utf8 = dtd + "<profile name=\"&maker;\"/>";
+    std::string utf16 = "\xff\xfe";
+    for (char ch : utf8) utf16 += std::string{ch, '\0'};
+    Recorder r;
+    const auto res = platform::parseXml(utf16, r);
+    ASSERT_TRUE(res.ok) << res.describe();
+    EXPECT_EQ(r.events, std::vector<std::string>({"<profile name=>", "</profile>"}));
+    EXPECT_EQ(res.skippedEntities, std::vector<std::string>{"maker"});
 }
 
 TEST(XmlEventParser, EntityExpansionBombsFailWithAClearError) {
