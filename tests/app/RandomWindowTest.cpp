@@ -13,9 +13,10 @@
 // At the end, undoing every step gives the profile as opened, and redoing them all the profile
 // before the undos.
 //
-// Profiles are compared by the model's XML without the two things that a save writes on its own
-// (the chronicle's modification date and its edit records), so that a save is never taken for a
-// change of the user's.
+// Profiles are compared by the model's XML in a canonical form: without the two things that a
+// save writes into the chronicle on its own (the modification date and an edit record), so that a
+// save is never taken for a change of the user's, and with the children of the elements whose
+// order means nothing (parameters, encoders, shortcuts, flags) in a fixed order.
 //
 // Every run is seeded, and a failure is shrunk to a short list of steps, printed as the value that
 // TINDRA_RANDOM_REPLAY takes. The environment chooses the run:
@@ -33,18 +34,19 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -181,28 +183,67 @@ std::string describe(Start start, const std::vector<Step>& steps) {
 
 // --- comparing profiles ----------------------------------------------------------------------
 
-// The profile's XML without what a save writes by itself into the chronicle: its modification
-// date and its edit records.
-std::string withoutSaveRecords(std::string xml) {
-    const std::size_t begin = xml.find("<chronicle");
-    if (begin == std::string::npos) return xml;
-    const std::size_t tagEnd = xml.find('>', begin);
-    if (tagEnd == std::string::npos) return xml;
-    std::size_t end = tagEnd + 1;
-    if (xml[tagEnd - 1] != '/') {
-        const std::size_t close = xml.find("</chronicle>", tagEnd);
-        if (close == std::string::npos) return xml;
-        end = close + std::string("</chronicle>").size();
+// An element of a profile's XML: its start tag as written, its text, its children.
+struct XmlNode {
+    QString name, tag, text;
+    std::vector<XmlNode> children;
+};
+
+// The elements whose children's order means nothing to the profile: a step that takes a
+// parameter out and puts it back may put it elsewhere in the list.
+bool childOrderIsFree(const QString& name) {
+    static const QStringList free = {"mappings", "representations", "linear_range", "encoder", "settings", "options"};
+    return free.contains(name);
+}
+
+void writeNode(const XmlNode& node, int depth, std::string& out) {
+    out += std::string(std::size_t(depth) * 2, ' ') + node.tag.toStdString();
+    if (!node.text.isEmpty()) out += " \"" + node.text.toStdString() + "\"";
+    out += '\n';
+    std::vector<std::string> children;
+    for (const XmlNode& child : node.children) {
+        children.emplace_back();
+        writeNode(child, depth + 1, children.back());
     }
-    static const QRegularExpression date(QStringLiteral(R"( mod_date="[^"]*")"));
-    static const QRegularExpression edit(QStringLiteral(R"(\s*<edit\b[^>]*?(/>|>[^<]*</edit>))"));
-    const QString part = QString::fromStdString(xml.substr(begin, end - begin)).remove(date).remove(edit);
-    return xml.replace(begin, end - begin, part.toStdString());
+    if (childOrderIsFree(node.name)) std::sort(children.begin(), children.end());
+    for (const std::string& child : children) out += child;
+}
+
+// The profile's XML in a form in which two profiles that hold the same read the same: one
+// element per line, indented, with its text; the children of the elements whose order means
+// nothing in a fixed order; and the chronicle without what a save writes into it by itself (its
+// modification date and its edit records).
+std::string canonicalForm(const std::string& xml) {
+    QXmlStreamReader reader(QByteArray::fromStdString(xml));
+    std::vector<XmlNode> open(1);
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            XmlNode node;
+            node.name = reader.name().toString();
+            node.tag = "<" + node.name;
+            for (const QXmlStreamAttribute& a : reader.attributes())
+                if (!(node.name == "chronicle" && a.name() == u"mod_date"))
+                    node.tag += " " + a.qualifiedName().toString() + "=\"" + a.value().toString() + "\"";
+            node.tag += ">";
+            open.push_back(std::move(node));
+        } else if (token == QXmlStreamReader::Characters && !reader.isWhitespace()) {
+            open.back().text += reader.text().toString().trimmed();
+        } else if (token == QXmlStreamReader::EndElement && open.size() > 1) {
+            XmlNode node = std::move(open.back());
+            open.pop_back();
+            if (!(open.back().name == "chronicle" && node.name == "edit")) open.back().children.push_back(std::move(node));
+        }
+    }
+    if (reader.hasError()) return xml + "\n(not well-formed: " + reader.errorString().toStdString() + ")";
+    std::string out;
+    for (const XmlNode& root : open.front().children) writeNode(root, 0, out);
+    return out;
 }
 
 // The lines in which two XML texts differ: those only the expected one has ("-"), and those only
 // the actual one has ("+"), from a longest common subsequence of their lines.
-std::string difference(const std::string& expected, const std::string& actual) {
+std::string difference(const std::string& expected, const std::string& actual, int limit = 24, const char* indent = "      ") {
     const std::vector<std::string> a = split(expected, '\n'), b = split(actual, '\n');
     std::vector<std::vector<int>> common(a.size() + 1, std::vector<int>(b.size() + 1, 0));
     for (std::size_t i = a.size(); i-- > 0;)
@@ -211,7 +252,7 @@ std::string difference(const std::string& expected, const std::string& actual) {
     std::ostringstream out;
     int shown = 0;
     const auto line = [&](char mark, const std::string& text) {
-        if (++shown <= 24) out << "      " << mark << ' ' << text << '\n';
+        if (++shown <= limit) out << indent << mark << ' ' << text << '\n';
     };
     std::size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
@@ -224,7 +265,7 @@ std::string difference(const std::string& expected, const std::string& actual) {
             line('+', b[j++]);
         }
     }
-    if (shown > 24) out << "      ... (" << shown - 24 << " more lines)\n";
+    if (shown > limit) out << indent << "... (" << shown - limit << " more lines)\n";
     return out.str();
 }
 
@@ -319,7 +360,7 @@ private:
     MyDocument& document() { return doc_->document(); }
     platform::UndoManager& undo() { return *document().undoManager(); }
     std::string rawXML() { return document().profile()->toXML(0); }
-    std::string profileXML() { return withoutSaveRecords(rawXML()); }
+    std::string profileXML() { return canonicalForm(rawXML()); }
 
     QWidget* find(const std::string& path) const;
     static bool usable(const QWidget* w) { return w && w->isVisible() && w->isEnabled(); }
@@ -432,6 +473,10 @@ bool WindowRun::isTyping() const {
 void WindowRun::answer() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || modal->property("answered").toBool()) return;
+    // A person answers a question once it is in front: its window is active (the window under
+    // it has lost the focus, which ends the editing of its field) unless that never comes.
+    if (!modal->property("shown").isValid()) modal->setProperty("shown", QDateTime::currentMSecsSinceEpoch());
+    if (!modal->isActiveWindow() && QDateTime::currentMSecsSinceEpoch() - modal->property("shown").toLongLong() < 500) return;
     modal->setProperty("answered", true);
     ++questions_;
     if (auto* panel = qobject_cast<QFileDialog*>(modal)) {
@@ -465,7 +510,7 @@ void WindowRun::answer() {
     if (!chosen) chosen = box->defaultButton();
     // A question that comes back again and again is answered the default way at last.
     if (questions_ > 8 && !buttons.empty()) chosen = buttons.front();
-    answers_.push_back("“" + box->text().toStdString() + "” → " + (chosen ? chosen->text().toStdString() : "Escape"));
+    answers_.push_back("“" + box->text().simplified().toStdString() + "” → " + (chosen ? chosen->text().toStdString() : "Escape"));
     if (chosen)
         QTest::mouseClick(chosen, Qt::LeftButton);
     else
@@ -477,6 +522,12 @@ bool WindowRun::settle() {
     for (int i = 0; i < 2000; ++i) {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) {
+            // A menu, pop-up or panel that closed leaves the window active again, as on a desktop.
+            if (QWidget* popUp = QApplication::activePopupWidget()) popUp->close();
+            if (QApplication::activeWindow() != window_) {
+                window_->activateWindow();
+                (void)QTest::qWaitForWindowActive(window_, 1000);
+            }
             QCoreApplication::processEvents();
             return true;
         }
@@ -553,6 +604,7 @@ bool WindowRun::act(const Step& step, bool* sameValue) {
             QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre);
             return true;
         }
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, centre);
         settle();
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -656,7 +708,10 @@ std::optional<Failure> WindowRun::perform(const Step& step, std::string* told) {
     if (told) {
         *told = describe(step);
         if (!acted) *told += "   (nothing to act on)";
+        if (window_->isWindowModified()) *told += "   [marked edited]";
         for (const std::string& a : answers_) *told += "\n        asked: " + a;
+        if (const std::string changes = difference(before, profileXML(), 8, "        "); !changes.empty())
+            *told += "\n" + changes.substr(0, changes.size() - 1);
     }
     if (questions_ > 12) return Failure{"questions", "the step's questions came back again and again"};
     if (!answered) return Failure{"question stays", "a question stayed on the screen after it was answered"};
@@ -744,24 +799,26 @@ std::optional<Failure> WindowRun::finish(std::string* told) {
     settle();
     const std::string before = profileXML();
     const std::size_t limit = undo().undoCount() + undo().redoCount() + 10;
-    for (int pass = 0; pass < 2; ++pass) {
-        const char* verb = pass == 0 ? "undo" : "redo";
-        QAction* item = window_->menuAction(verb);
-        std::size_t n = 0;
-        for (window_->refreshEditState(); item->isEnabled(); window_->refreshEditState()) {
-            if (++n > limit) return Failure{std::string(verb) + " never ends", std::string(verb) + " stays enabled"};
-            std::string line;
-            if (auto failure = perform(Step{{verb, n % 3 == 0 ? "menu" : "key"}}, &line)) return failure;
-            narrate("  end: " + line);
-        }
-        const std::string now = profileXML();
-        if (pass == 0 && now != opened_)
-            return Failure{"undo-all gives another profile",
-                           "undoing every step did not give the profile as opened:\n" + difference(opened_, now)};
-        if (pass == 1 && now != before)
-            return Failure{"redo-all gives another profile",
-                           "redoing every step did not give the profile before the undos:\n" + difference(before, now)};
+    // Undo while Undo is enabled, then redo as many steps.
+    QAction* undoItem = window_->menuAction("undo");
+    std::size_t undone = 0;
+    for (window_->refreshEditState(); undoItem->isEnabled(); window_->refreshEditState()) {
+        if (++undone > limit) return Failure{"undo never ends", "Undo stays enabled"};
+        std::string line;
+        if (auto failure = perform(Step{{"undo", undone % 3 == 0 ? "menu" : "key"}}, &line)) return failure;
+        narrate("  end: " + line);
     }
+    if (const std::string now = profileXML(); now != opened_)
+        return Failure{"undo-all gives another profile",
+                       "undoing every step did not give the profile as opened:\n" + difference(opened_, now)};
+    for (std::size_t redone = 1; redone <= undone; ++redone) {
+        std::string line;
+        if (auto failure = perform(Step{{"redo", redone % 3 == 0 ? "menu" : "key"}}, &line)) return failure;
+        narrate("  end: " + line);
+    }
+    if (const std::string now = profileXML(); now != before)
+        return Failure{"redo-all gives another profile",
+                       "redoing every step did not give the profile before the undos:\n" + difference(before, now)};
     return std::nullopt;
 }
 
