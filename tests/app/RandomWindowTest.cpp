@@ -24,6 +24,7 @@
 //   TINDRA_RANDOM_STEPS=N     steps per seed (default 60)
 //   TINDRA_RANDOM_REPLAY="StudioSpot; click addParam; undo key"   replays these steps
 //   TINDRA_RANDOM_WITHOUT=save,undo   leaves these kinds of steps out (see kKinds)
+//   TINDRA_RANDOM_IGNORE="no change marked,..."   passes over these kinds of failure (see check)
 //   TINDRA_RANDOM_SHRINK=N    at most N trial runs to shrink a failure (default 300; 0: none)
 //   TINDRA_RANDOM_KEEP_GOING=1   goes on with the next seed after a failure (for long runs)
 
@@ -341,7 +342,9 @@ std::string valueFor(const std::string& field, Dice& dice) {
 // the run's folder and the name "Saved", and a question whether to replace it is answered Yes.
 class WindowRun {
 public:
-    WindowRun(DocumentController& controller, Start start) : controller_(controller), start_(start) {}
+    // Failures of the kinds in `ignored` are passed over (the faults that they show are known).
+    WindowRun(DocumentController& controller, Start start, std::set<std::string> ignored = {})
+        : controller_(controller), start_(start), ignored_(std::move(ignored)) {}
     ~WindowRun() { answerer_.stop(); }
 
     bool open(std::string* why);
@@ -375,12 +378,13 @@ private:
     // step set a control to the value it has.
     bool act(const Step& step, bool* sameValue);
     void pressEditMenu(const char* name);
-    std::optional<Failure> check(const Step& step, const std::string& before, const std::string& rawBefore,
+    std::optional<Failure> check(const std::string& before, const std::string& rawBefore,
                                  bool markBefore, std::size_t undoBefore, std::size_t redoBefore, bool sameValue,
                                  const std::string& fileBefore, const std::string& pathBefore);
 
     DocumentController& controller_;
     Start start_;
+    std::set<std::string> ignored_;
     QTemporaryDir folder_;
     std::shared_ptr<TindraDocument> doc_;
     DocumentWindow* window_ = nullptr;
@@ -715,23 +719,24 @@ std::optional<Failure> WindowRun::perform(const Step& step, std::string* told) {
     }
     if (questions_ > 12) return Failure{"questions", "the step's questions came back again and again"};
     if (!answered) return Failure{"question stays", "a question stayed on the screen after it was answered"};
-    return check(step, before, rawBefore, markBefore, undoBefore, redoBefore, sameValue, fileBefore, pathBefore);
+    return check(before, rawBefore, markBefore, undoBefore, redoBefore, sameValue, fileBefore, pathBefore);
 }
 
-std::optional<Failure> WindowRun::check(const Step& step, const std::string& before, const std::string& rawBefore,
+std::optional<Failure> WindowRun::check(const std::string& before, const std::string& rawBefore,
                                         bool markBefore, std::size_t undoBefore, std::size_t redoBefore, bool sameValue,
                                         const std::string& fileBefore, const std::string& pathBefore) {
     using Change = platform::UndoManager::Change;
     const std::string now = profileXML(), rawNow = rawXML();
     const std::size_t depth = undo().undoCount();
     const bool marked = window_->isWindowModified();
+    std::vector<Failure> found;
 
     // A name held twice.
     std::map<std::string, int> names;
     for (const auto& param : document().profile()->mappings()->params()) {
         const platform::Text name = param->param_name();
         if (!name.empty() && !(name == "None") && ++names[name.str()] == 2)
-            return Failure{"name held twice", "the parameter name \"" + name.str() + "\" is held twice"};
+            found.push_back({"name held twice", "the parameter name \"" + name.str() + "\" is held twice"});
     }
 
     // What the undo stack says of this step.
@@ -740,23 +745,21 @@ std::optional<Failure> WindowRun::check(const Step& step, const std::string& bef
     });
     if (last == seen_.rend()) {
         if (now != before)
-            return Failure{"change with no undo step",
-                           "the profile changed and no undo step was recorded:\n" + difference(before, now)};
+            found.push_back({"change with no undo step", "the profile changed and no undo step was recorded:\n" + difference(before, now)});
     } else if (last->change == Change::Done) {
         if (atDepth_.size() > depth && atDepth_[depth] && *atDepth_[depth] != now)
-            return Failure{"change after the undo step",
-                           "the profile changed after the step's undo step was recorded:\n" + difference(*atDepth_[depth], now)};
+            found.push_back({"change after the undo step", "the profile changed after the step's undo step was recorded:\n" +
+                                                               difference(*atDepth_[depth], now)});
     } else {
         const bool undid = last->change == Change::Undone;
         if (atDepth_.size() <= depth) atDepth_.resize(depth + 1);
-        if (!atDepth_[depth]) {
+        if (!atDepth_[depth])
             atDepth_[depth] = now;
-        } else if (*atDepth_[depth] != now) {
-            return Failure{undid ? "undo gives another profile" : "redo gives another profile",
-                           std::string(undid ? "the undo did not give back the profile from before the step it took back"
-                                             : "the redo did not give the profile that the step made") +
-                               ":\n" + difference(*atDepth_[depth], now)};
-        }
+        else if (*atDepth_[depth] != now)
+            found.push_back({undid ? "undo gives another profile" : "redo gives another profile",
+                             std::string(undid ? "the undo did not give back the profile from before the step it took back"
+                                               : "the redo did not give the profile that the step made") +
+                                 ":\n" + difference(*atDepth_[depth], now)});
     }
 
     // A save: the file on disk is the profile as it is now.
@@ -769,20 +772,22 @@ std::optional<Failure> WindowRun::check(const Step& step, const std::string& bef
 
     // The edited mark.
     if (!marked && now != saved_)
-        return Failure{"unmarked while it differs",
-                       "the window is not marked edited, but the profile differs from the file:\n" + difference(saved_, now)};
+        found.push_back({"unmarked while it differs",
+                         "the window is not marked edited, but the profile differs from the file:\n" + difference(saved_, now)});
     if (marked && rawNow == savedRaw_ && savedDepth_ == depth)
-        return Failure{"marked with nothing changed",
-                       "the window is marked edited at the saved state, with nothing changed since the save"};
+        found.push_back({"marked with nothing changed",
+                         "the window is marked edited at the saved state, with nothing changed since the save"});
 
     // A control set to the value it has.
-    if (sameValue && rawNow == rawBefore && step.words[0] != "save") {
+    if (sameValue && rawNow == rawBefore) {
         if (undo().undoCount() != undoBefore || undo().redoCount() != redoBefore)
-            return Failure{"no change recorded as a step",
-                           "setting a control to the value it has recorded an undo step (or dropped the redo steps)"};
+            found.push_back({"no change recorded as a step",
+                             "setting a control to the value it has recorded an undo step (or dropped the redo steps)"});
         if (marked != markBefore)
-            return Failure{"no change marked", "setting a control to the value it has changed the edited mark"};
+            found.push_back({"no change marked", "setting a control to the value it has changed the edited mark"});
     }
+    for (const Failure& failure : found)
+        if (!ignored_.count(failure.kind)) return failure;
     return std::nullopt;
 }
 
@@ -793,8 +798,9 @@ std::optional<Failure> WindowRun::finish(std::string* told) {
     // Typing not committed yet is committed first, as its own step.
     if (isTyping()) {
         std::string line;
-        if (auto failure = perform(Step{{"tab"}}, &line)) return failure;
+        const std::optional<Failure> failure = perform(Step{{"tab"}}, &line);
         narrate("  end: " + line);
+        if (failure) return failure;
     }
     settle();
     const std::string before = profileXML();
@@ -805,18 +811,20 @@ std::optional<Failure> WindowRun::finish(std::string* told) {
     for (window_->refreshEditState(); undoItem->isEnabled(); window_->refreshEditState()) {
         if (++undone > limit) return Failure{"undo never ends", "Undo stays enabled"};
         std::string line;
-        if (auto failure = perform(Step{{"undo", undone % 3 == 0 ? "menu" : "key"}}, &line)) return failure;
+        const std::optional<Failure> failure = perform(Step{{"undo", undone % 3 == 0 ? "menu" : "key"}}, &line);
         narrate("  end: " + line);
+        if (failure) return failure;
     }
-    if (const std::string now = profileXML(); now != opened_)
+    if (const std::string now = profileXML(); now != opened_ && !ignored_.count("undo-all gives another profile"))
         return Failure{"undo-all gives another profile",
                        "undoing every step did not give the profile as opened:\n" + difference(opened_, now)};
     for (std::size_t redone = 1; redone <= undone; ++redone) {
         std::string line;
-        if (auto failure = perform(Step{{"redo", redone % 3 == 0 ? "menu" : "key"}}, &line)) return failure;
+        const std::optional<Failure> failure = perform(Step{{"redo", redone % 3 == 0 ? "menu" : "key"}}, &line);
         narrate("  end: " + line);
+        if (failure) return failure;
     }
-    if (const std::string now = profileXML(); now != before)
+    if (const std::string now = profileXML(); now != before && !ignored_.count("redo-all gives another profile"))
         return Failure{"redo-all gives another profile",
                        "redoing every step did not give the profile before the undos:\n" + difference(before, now)};
     return std::nullopt;
@@ -958,7 +966,7 @@ protected:
         freshController();
         std::optional<Failure> failure;
         {
-            WindowRun window(*controller, start);
+            WindowRun window(*controller, start, ignored_);
             std::string why;
             if (!window.open(&why)) {
                 failure = Failure{"open", why};
@@ -1027,6 +1035,9 @@ protected:
         return steps;
     }
 
+    // The kinds of failure to pass over (TINDRA_RANDOM_IGNORE).
+    std::set<std::string> ignored_;
+
     void report(Start start, const std::vector<Step>& steps, const Failure& failure, const std::string& origin) {
         std::string told;
         const std::optional<Failure> again = run(start, steps, nullptr, &told);
@@ -1041,6 +1052,7 @@ protected:
 } // namespace
 
 TEST_F(RandomWindowTest, UndoRedoAndTheEditedMarkHoldOverRandomSteps) {
+    for (const std::string& kind : split(environment("TINDRA_RANDOM_IGNORE"), ',')) ignored_.insert(kind);
     const std::string replay = environment("TINDRA_RANDOM_REPLAY");
     if (!replay.empty()) {
         const std::vector<std::string> parts = split(replay, ';');
@@ -1078,7 +1090,7 @@ TEST_F(RandomWindowTest, UndoRedoAndTheEditedMarkHoldOverRandomSteps) {
         std::optional<Failure> failure;
         freshController();
         {
-            WindowRun window(*controller, start);
+            WindowRun window(*controller, start, ignored_);
             std::string why;
             ASSERT_TRUE(window.open(&why)) << why;
             for (int i = 0; i < stepCount && !failure; ++i) {
