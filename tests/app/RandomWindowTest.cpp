@@ -16,7 +16,8 @@
 // Profiles are compared by the model's XML in a canonical form: without the two things that a
 // save writes into the chronicle on its own (the modification date and an edit record), so that a
 // save is never taken for a change of the user's, and with the children of the elements whose
-// order means nothing (parameters, encoders, shortcuts, flags) in a fixed order.
+// order means nothing (parameters, encoders, shortcuts, flags) in a fixed order, and without the
+// encoders that no parameter refers to (the model keeps them for undo; a saved file holds none).
 //
 // Every run is seeded, and a failure is shrunk to a short list of steps, printed as the value that
 // TINDRA_RANDOM_REPLAY takes. The environment chooses the run:
@@ -42,6 +43,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -187,8 +189,25 @@ std::string describe(Start start, const std::vector<Step>& steps) {
 // An element of a profile's XML: its start tag as written, its text, its children.
 struct XmlNode {
     QString name, tag, text;
+    QXmlStreamAttributes attributes;
     std::vector<XmlNode> children;
 };
+
+// The identifiers of the parameters' ranges, which their encoders carry as value_id.
+void collectRangeIds(const XmlNode& node, QSet<QString>& ids) {
+    if (node.name == "linear_range") ids.insert(node.attributes.value("id").toString());
+    for (const XmlNode& child : node.children) collectRangeIds(child, ids);
+}
+
+// Takes out the encoders that no parameter refers to: a saved file holds none (the model keeps
+// the encoder of a parameter that was taken out, for its undo).
+void dropUnusedEncoders(XmlNode& node, const QSet<QString>& ids) {
+    if (node.name == "representations")
+        std::erase_if(node.children, [&ids](const XmlNode& child) {
+            return child.name == "encoder" && !ids.contains(child.attributes.value("value_id").toString());
+        });
+    for (XmlNode& child : node.children) dropUnusedEncoders(child, ids);
+}
 
 // The elements whose children's order means nothing to the profile: a step that takes a
 // parameter out and puts it back may put it elsewhere in the list.
@@ -212,8 +231,8 @@ void writeNode(const XmlNode& node, int depth, std::string& out) {
 
 // The profile's XML in a form in which two profiles that hold the same read the same: one
 // element per line, indented, with its text; the children of the elements whose order means
-// nothing in a fixed order; and the chronicle without what a save writes into it by itself (its
-// modification date and its edit records).
+// nothing in a fixed order; no encoder that no parameter refers to; and the chronicle without
+// what a save writes into it by itself (its modification date and its edit records).
 std::string canonicalForm(const std::string& xml) {
     QXmlStreamReader reader(QByteArray::fromStdString(xml));
     std::vector<XmlNode> open(1);
@@ -222,6 +241,7 @@ std::string canonicalForm(const std::string& xml) {
         if (token == QXmlStreamReader::StartElement) {
             XmlNode node;
             node.name = reader.name().toString();
+            node.attributes = reader.attributes();
             node.tag = "<" + node.name;
             for (const QXmlStreamAttribute& a : reader.attributes())
                 if (!(node.name == "chronicle" && a.name() == u"mod_date"))
@@ -237,6 +257,9 @@ std::string canonicalForm(const std::string& xml) {
         }
     }
     if (reader.hasError()) return xml + "\n(not well-formed: " + reader.errorString().toStdString() + ")";
+    QSet<QString> ranges;
+    collectRangeIds(open.front(), ranges);
+    dropUnusedEncoders(open.front(), ranges);
     std::string out;
     for (const XmlNode& root : open.front().children) writeNode(root, 0, out);
     return out;
