@@ -51,7 +51,6 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -397,13 +396,17 @@ private:
     void answer();
     bool isTyping() const;
 
-    // Carries out the step; false when there was nothing to act on. *sameValue tells that the
-    // step set a control to the value it has.
-    bool act(const Step& step, bool* sameValue);
+    // Carries out the step; false when there was nothing to act on.
+    bool act(const Step& step);
+    // The step is about to set a control to the value it has: what the window and the undo stack
+    // hold now, which that must leave as they are (taken after the focus moved to the control,
+    // which commits the typing of another field).
+    void settingSameValue() {
+        sameValueFrom_ = State{rawXML(), window_->isWindowModified(), undo().undoCount(), undo().redoCount()};
+    }
     void pressEditMenu(const char* name);
-    std::optional<Failure> check(const std::string& before, const std::string& rawBefore,
-                                 bool markBefore, std::size_t undoBefore, std::size_t redoBefore, bool sameValue,
-                                 const std::string& fileBefore, const std::string& pathBefore);
+    // The checks after a step, from the profile before it (and the file's path and version).
+    std::optional<Failure> check(const std::string& before, const std::string& pathBefore, const std::string& fileBefore);
 
     DocumentController& controller_;
     Start start_;
@@ -422,6 +425,12 @@ private:
     std::string saved_, savedRaw_;
     std::optional<std::size_t> savedDepth_ = 0;
     std::vector<Seen> seen_;
+    struct State {
+        std::string xml;
+        bool marked;
+        std::size_t undoCount, redoCount;
+    };
+    std::optional<State> sameValueFrom_;
     int answerIndex_ = 0;
     int questions_ = 0;
     std::vector<std::string> answers_;
@@ -574,7 +583,7 @@ void WindowRun::pressEditMenu(const char* name) {
     if (menu->isVisible()) menu->hide();
 }
 
-bool WindowRun::act(const Step& step, bool* sameValue) {
+bool WindowRun::act(const Step& step) {
     const std::vector<std::string>& w = step.words;
     const std::string& verb = w[0];
     const auto arg = [&w](std::size_t i) -> const std::string& {
@@ -636,7 +645,7 @@ bool WindowRun::act(const Step& step, bool* sameValue) {
         settle();
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         if (!editor || !table->isAncestorOf(editor)) return true;  // a cell that cannot be edited
-        *sameValue = editor->text().toStdString() == arg(4) && arg(5) != "esc";
+        if (editor->text().toStdString() == arg(4) && arg(5) != "esc") settingSameValue();
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         if (arg(4).empty())
             QTest::keyClick(editor, Qt::Key_Delete);
@@ -653,11 +662,11 @@ bool WindowRun::act(const Step& step, bool* sameValue) {
         if (auto* spin = qobject_cast<QSpinBox*>(target)) {
             QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(4, spin->height() / 2));
             settle();
-            *sameValue = spin->text() == text && arg(3) != "none";
+            if (spin->text() == text && arg(3) != "none") settingSameValue();
         } else if (auto* field = qobject_cast<QLineEdit*>(target)) {
             QTest::mouseClick(field, Qt::LeftButton);
             settle();
-            *sameValue = field->text() == text && arg(3) != "none";
+            if (field->text() == text && arg(3) != "none") settingSameValue();
         } else {
             return false;
         }
@@ -674,7 +683,7 @@ bool WindowRun::act(const Step& step, bool* sameValue) {
     if (verb == "click") {
         auto* button = qobject_cast<QAbstractButton*>(target);
         if (!button) return false;
-        *sameValue = qobject_cast<SegmentedControl*>(button->parentWidget()) && button->isChecked();
+        if (qobject_cast<SegmentedControl*>(button->parentWidget()) && button->isChecked()) settingSameValue();
         QTest::mouseClick(button, Qt::LeftButton);
         return true;
     }
@@ -699,7 +708,7 @@ bool WindowRun::act(const Step& step, bool* sameValue) {
             if (list->isVisible()) popUp->hidePopup();
             return false;
         }
-        *sameValue = popUp->currentIndex() == index;
+        if (popUp->currentIndex() == index) settingSameValue();
         list->setCurrentIndex(popUp->model()->index(index, 0));
         QTest::keyClick(list, Qt::Key_Return);
         if (list->isVisible()) popUp->hidePopup();
@@ -721,16 +730,14 @@ bool WindowRun::act(const Step& step, bool* sameValue) {
 
 std::optional<Failure> WindowRun::perform(const Step& step, std::string* told) {
     settle();
-    const std::string before = profileXML(), rawBefore = rawXML();
-    const bool markBefore = window_->isWindowModified();
-    const std::size_t undoBefore = undo().undoCount(), redoBefore = undo().redoCount();
+    const std::string before = profileXML();
     const std::string pathBefore = document().filePath(), fileBefore = fileIdentity(pathBefore);
     seen_.clear();
     answers_.clear();
     questions_ = 0;
     answerIndex_ = step.answer;
-    bool sameValue = false;
-    const bool acted = act(step, &sameValue);
+    sameValueFrom_.reset();
+    const bool acted = act(step);
     const bool answered = settle();
     if (told) {
         *told = describe(step);
@@ -742,12 +749,11 @@ std::optional<Failure> WindowRun::perform(const Step& step, std::string* told) {
     }
     if (questions_ > 12) return Failure{"questions", "the step's questions came back again and again"};
     if (!answered) return Failure{"question stays", "a question stayed on the screen after it was answered"};
-    return check(before, rawBefore, markBefore, undoBefore, redoBefore, sameValue, fileBefore, pathBefore);
+    return check(before, pathBefore, fileBefore);
 }
 
-std::optional<Failure> WindowRun::check(const std::string& before, const std::string& rawBefore,
-                                        bool markBefore, std::size_t undoBefore, std::size_t redoBefore, bool sameValue,
-                                        const std::string& fileBefore, const std::string& pathBefore) {
+std::optional<Failure> WindowRun::check(const std::string& before, const std::string& pathBefore,
+                                        const std::string& fileBefore) {
     using Change = platform::UndoManager::Change;
     const std::string now = profileXML(), rawNow = rawXML();
     const std::size_t depth = undo().undoCount();
@@ -802,11 +808,11 @@ std::optional<Failure> WindowRun::check(const std::string& before, const std::st
                          "the window is marked edited at the saved state, with nothing changed since the save"});
 
     // A control set to the value it has.
-    if (sameValue && rawNow == rawBefore) {
-        if (undo().undoCount() != undoBefore || undo().redoCount() != redoBefore)
+    if (const std::optional<State>& from = sameValueFrom_; from && rawNow == from->xml) {
+        if (undo().undoCount() != from->undoCount || undo().redoCount() != from->redoCount)
             found.push_back({"no change recorded as a step",
                              "setting a control to the value it has recorded an undo step (or dropped the redo steps)"});
-        if (marked != markBefore)
+        if (marked != from->marked)
             found.push_back({"no change marked", "setting a control to the value it has changed the edited mark"});
     }
     for (const Failure& failure : found)
