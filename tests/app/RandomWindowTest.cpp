@@ -546,7 +546,10 @@ void WindowRun::answer() {
     if (!chosen) chosen = box->defaultButton();
     // A question that comes back again and again is answered the default way at last.
     if (questions_ > 8 && !buttons.empty()) chosen = buttons.front();
-    answers_.push_back("“" + box->text().simplified().toStdString() + "” → " + (chosen ? chosen->text().toStdString() : "Escape"));
+    QString question = box->text().simplified();
+    if (const QString more = box->informativeText().simplified(); !more.isEmpty())
+        question += " (" + (more.size() > 160 ? more.left(160) + "…" : more) + ")";
+    answers_.push_back("“" + question.toStdString() + "” → " + (chosen ? chosen->text().toStdString() : "Escape"));
     if (chosen)
         QTest::mouseClick(chosen, Qt::LeftButton);
     else
