@@ -377,10 +377,6 @@ public:
     std::optional<Failure> finish(std::string* told = nullptr);
 
 private:
-    struct Seen {
-        platform::UndoManager::Change change;
-        std::size_t depth;
-    };
 
     MyDocument& document() { return doc_->document(); }
     platform::UndoManager& undo() { return *document().undoManager(); }
@@ -424,7 +420,8 @@ private:
     // at while undo and redo can still reach it.
     std::string saved_, savedRaw_;
     std::optional<std::size_t> savedDepth_ = 0;
-    std::vector<Seen> seen_;
+    // What the undo manager told during the step.
+    std::vector<platform::UndoManager::Change> seen_;
     struct State {
         std::string xml;
         bool marked;
@@ -463,7 +460,7 @@ bool WindowRun::open(std::string* why) {
     atDepth_ = {opened_};
     undoChanges_ = undo().addListener([this](platform::UndoManager::Change change) {
         const std::size_t depth = undo().undoCount();
-        seen_.push_back({change, depth});
+        seen_.push_back(change);
         if (change != platform::UndoManager::Change::Done) return;
         // A new step: the steps that redo would have done are gone, and with them a saved state
         // among them.
@@ -772,18 +769,18 @@ std::optional<Failure> WindowRun::check(const std::string& before, const std::st
     }
 
     // What the undo stack says of this step.
-    const auto last = std::find_if(seen_.rbegin(), seen_.rend(), [](const Seen& s) {
-        return s.change == Change::Done || s.change == Change::Undone || s.change == Change::Redone;
+    const auto last = std::find_if(seen_.rbegin(), seen_.rend(), [](Change c) {
+        return c == Change::Done || c == Change::Undone || c == Change::Redone;
     });
     if (last == seen_.rend()) {
         if (now != before)
             found.push_back({"change with no undo step", "the profile changed and no undo step was recorded:\n" + difference(before, now)});
-    } else if (last->change == Change::Done) {
+    } else if (*last == Change::Done) {
         if (atDepth_.size() > depth && atDepth_[depth] && *atDepth_[depth] != now)
             found.push_back({"change after the undo step", "the profile changed after the step's undo step was recorded:\n" +
                                                                difference(*atDepth_[depth], now)});
     } else {
-        const bool undid = last->change == Change::Undone;
+        const bool undid = *last == Change::Undone;
         if (atDepth_.size() <= depth) atDepth_.resize(depth + 1);
         if (!atDepth_[depth])
             atDepth_[depth] = now;
@@ -824,16 +821,17 @@ std::optional<Failure> WindowRun::check(const std::string& before, const std::st
 }
 
 std::optional<Failure> WindowRun::finish(std::string* told) {
-    const auto narrate = [told](const std::string& line) {
-        if (told) *told += line + "\n";
-    };
-    // Typing not committed yet is committed first, as its own step.
-    if (isTyping()) {
+    // One step of the end, told as such.
+    const auto endStep = [this, told](const Step& step) {
         std::string line;
-        const std::optional<Failure> failure = perform(Step{{"tab"}}, &line);
-        narrate("  end: " + line);
-        if (failure) return failure;
-    }
+        std::optional<Failure> failure = perform(step, told ? &line : nullptr);
+        if (told) *told += "  end: " + line + "\n";
+        return failure;
+    };
+    const auto every3rdByMenu = [](const char* verb, std::size_t n) { return Step{{verb, n % 3 == 0 ? "menu" : "key"}}; };
+    // Typing not committed yet is committed first, as its own step.
+    if (isTyping())
+        if (std::optional<Failure> failure = endStep(Step{{"tab"}})) return failure;
     settle();
     const std::string before = profileXML();
     const std::size_t limit = undo().undoCount() + undo().redoCount() + 10;
@@ -842,20 +840,13 @@ std::optional<Failure> WindowRun::finish(std::string* told) {
     std::size_t undone = 0;
     for (window_->refreshEditState(); undoItem->isEnabled(); window_->refreshEditState()) {
         if (++undone > limit) return Failure{"undo never ends", "Undo stays enabled"};
-        std::string line;
-        const std::optional<Failure> failure = perform(Step{{"undo", undone % 3 == 0 ? "menu" : "key"}}, &line);
-        narrate("  end: " + line);
-        if (failure) return failure;
+        if (std::optional<Failure> failure = endStep(every3rdByMenu("undo", undone))) return failure;
     }
     if (const std::string now = profileXML(); now != opened_ && !ignored_.count("undo-all gives another profile"))
         return Failure{"undo-all gives another profile",
                        "undoing every step did not give the profile as opened:\n" + difference(opened_, now)};
-    for (std::size_t redone = 1; redone <= undone; ++redone) {
-        std::string line;
-        const std::optional<Failure> failure = perform(Step{{"redo", redone % 3 == 0 ? "menu" : "key"}}, &line);
-        narrate("  end: " + line);
-        if (failure) return failure;
-    }
+    for (std::size_t redone = 1; redone <= undone; ++redone)
+        if (std::optional<Failure> failure = endStep(every3rdByMenu("redo", redone))) return failure;
     if (const std::string now = profileXML(); now != before && !ignored_.count("redo-all gives another profile"))
         return Failure{"redo-all gives another profile",
                        "redoing every step did not give the profile before the undos:\n" + difference(before, now)};
