@@ -743,6 +743,8 @@ std::optional<Failure> WindowRun::perform(const Step& step, std::string* told) {
         *told = describe(step);
         if (!acted) *told += "   (nothing to act on)";
         if (window_->isWindowModified()) *told += "   [marked edited]";
+        if (std::find(seen_.begin(), seen_.end(), platform::UndoManager::Change::Done) != seen_.end())
+            *told += "   [step: " + undo().undoActionName() + "]";
         for (const std::string& a : answers_) *told += "\n        asked: " + a;
         if (const std::string changes = difference(before, profileXML(), 8, "        "); !changes.empty())
             *told += "\n" + changes.substr(0, changes.size() - 1);
