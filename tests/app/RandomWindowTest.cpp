@@ -683,7 +683,8 @@ bool WindowRun::act(const Step& step) {
     if (verb == "click") {
         auto* button = qobject_cast<QAbstractButton*>(target);
         if (!button) return false;
-        if (qobject_cast<SegmentedControl*>(button->parentWidget()) && button->isChecked()) settingSameValue();
+        // (A click that also ends the typing in a field makes a step of that typing.)
+        if (qobject_cast<SegmentedControl*>(button->parentWidget()) && button->isChecked() && !isTyping()) settingSameValue();
         QTest::mouseClick(button, Qt::LeftButton);
         return true;
     }
