@@ -497,8 +497,12 @@ QWidget* WindowRun::focusOrWindow() const {
 }
 
 bool WindowRun::isTyping() const {
-    const auto* field = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
-    return field && field->window() == window_ && field->isModified();
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != window_) return false;
+    if (const auto* field = qobject_cast<const QLineEdit*>(focused)) return field->isModified();
+    // A stepper takes what was typed into it once its editing ends.
+    if (const auto* stepper = qobject_cast<const QSpinBox*>(focused)) return stepper->text() != QString::number(stepper->value());
+    return false;
 }
 
 // Answers the question on the screen, if any: a message box with the button the step chose, a
