@@ -666,11 +666,12 @@ bool WindowRun::act(const Step& step) {
         if (auto* spin = qobject_cast<QSpinBox*>(target)) {
             QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(4, spin->height() / 2));
             settle();
-            if (spin->text() == text && arg(3) != "none") settingSameValue();
+            if (spin->text() == text && arg(3) != "none" && !isTyping()) settingSameValue();
         } else if (auto* field = qobject_cast<QLineEdit*>(target)) {
             QTest::mouseClick(field, Qt::LeftButton);
             settle();
-            if (field->text() == text && arg(3) != "none") settingSameValue();
+            // (Text typed before and not committed yet is not the field's value.)
+            if (field->text() == text && arg(3) != "none" && !isTyping()) settingSameValue();
         } else {
             return false;
         }
