@@ -100,6 +100,7 @@ private:
     // an end tag pops exactly what its own start pushed.
     std::vector<bool> pushed_;
     std::map<std::string, std::shared_ptr<ZoKemMacroValue>> macroObjects_;
+    std::string text_;  // the text of the open comment or edit element, as it came so far
     platform::XmlParseResult result_;
     std::string unreadable_;  // why the file could not be read
     bool loaded_ = false;
