@@ -440,6 +440,14 @@ std::string_view ZoKemProfileLoader::readsElementAt(std::string_view name, const
     return entry->first;
 }
 
+bool ZoKemProfileLoader::readsAttribute(std::string_view element, std::string_view attribute) {
+    const RuleEntry* entry = ruleFor(element);
+    if (!entry) return false;
+    // A parameter's label stands for its short label; the id of a range names it for its parameter.
+    return reads(entry->second, attribute) || (element == "param" && attribute == "label") ||
+           (hasIDAttribute(element) && attribute == "id");
+}
+
 void ZoKemProfileLoader::startElement(std::string_view name, const Attributes& attributes) {
     const RuleEntry* entry = ruleFor(name);
     const ElementRule* rule = entry ? &entry->second : nullptr;

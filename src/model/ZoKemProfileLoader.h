@@ -68,6 +68,8 @@ public:
     // A reader that follows the events of a document beside the model loaded from it (the merge)
     // tells by it which of the document's elements the model holds.
     static std::string_view readsElementAt(std::string_view name, const std::vector<std::string_view>& readPath);
+    // Whether the loader reads the attribute of an element of this name, where it reads the element.
+    static bool readsAttribute(std::string_view element, std::string_view attribute);
 
 private:
     using Attributes = platform::XmlAttributeViews;
