@@ -89,6 +89,13 @@ std::shared_ptr<ZoKemMacroValue> macroValueWithID(const ZoKemProfile& profile, c
     return nullptr;
 }
 
+// The first parameter or reference entry of the profile on each channel from 1.
+void indexParams(const ZoKemProfile& profile, std::unordered_map<int, std::shared_ptr<ZoKemParam>>& index) {
+    if (const ZoKemMapping* mapping = profile.mappings().get())
+        for (const auto& p : mapping->params())
+            if (const int channel = p ? p->dmx_channel().intValue() : 0; channel >= 1) index.try_emplace(channel, p);
+}
+
 // The first encoder of each value_id of the profile.
 void indexEncoders(const ZoKemProfile& profile, std::unordered_map<std::string, std::shared_ptr<ZoKemEncoder>>& index) {
     if (const ZoKemRepresentation* representations = profile.representations().get())
@@ -149,7 +156,9 @@ bool ProfileMerge::merge() {
     // The profile as the input gives it: an element whose values the user left as they were
     // opened is written as the input holds it, with what the model does not hold.
     opened_ = ZoKemProfileLoader::profileWithData(sanctionedProfileData_);
+    openedParamsByChannel_.clear();
     openedEncodersByValueID_.clear();
+    indexParams(*opened_, openedParamsByChannel_);
     indexEncoders(*opened_, openedEncodersByValueID_);
     mergedProfile_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     const platform::XmlParseResult result = parser_.parse(sanctionedProfileData_);
@@ -162,6 +171,7 @@ bool ProfileMerge::merge() {
         error_ = "The XML is not a profile: its root element <" + rootName_ + "> holds no <profile> element";
     }
     opened_.reset();
+    openedParamsByChannel_.clear();
     openedEncodersByValueID_.clear();
     if (failed_) {
         mergedProfile_.clear();
@@ -569,9 +579,10 @@ void ProfileMerge::writeRecords() {
 void ProfileMerge::referenceXMLElement(const Attributes& attributes) {
     const std::string* channel = platform::findAttribute(attributes, "dmx_channel");
     const std::shared_ptr<ZoKemParam> entry = channel ? getParamWithDMXChannel(Text(*channel)) : nullptr;
+    const bool changed = entry && !leftAsOpened(*entry, Text(*channel));
     std::string text;
     for (const auto& [key, value] : attributes) {
-        if (key == "short_label" && entry) text += attribute(key, modelOrInput(entry->short_label(), value));
+        if (key == "short_label" && changed) text += attribute(key, modelOrInput(entry->short_label(), value));
         else text += attribute(key, value);
     }
     copyStartTag(text);
@@ -585,12 +596,17 @@ void ProfileMerge::paramXMLElement(const Attributes& attributes) {
     std::string text;
     if (entry) {
         // The model's short label and home value come first (where the model has none, the
-        // input's own value), then the input's other attributes in their order.
+        // input's own value), then the input's other attributes in their order. While the user
+        // leaves the model's entry as opened, the input's own values stand: an input parameter
+        // that shares the entry's channel keeps its own.
+        const bool own = leftAsOpened(*entry, Text(*channel));
         const std::string* label = platform::findAttribute(attributes, "short_label");
         const std::string* home = platform::findAttribute(attributes, "home_value");
-        if (entry->short_label().present()) text += attribute("short_label", entry->short_label().view());
+        if (own && label) text += attribute("short_label", *label);
+        else if (entry->short_label().present()) text += attribute("short_label", entry->short_label().view());
         else if (label) text += attribute("short_label", *label);
-        if (entry->home_value().present()) text += attribute("home_value", entry->home_value().view());
+        if (own && home) text += attribute("home_value", *home);
+        else if (entry->home_value().present()) text += attribute("home_value", entry->home_value().view());
         else if (home) text += attribute("home_value", *home);
     }
     for (const auto& [key, value] : attributes) {
@@ -681,10 +697,14 @@ void ProfileMerge::modelElement(const std::string& xml, const std::string& opene
 
 void ProfileMerge::indexModel() {
     if (!profile_) return;
-    if (const ZoKemMapping* mapping = profile_->mappings().get())
-        for (const auto& p : mapping->params())
-            if (const int channel = p ? p->dmx_channel().intValue() : 0; channel >= 1) paramsByChannel_.try_emplace(channel, p);
+    indexParams(*profile_, paramsByChannel_);
     indexEncoders(*profile_, encodersByValueID_);
+}
+
+bool ProfileMerge::leftAsOpened(const ZoKemParam& entry, const Text& channel) const {
+    const auto opened = openedParamsByChannel_.find(channel.intValue());
+    return opened != openedParamsByChannel_.end() && entry.short_label() == opened->second->short_label() &&
+           entry.home_value() == opened->second->home_value();
 }
 
 std::shared_ptr<ZoKemParam> ProfileMerge::getParamWithDMXChannel(const Text& channel) const {

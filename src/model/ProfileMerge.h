@@ -191,6 +191,9 @@ private:
     void fail(std::string message);
     // Indexes the model's parameters by channel and its encoders by value_id.
     void indexModel();
+    // Whether the model's entry holds the short label and home value that the first entry on the
+    // channel held as opened (while the merge runs).
+    bool leftAsOpened(const ZoKemParam& entry, const platform::Text& channel) const;
 
     // The current element's depth: the number of its open ancestors.
     std::size_t depth() const { return open_.empty() ? 0 : open_.size() - 1; }
@@ -207,8 +210,9 @@ private:
     std::vector<std::string_view> readPath_;
     std::unordered_map<int, std::shared_ptr<ZoKemParam>> paramsByChannel_;       // the first on each channel
     std::unordered_map<std::string, std::shared_ptr<ZoKemEncoder>> encodersByValueID_;  // the first of each
-    // The profile as loaded from the input, while the merge runs, and its encoders by value_id.
+    // The profile as loaded from the input, while the merge runs, indexed as the model is.
     std::shared_ptr<const ZoKemProfile> opened_;
+    std::unordered_map<int, std::shared_ptr<ZoKemParam>> openedParamsByChannel_;
     std::unordered_map<std::string, std::shared_ptr<ZoKemEncoder>> openedEncodersByValueID_;
     std::size_t pendingEmpty_ = 0;   // 1 + index of the element whose start tag is open, or 0
     std::size_t replaced_ = 0;       // 1 + index of the element whose content is left out, or 0

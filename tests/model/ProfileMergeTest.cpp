@@ -685,9 +685,9 @@ TEST(ProfileMerge, LooksUpParametersByChannelValue) {
 }
 
 // Through a whole merge: each input parameter takes the values of the first model entry on its
-// channel number, and each input encoder is written as the first model encoder of its value_id
-// when the user changed that one; left as opened, each input encoder keeps its own values.
-TEST(ProfileMerge, RepeatedChannelsAndValueIdsTakeTheFirstModelEntry) {
+// channel number, and each input encoder is written as the first model encoder of its value_id,
+// when the user changed that entry or encoder; left as opened, each input element keeps its own.
+TEST(ProfileMerge, RepeatedChannelsAndValueIdsTakeTheFirstModelEntryOnceChanged) {
     const std::string input =
         "<profile name=\"n\"><mappings>"
         "<param param_name=\"Pan\" short_label=\"A\" dmx_channel=\"3\" home_value=\"1\"/>"
@@ -696,34 +696,37 @@ TEST(ProfileMerge, RepeatedChannelsAndValueIdsTakeTheFirstModelEntry) {
         "</mappings><representations>"
         "<encoder value_id=\"E\" sensitivity=\"1\"/><encoder value_id=\"E\" sensitivity=\"2\"/>"
         "</representations></profile>";
-    const std::string mappings = "<profile name=\"n\">\n" + kMarker +
-                                 "\t<mappings>\n"
-                                 "\t\t<param short_label=\"A\" home_value=\"1\" param_name=\"Pan\" dmx_channel=\"3\">\n"
-                                 "\t\t</param>\n"
-                                 "\t\t<param short_label=\"A\" home_value=\"1\" param_name=\"Tilt\" dmx_channel=\"03\">\n"
-                                 "\t\t</param>\n"
-                                 "\t\t<reference short_label=\"A\" dmx_channel=\" 3\"/>\n"
-                                 "\t</mappings>\n";
     const MergeCase cases[] = {
         {"left as opened", input, nullptr,
-         mappings + "\t<representations>\n"
-                    "\t\t<encoder value_id=\"E\" sensitivity=\"1\"/>\n"
-                    "\t\t<encoder value_id=\"E\" sensitivity=\"2\">\n\t\t</encoder>\n"
-                    "\t</representations>\n"
-                    "</profile>\n"},
+         "<profile name=\"n\">\n" + kMarker +
+             "\t<mappings>\n"
+             "\t\t<param short_label=\"A\" home_value=\"1\" param_name=\"Pan\" dmx_channel=\"3\">\n\t\t</param>\n"
+             "\t\t<param short_label=\"B\" home_value=\"2\" param_name=\"Tilt\" dmx_channel=\"03\">\n\t\t</param>\n"
+             "\t\t<reference short_label=\"C\" dmx_channel=\" 3\"/>\n"
+             "\t</mappings>\n"
+             "\t<representations>\n"
+             "\t\t<encoder value_id=\"E\" sensitivity=\"1\"/>\n"
+             "\t\t<encoder value_id=\"E\" sensitivity=\"2\">\n\t\t</encoder>\n"
+             "\t</representations>\n"
+             "</profile>\n"},
         {"changed", input,
-         [](ZoKemProfile& p) { p.representations()->encoders()[1]->setSensitivity(Text("9")); },
-         mappings + "\t<representations>\n"
-                    "\t\t<encoder value_id=\"E\" sensitivity=\"9\"/>\n"
-                    "\t\t<encoder value_id=\"E\" sensitivity=\"9\"/>\n"
-                    "\t</representations>\n"
-                    "</profile>\n"},
+         [](ZoKemProfile& p) {
+             p.mappings()->params()[0]->setShort_label(Text("P"));
+             p.representations()->encoders()[1]->setSensitivity(Text("9"));
+         },
+         "<profile name=\"n\">\n" + kMarker +
+             "\t<mappings>\n"
+             "\t\t<param short_label=\"P\" home_value=\"1\" param_name=\"Pan\" dmx_channel=\"3\">\n\t\t</param>\n"
+             "\t\t<param short_label=\"P\" home_value=\"1\" param_name=\"Tilt\" dmx_channel=\"03\">\n\t\t</param>\n"
+             "\t\t<reference short_label=\"P\" dmx_channel=\" 3\"/>\n"
+             "\t</mappings>\n"
+             "\t<representations>\n"
+             "\t\t<encoder value_id=\"E\" sensitivity=\"9\"/>\n"
+             "\t\t<encoder value_id=\"E\" sensitivity=\"9\"/>\n"
+             "\t</representations>\n"
+             "</profile>\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ProfileMergeResult merged;
-        expectMerged(c, merged);
-    }
+    for (const auto& c : cases) expectMerge(c);
 }
 
 TEST(ProfileMerge, BadInputFailsWithoutOutput) {
