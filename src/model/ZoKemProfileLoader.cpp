@@ -268,6 +268,9 @@ bool hasIDAttribute(std::string_view name) {
            name == "incrimental_range";
 }
 
+// The elements whose text the model holds: the note's comment and an edit record.
+bool takesText(std::string_view name) { return name == "comment" || name == "edit"; }
+
 // Attribute values up to this length are shared between the elements that carry them.
 constexpr std::size_t kSharedValueLength = 15;
 
@@ -415,6 +418,8 @@ std::shared_ptr<ZoKemProfile> ZoKemProfileLoader::loadProfile() {
     }
     stack_.clear();
     pushed_.clear();
+    text_.clear();
+    text_.shrink_to_fit();
     sharedValues_.fill(Text());
     return profile_;
 }
@@ -433,6 +438,14 @@ std::string_view ZoKemProfileLoader::readsElementAt(std::string_view name, const
     if (!entry || !takenIn(entry->first, entry->second, readPath.size(), [&](std::size_t i) { return readPath[i]; }))
         return {};
     return entry->first;
+}
+
+bool ZoKemProfileLoader::readsAttribute(std::string_view element, std::string_view attribute) {
+    const RuleEntry* entry = ruleFor(element);
+    if (!entry) return false;
+    // A parameter's label stands for its short label; the id of a range names it for its parameter.
+    return reads(entry->second, attribute) || (element == "param" && attribute == "label") ||
+           (hasIDAttribute(element) && attribute == "id");
 }
 
 void ZoKemProfileLoader::startElement(std::string_view name, const Attributes& attributes) {
@@ -466,6 +479,7 @@ void ZoKemProfileLoader::startElement(std::string_view name, const Attributes& a
         return;
     }
     auto object = objectFor(name, rule->kind == Kind::ListEntry, attributes);
+    if (takesText(name)) text_.clear();
     stack_.push_back(Open{name, object});
     processCurrentElement(object.get(), name, *rule, attributes);
 }
@@ -551,18 +565,27 @@ void ZoKemProfileLoader::endElement(std::string_view) {
     if (pushed_.empty()) return;
     bool didPush = pushed_.back();
     pushed_.pop_back();
-    if (didPush && !stack_.empty()) stack_.pop_back();
+    if (!didPush || stack_.empty()) return;
+    if (takesText(stack_.back().name)) {
+        // The whole text of the element, trimmed; blank text sets nothing.
+        const std::string_view trimmedText = platform::trimXmlWhitespace(text_);
+        if (!trimmedText.empty()) {
+            Text t(trimmedText);
+            ZoKemElementObject* top = stack_.back().object.get();
+            if (auto* c = dynamic_cast<ZoKemComment*>(top)) c->setComment(t);
+            else if (auto* e = dynamic_cast<ZoKemEdit*>(top)) e->setEditText(t);
+        }
+        text_.clear();
+    }
+    stack_.pop_back();
 }
 
 void ZoKemProfileLoader::characters(std::string_view text) {
-    // Only a comment and an edit take text (the blanks between other elements are many).
-    if (stack_.empty() || (stack_.back().name != "comment" && stack_.back().name != "edit")) return;
-    const std::string_view trimmedText = platform::trimXmlWhitespace(text);
-    if (trimmedText.empty()) return;
-    Text t(trimmedText);
-    ZoKemElementObject* top = stack_.back().object.get();
-    if (auto* c = dynamic_cast<ZoKemComment*>(top)) c->setComment(t);
-    else if (auto* e = dynamic_cast<ZoKemEdit*>(top)) e->setEditText(t);
+    // Only a comment and an edit take text (the blanks between other elements are many). Their
+    // text may come in pieces, split by a character data section, an XML comment or an element
+    // inside (whose text is part of it): the pieces are joined and set at the element's end.
+    if (stack_.empty() || !takesText(stack_.back().name)) return;
+    text_ += text;
 }
 
 void ZoKemProfileLoader::documentEnded() {

@@ -68,6 +68,8 @@ public:
     // A reader that follows the events of a document beside the model loaded from it (the merge)
     // tells by it which of the document's elements the model holds.
     static std::string_view readsElementAt(std::string_view name, const std::vector<std::string_view>& readPath);
+    // Whether the loader reads the attribute of an element of this name, where it reads the element.
+    static bool readsAttribute(std::string_view element, std::string_view attribute);
 
 private:
     using Attributes = platform::XmlAttributeViews;
@@ -100,6 +102,7 @@ private:
     // an end tag pops exactly what its own start pushed.
     std::vector<bool> pushed_;
     std::map<std::string, std::shared_ptr<ZoKemMacroValue>> macroObjects_;
+    std::string text_;  // the text of the open comment or edit element, as it came so far
     platform::XmlParseResult result_;
     std::string unreadable_;  // why the file could not be read
     bool loaded_ = false;

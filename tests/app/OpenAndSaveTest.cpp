@@ -1032,6 +1032,42 @@ TEST_F(OpenAndSave, AProfileHoldingWhatTheEditorDoesNotKeepIsNotCutDown) {
     }
 }
 
+// A library profile opened with "Edit" and saved in place keeps its XML comments: those around
+// and in the profile, and those inside its note, also after the note is retyped.
+TEST_F(OpenAndSave, ASanctionedProfileSavedInPlaceKeepsItsComments) {
+    QTemporaryDir dir;
+    QByteArray aura = contentsOf(kSamples + "AuraWash.ZoCtrl");
+    aura.replace("<profile ", "<!-- Corvel library, checked 2023-11 -->\n<profile ");
+    aura.replace("  <mappings", "  <!-- channels as in the manual, rev. C -->\n  <mappings");
+    aura.replace("\"Edit\" to change it in place", "\"Edit\"<!-- wording agreed with CVL --> to change it in place");
+    const QString path = fileIn(dir, "AuraComments.ZoCtrl", aura);
+    auto doc = openSanctioned(*controller, path, "alternateButton");  // "Edit"
+    ASSERT_TRUE(doc);
+    DocumentWindow* window = doc->window();
+    const auto saveWithCtrlS = [&](QLineEdit* field, const QString& text) {
+        ASSERT_NE(field, nullptr);
+        type(field, text);
+        QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(childNamed<QMessageBox>(window, "alert"), nullptr);
+        EXPECT_FALSE(window->isWindowModified());
+    };
+    const char* const comments[] = {"<!-- Corvel library, checked 2023-11 -->", "<!-- channels as in the manual, rev. C -->",
+                                    "<!-- wording agreed with CVL -->"};
+
+    saveWithCtrlS(childNamed<QLineEdit>(window, "shortNameTextField"), "Aura2");
+    QByteArray saved = contentsOf(path);
+    EXPECT_TRUE(saved.contains("short_name=\"Aura2\"")) << saved.toStdString();
+    for (const char* comment : comments) EXPECT_EQ(saved.count(comment), 1) << comment << "\n" << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\"Edit\"<!-- wording agreed with CVL --> to change it in place")) << saved.toStdString();
+
+    saveWithCtrlS(childNamed<QLineEdit>(window, "noteTextField"), "Retyped & checked");
+    saved = contentsOf(path);
+    for (const char* comment : comments) EXPECT_EQ(saved.count(comment), 1) << comment << "\n" << saved.toStdString();
+    EXPECT_TRUE(saved.contains("<comment>Retyped &amp; checked<!-- wording agreed with CVL --></comment>"))
+        << saved.toStdString();
+}
+
 // A profile that refers to an entity whose text is in a DTD, which is never read: opening says
 // so, Ctrl+S goes to the save panel, and the file keeps its reference.
 TEST_F(OpenAndSave, AnEntityThatCannotBeResolvedIsReportedAndNotSavedAway) {

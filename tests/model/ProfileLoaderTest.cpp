@@ -421,6 +421,43 @@ TEST(ProfileLoader, NullEntitiesAndMultiLineNotes) {
     EXPECT_TRUE(xmlIsWellFormed(out));
 }
 
+// The text of a note or an edit record that comes in pieces (split by a character data section,
+// an XML comment, a processing instruction or an element inside, whose text is part of it) is
+// read whole, joined as it stands and trimmed at its ends.
+TEST(ProfileLoader, ReadsTheWholeTextOfANoteAndAnEditRecord) {
+    struct Case {
+        const char* content;  // of both the comment and the edit element
+        const char* text;     // what the model holds; null for none
+    };
+    const Case cases[] = {
+        {"Needs firmware <b>3.2</b> or later", "Needs firmware 3.2 or later"},
+        {"Fixed <!-- which --> gobo order<?mark x?>", "Fixed  gobo order"},
+        {"a <![CDATA[<b> & c]]> d", "a <b> & c d"},
+        {"<p>one</p>\n<p>two</p>", "one\ntwo"},
+        {"  only text  ", "only text"},
+        {"lead <x/>  ", "lead"},
+        {"<!-- only a comment -->  <x>  </x>", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        const std::string xml = std::string("<profile><chronicle><edit person=\"P\" dts=\"t\">") + c.content +
+                                "</edit></chronicle><patch><notation><comment>" + c.content +
+                                "</comment></notation></patch></profile>";
+        const Loaded l = load(xml.c_str());
+        const Text note = l.profile->patch()->notation()->comment()->comment();
+        ASSERT_EQ(l.profile->chronicle()->countOfEdits(), 1u);
+        const Text edit = l.profile->chronicle()->edits()[0]->editText();
+        const std::string expected = c.text ? c.text : "(null)";
+        EXPECT_EQ(note.orNull(), expected);
+        EXPECT_EQ(edit.orNull(), expected);
+        EXPECT_EQ(note.isNull(), !c.text);
+    }
+    // A second comment with text is the note; a blank one leaves the earlier text.
+    const Loaded two = load("<profile><patch><notation><comment>a<b/>b</comment><comment>c<!-- x -->d</comment>"
+                            "<comment> <x/> </comment></notation></patch></profile>");
+    EXPECT_EQ(two.profile->patch()->notation()->comment()->comment().orNull(), "cd");
+}
+
 // A carriage return in a text comes back as it was from the model's own XML and from the merge: a
 // parser reads a raw one back as a line feed, so it is written as a character reference.
 TEST(ProfileLoader, ACarriageReturnInATextReadsBackUnchanged) {

@@ -24,6 +24,7 @@
 #include "model/ZoKemProfileLoader.h"
 #include "model/ZoKemRepresentation.h"
 #include "model/ZoKemEncoder.h"
+#include "model/ZoKemEncoderDefault.h"
 #include "model/ZoKemStep.h"
 
 using platform::Text;
@@ -212,13 +213,10 @@ TEST(ProfileMerge, KeepsWhatTheModelDoesNotHold) {
          "<profile>\n" + kMarker +
              "\t<palette/>\n\t<palette/>\n\t<palette/>\n"
              "\t<palette name=\"P\">\n\t\t<value select=\"1\"/>\n\t\t<value select=\"2\"/>\n\t</palette>\n"
-             "\t<value>\n\t\ttext\n\t</value>\n\t<group_of_values/>\n</profile>\n"},
-        {"comments and processing instructions are dropped, character data sections kept as text",
-         "<?xml version=\"1.0\"?>\n<!-- head --><?pi data?><profile><!-- inside --><?x y?>"
-         "<info><![CDATA[a <b> & c]]></info><info>before<!-- c -->after</info></profile><!-- tail -->",
-         nullptr,
-         "<profile>\n" + kMarker +
-             "\t<info>\n\t\ta &lt;b&gt; &amp; c\n\t</info>\n\t<info>\n\t\tbefore\n\t\tafter\n\t</info>\n</profile>\n"},
+             "\t<value>\n\t\ttext\n\t</value>\n\t<group_of_values>\n\t\t<!-- none -->\n\t</group_of_values>\n</profile>\n"},
+        {"character data sections are kept as text",
+         "<profile><info><![CDATA[a <b> & c]]></info></profile>", nullptr,
+         "<profile>\n" + kMarker + "\t<info>\n\t\ta &lt;b&gt; &amp; c\n\t</info>\n</profile>\n"},
         {"a chronicle without edit elements gets no edit records",
          "<profile name=\"N\"><profile_editor profile_type=\"User Edited Sanctioned Profile\"/>"
          "<chronicle status=\"x\"/></profile>",
@@ -233,7 +231,8 @@ TEST(ProfileMerge, KeepsWhatTheModelDoesNotHold) {
          },
          "<profile>\n" + kMarker +
              "\t<chronicle mod_date=\"E\">\n\t\t<edit person=\"A\" dts=\"1\">one</edit>\n"
-             "\t\t<edit person=\"B\" dts=\"2\">second</edit>\n\t\t<note>\n\t\t</note>\n\t</chronicle>\n</profile>\n"},
+             "\t\t<edit person=\"B\" dts=\"2\">second<sub></sub></edit>\n\t\t<note>\n\t\t</note>\n\t</chronicle>\n"
+             "</profile>\n"},
         {"an absent note keeps the file's own text",
          "<profile><patch><notation><comment a=\"1\">Keep &amp; me</comment></notation></patch></profile>",
          [](ZoKemProfile& p) { p.patch()->notation()->comment()->setComment(Text()); },
@@ -278,7 +277,7 @@ TEST(ProfileMerge, KeepsWhatTheModelDoesNotHold) {
              "\t\t<reference short_label=\"R3\" dmx_channel=\"3\"/>\n"
              "\t\t<param param_name=\"Intensity\" short_label=\"I\" dmx_channel=\"9\" home_value=\"5\">\n\t\t</param>\n"
              "\t</mappings>\n</profile>\n"},
-        {"an encoder is replaced whole, its text kept after it; one the model no longer has is left out",
+        {"an encoder left as opened keeps what the model does not hold; one the model no longer has is left out",
          "<profile><representations><encoder value_id=\"E1\" sensitivity=\"3\"><encoder value_id=\"E2\"/>"
          "<param param_name=\"X\" dmx_channel=\"1\"/><snap/>loose</encoder><encoder value_id=\"GONE\"/>"
          "<button value_id=\"b\" name=\"reset\"/></representations></profile>",
@@ -288,7 +287,9 @@ TEST(ProfileMerge, KeepsWhatTheModelDoesNotHold) {
                  if (encoders[i]->value_id() == "GONE") p.representations()->removeObjectFromEncodersAtIndex(i);
          },
          "<profile>\n" + kMarker +
-             "\t<representations>\n\t\t<encoder value_id=\"E1\" sensitivity=\"3\"/>\n\t\tloose\n"
+             "\t<representations>\n\t\t<encoder value_id=\"E1\" sensitivity=\"3\">\n"
+             "\t\t\t<encoder value_id=\"E2\">\n\t\t\t</encoder>\n\t\t\t<param param_name=\"X\" dmx_channel=\"1\">\n"
+             "\t\t\t</param>\n\t\t\t<snap/>\n\t\t\tloose\n\t\t</encoder>\n"
              "\t\t<button value_id=\"b\" name=\"reset\"/>\n\t</representations>\n</profile>\n"},
         {"a macro the model emptied is left out; one the model does not hold is copied",
          "<profile><control_macros><macro_value id=\"lamp_douse\" label=\"douse\"><step param_name=\"X\" value=\"1\"/>"
@@ -486,6 +487,187 @@ TEST(ProfileMerge, AnOldProfileEditorKeepsWhatItHolds) {
     for (const auto& c : cases) expectMerge(c);
 }
 
+namespace {
+
+std::shared_ptr<ZoKemEncoder> encoderWithValueID(const ZoKemProfile& p, const char* valueID) {
+    for (const auto& e : p.representations()->encoders())
+        if (e->value_id() == valueID) return e;
+    return nullptr;
+}
+
+void addStep(ZoKemMacroValue& macro, const char* param, const char* value) {
+    auto step = ZoKemElementObject::create<ZoKemStep>(&macro);
+    step->setParam_name(Text(param));
+    step->setValue(Text(value));
+    macro.insertObjectInMacroObjectsAtIndex(step, macro.countOfMacroObjects());
+}
+
+// The note and the edit records of the merged file, read back, are those of the model (the file's
+// own note where the model has none).
+void expectTextsReadBack(const MergeCase& c) {
+    SCOPED_TRACE(c.what);
+    auto profile = ZoKemProfileLoader::profileWithData(c.input);
+    if (c.edit) c.edit(*profile);
+    const ProfileMergeResult merged = ProfileMerge::mergeEdits(profile, c.input);
+    ASSERT_TRUE(merged.ok) << merged.error;
+    const auto reread = ZoKemProfileLoader::profileWithData(merged.xml);
+    const Text note = profile->patch()->notation()->comment()->comment();
+    EXPECT_EQ(reread->patch()->notation()->comment()->comment().orNull(),
+              (note.isNull() ? ZoKemProfileLoader::profileWithData(c.input)->patch()->notation()->comment()->comment() : note)
+                  .orNull());
+    ASSERT_EQ(reread->chronicle()->countOfEdits(), profile->chronicle()->countOfEdits());
+    for (std::size_t i = 0; i < profile->chronicle()->countOfEdits(); ++i)
+        EXPECT_EQ(reread->chronicle()->edits()[i]->editText().orNull(), profile->chronicle()->edits()[i]->editText().orNull());
+}
+
+} // namespace
+
+// XML comments and processing instructions are copied where they stand: around the profile, in
+// it, and in the elements the merge writes from the model (after what the model writes there).
+TEST(ProfileMerge, KeepsCommentsAndProcessingInstructionsWhereTheyStand) {
+    const MergeCase cases[] = {
+        {"around and in the profile, between edit records, in an element of the empty-element list and in an "
+         "old profile_editor, which they keep",
+         "<?xml version=\"1.0\"?>\n<!-- head --><?pi data?><profile name=\"A\"><!-- inside --><?x y?>"
+         "<chronicle><edit person=\"A\" dts=\"1\">one</edit><!-- between --><edit person=\"B\" dts=\"2\">two</edit>"
+         "</chronicle><info>before<!-- c -->after</info><palette><!-- p --></palette>"
+         "<profile_editor profile_type=\"User Edited Sanctioned Profile\"><!-- old --></profile_editor></profile>"
+         "<!-- tail --><?end?>",
+         [](ZoKemProfile& p) {
+             p.setName(Text("B"));
+             addEdit(p, "3", "");
+         },
+         "<!-- head -->\n<?pi data?>\n<profile name=\"B\">\n\t<!-- inside -->\n\t<?x y?>\n\t<chronicle>\n"
+         "\t\t<edit person=\"A\" dts=\"1\">one</edit>\n\t\t<edit person=\"B\" dts=\"2\">two</edit>\n"
+         "\t\t<edit person=\"TND\" dts=\"3\" />\n\t\t<!-- between -->\n\t</chronicle>\n"
+         "\t<info>\n\t\tbefore\n\t\t<!-- c -->\n\t\tafter\n\t</info>\n"
+         "\t<palette>\n\t\t<!-- p -->\n\t</palette>\n"
+         "\t<profile_editor profile_type=\"User Edited Sanctioned Profile\">\n\t\t<!-- old -->\n"
+         "\t</profile_editor>\n</profile>\n<!-- tail -->\n<?end?>\n"},
+        {"in a macro, encoder and focus the user changed, and in an encoder the user removed",
+         "<profile><control_macros><macro_value id=\"lamp_douse\"><!-- m --><step param_name=\"X\" value=\"1\">"
+         "<!-- s -->st</step></macro_value></control_macros><representations>"
+         "<encoder value_id=\"E1\" sensitivity=\"3\"><!-- e --><reverse/></encoder>"
+         "<encoder value_id=\"GONE\"><!-- gone -->gt<default value_id=\"x\"/></encoder>"
+         "<button value_id=\"lamp_douse\" name=\"lamp_douse\"/></representations>"
+         "<info_3d><focus travel_pan=\"1\"><!-- f --></focus></info_3d></profile>",
+         [](ZoKemProfile& p) {
+             addStep(*p.control_macros()->douseMacro(), "Y", "2");
+             encoderWithValueID(p, "E1")->setSensitivity(Text("5"));
+             auto& encoders = p.representations()->encoders();
+             for (std::size_t i = 0; i < encoders.size(); ++i)
+                 if (encoders[i]->value_id() == "GONE") p.representations()->removeObjectFromEncodersAtIndex(i);
+             p.info_3d()->focus()->setTravel_pan(Text("9"));
+         },
+         "<profile>\n" + kMarker +
+             "\t<control_macros>\n\t\t<macro_value id=\"lamp_douse\">\n\t\t\t<step param_name=\"X\" value=\"1\"/>\n"
+             "\t\t\t<step param_name=\"Y\" value=\"2\"/>\n\t\t\t<!-- m -->\n\t\t\t<!-- s -->\n\t\t\tst\n"
+             "\t\t</macro_value>\n\t</control_macros>\n\t<representations>\n"
+             "\t\t<encoder value_id=\"E1\" sensitivity=\"5\">\n\t\t\t<reverse/>\n\t\t\t<!-- e -->\n\t\t</encoder>\n"
+             "\t\t<!-- gone -->\n\t\tgt\n"
+             "\t\t<button value_id=\"lamp_douse\" name=\"lamp_douse\"/>\n\t</representations>\n\t<info_3d>\n"
+             "\t\t<focus travel_pan=\"9\" travel_tilt=\"240\" orthogonal_value_pan=\"32767\" orthogonal_value_tilt=\"32767\">\n"
+             "\t\t\t<!-- f -->\n\t\t</focus>\n\t</info_3d>\n</profile>\n"},
+    };
+    for (const auto& c : cases) expectMerge(c);
+}
+
+// The note's comment and an edit record hold a text in the model; what they hold besides (elements,
+// comments, instructions, attributes) is written back as it stood while the user leaves the text
+// as it was opened. A note the user changed keeps, after the new text, what held no text.
+TEST(ProfileMerge, ANoteOrAnEditRecordKeepsWhatTheModelCannotHold) {
+    const std::string notation = "<profile>\n" + kMarker + "\t<patch>\n\t\t<notation>\n";
+    const std::string notationEnd = "\t\t</notation>\n\t</patch>\n</profile>\n";
+    const MergeCase cases[] = {
+        {"a note left as opened keeps its elements and comments",
+         "<profile><patch><notation><comment lang=\"en\">Needs <b>3.2</b> or later<!-- c --><br/></comment>"
+         "</notation></patch></profile>",
+         nullptr,
+         notation + "\t\t\t<comment lang=\"en\">Needs <b>3.2</b> or later<!-- c --><br></br></comment>\n" + notationEnd},
+        {"a changed note keeps what held no text",
+         "<profile><patch><notation><comment lang=\"en\">Needs <b>3.2</b> or later<!-- c --><?p q?><br/>"
+         "<x><!-- y --></x></comment></notation></patch></profile>",
+         [](ZoKemProfile& p) { p.patch()->notation()->comment()->setComment(Text("New & <better>")); },
+         notation +
+             "\t\t\t<comment lang=\"en\">New &amp; &lt;better&gt;<!-- c --><?p q?><br></br><x><!-- y --></x></comment>\n" +
+             notationEnd},
+        {"two comments left as opened keep their own texts",
+         "<profile><patch><notation><comment>first</comment><comment>second <![CDATA[<2>]]></comment></notation>"
+         "</patch></profile>",
+         nullptr,
+         notation + "\t\t\t<comment>first</comment>\n\t\t\t<comment>second &lt;2&gt;</comment>\n" + notationEnd},
+        {"edit records keep their attributes, elements and comments; a new one comes last",
+         "<profile><chronicle><edit person=\"A\" dts=\"1\" ticket=\"T-1\">one</edit><note/>"
+         "<edit person=\"B\" dts=\"2\">Fixed <b>gobo</b> order<?mark x?></edit>"
+         "<edit person=\"C\" dts=\"3\">Part <![CDATA[<one>]]> &amp; two</edit>"
+         "<edit person=\"D\">undated<!-- d --></edit></chronicle></profile>",
+         [](ZoKemProfile& p) { addEdit(p, "9", "new"); },
+         "<profile>\n" + kMarker +
+             "\t<chronicle>\n\t\t<edit person=\"A\" dts=\"1\" ticket=\"T-1\">one</edit>\n"
+             "\t\t<edit person=\"B\" dts=\"2\">Fixed <b>gobo</b> order<?mark x?></edit>\n"
+             "\t\t<edit person=\"C\" dts=\"3\">Part &lt;one&gt; &amp; two</edit>\n"
+             "\t\t<edit person=\"D\">undated<!-- d --></edit>\n\t\t<edit person=\"TND\" dts=\"9\">new</edit>\n"
+             "\t\t<note>\n\t\t</note>\n\t</chronicle>\n</profile>\n"},
+        {"a changed edit record keeps its other attributes and what held no text",
+         "<profile><chronicle><edit person=\"A\" dts=\"1\" ticket=\"T-1\">one<!-- c --></edit></chronicle></profile>",
+         [](ZoKemProfile& p) { p.chronicle()->edits()[0]->setEditText(Text("changed")); },
+         "<profile>\n" + kMarker +
+             "\t<chronicle>\n\t\t<edit person=\"A\" dts=\"1\" ticket=\"T-1\">changed<!-- c --></edit>\n\t</chronicle>\n"
+             "</profile>\n"},
+    };
+    for (const auto& c : cases) {
+        expectMerge(c);
+        expectTextsReadBack(c);
+    }
+}
+
+// An encoder, a macro and the 3D elements hold values of the model. Left as opened, each is
+// written as the input has it when that holds more than the model's element; changed, the model's
+// element keeps the input's attributes and elements that the model does not read.
+TEST(ProfileMerge, AnElementWrittenFromTheModelKeepsWhatTheModelDoesNotHold) {
+    const std::string input =
+        "<profile><control_macros><macro_value id=\"lamp_douse\" x=\"1\">mt<step param_name=\"X\" value=\"1\" y=\"2\"/>"
+        "<action/></macro_value></control_macros><representations>"
+        "<encoder value_id=\"E1\" sensitivity=\"3\" x=\"1\"><default value_id=\"d\" button=\"middle\"/><snap/></encoder>"
+        "<encoder value_id=\"E2\" sensitivity=\"4\"></encoder><button value_id=\"lamp_douse\" name=\"lamp_douse\"/>"
+        "</representations><info_3d><focus travel_pan=\"1\" unit=\"deg\"/><beam angle_range=\"1 2\"/>"
+        "<draw max_length=\"3\">dt<object/></draw></info_3d></profile>";
+    const MergeCase cases[] = {
+        {"left as opened", input, nullptr,
+         "<profile>\n" + kMarker +
+             "\t<control_macros>\n\t\t<macro_value id=\"lamp_douse\" x=\"1\">\n\t\t\tmt\n"
+             "\t\t\t<step param_name=\"X\" value=\"1\" y=\"2\"/>\n\t\t\t<action/>\n\t\t</macro_value>\n"
+             "\t</control_macros>\n\t<representations>\n\t\t<encoder value_id=\"E1\" sensitivity=\"3\" x=\"1\">\n"
+             "\t\t\t<default value_id=\"d\" button=\"middle\"/>\n\t\t\t<snap/>\n\t\t</encoder>\n"
+             "\t\t<encoder value_id=\"E2\" sensitivity=\"4\"/>\n"
+             "\t\t<button value_id=\"lamp_douse\" name=\"lamp_douse\"/>\n\t</representations>\n\t<info_3d>\n"
+             "\t\t<focus travel_pan=\"1\" unit=\"deg\"/>\n\t\t<beam angle_range=\"1 2\" zoom_ratio=\"1:1\"/>\n"
+             "\t\t<draw max_length=\"3\">\n\t\t\tdt\n\t\t\t<object/>\n\t\t</draw>\n\t</info_3d>\n</profile>\n"},
+        {"changed", input,
+         [](ZoKemProfile& p) {
+             std::static_pointer_cast<ZoKemStep>(p.control_macros()->douseMacro()->macroObjects()[0])->setValue(Text("7"));
+             auto encoder = encoderWithValueID(p, "E1");
+             encoder->setSensitivity(Text("5"));
+             encoder->setWrap(true);
+             encoder->defaults()[0]->setButton(Text("top"));
+             p.info_3d()->focus()->setTravel_pan(Text("9"));
+             p.info_3d()->draw()->setMax_length(Text("8"));
+         },
+         "<profile>\n" + kMarker +
+             "\t<control_macros>\n\t\t<macro_value id=\"lamp_douse\" x=\"1\">\n\t\t\t<step param_name=\"X\" value=\"7\"/>\n"
+             "\t\t\tmt\n\t\t\t<action/>\n\t\t</macro_value>\n\t</control_macros>\n\t<representations>\n"
+             "\t\t<encoder value_id=\"E1\" sensitivity=\"5\" x=\"1\">\n"
+             "\t\t\t<default value_id=\"d\" button=\"top\"/>\n\t\t\t<wrap/>\n\t\t\t<snap/>\n\t\t</encoder>\n"
+             "\t\t<encoder value_id=\"E2\" sensitivity=\"4\"/>\n"
+             "\t\t<button value_id=\"lamp_douse\" name=\"lamp_douse\"/>\n\t</representations>\n\t<info_3d>\n"
+             "\t\t<focus travel_pan=\"9\" travel_tilt=\"240\" orthogonal_value_pan=\"32767\" orthogonal_value_tilt=\"32767\" "
+             "unit=\"deg\"/>\n"
+             "\t\t<beam angle_range=\"1 2\" zoom_ratio=\"1:1\"/>\n\t\t<draw max_length=\"8\" offset=\"0 0 0\">\n"
+             "\t\t\tdt\n\t\t\t<object/>\n\t\t</draw>\n\t</info_3d>\n</profile>\n"},
+    };
+    for (const auto& c : cases) expectMerge(c);
+}
+
 TEST(ProfileMerge, LooksUpParametersByChannelValue) {
     auto profile = ZoKemProfile::create();
     auto first = FakeDocument::addParamTo(*profile, "3");
@@ -503,8 +685,9 @@ TEST(ProfileMerge, LooksUpParametersByChannelValue) {
 }
 
 // Through a whole merge: each input parameter takes the values of the first model entry on its
-// channel number, and each input encoder is written as the first model encoder of its value_id.
-TEST(ProfileMerge, RepeatedChannelsAndValueIdsTakeTheFirstModelEntry) {
+// channel number, and each input encoder is written as the first model encoder of its value_id,
+// when the user changed that entry or encoder; left as opened, each input element keeps its own.
+TEST(ProfileMerge, RepeatedChannelsAndValueIdsTakeTheFirstModelEntryOnceChanged) {
     const std::string input =
         "<profile name=\"n\"><mappings>"
         "<param param_name=\"Pan\" short_label=\"A\" dmx_channel=\"3\" home_value=\"1\"/>"
@@ -513,23 +696,37 @@ TEST(ProfileMerge, RepeatedChannelsAndValueIdsTakeTheFirstModelEntry) {
         "</mappings><representations>"
         "<encoder value_id=\"E\" sensitivity=\"1\"/><encoder value_id=\"E\" sensitivity=\"2\"/>"
         "</representations></profile>";
-    auto profile = ZoKemProfileLoader::profileWithData(input);
-    const ProfileMergeResult merged = ProfileMerge::mergeEdits(profile, input);
-    ASSERT_TRUE(merged.ok) << merged.error;
-    EXPECT_EQ(merged.xml, kHead +
-                              "<profile name=\"n\">\n" + kMarker +
-                              "\t<mappings>\n"
-                              "\t\t<param short_label=\"A\" home_value=\"1\" param_name=\"Pan\" dmx_channel=\"3\">\n"
-                              "\t\t</param>\n"
-                              "\t\t<param short_label=\"A\" home_value=\"1\" param_name=\"Tilt\" dmx_channel=\"03\">\n"
-                              "\t\t</param>\n"
-                              "\t\t<reference short_label=\"A\" dmx_channel=\" 3\"/>\n"
-                              "\t</mappings>\n"
-                              "\t<representations>\n"
-                              "\t\t<encoder value_id=\"E\" sensitivity=\"1\"/>\n"
-                              "\t\t<encoder value_id=\"E\" sensitivity=\"1\"/>\n"
-                              "\t</representations>\n"
-                              "</profile>\n");
+    const MergeCase cases[] = {
+        {"left as opened", input, nullptr,
+         "<profile name=\"n\">\n" + kMarker +
+             "\t<mappings>\n"
+             "\t\t<param short_label=\"A\" home_value=\"1\" param_name=\"Pan\" dmx_channel=\"3\">\n\t\t</param>\n"
+             "\t\t<param short_label=\"B\" home_value=\"2\" param_name=\"Tilt\" dmx_channel=\"03\">\n\t\t</param>\n"
+             "\t\t<reference short_label=\"C\" dmx_channel=\" 3\"/>\n"
+             "\t</mappings>\n"
+             "\t<representations>\n"
+             "\t\t<encoder value_id=\"E\" sensitivity=\"1\"/>\n"
+             "\t\t<encoder value_id=\"E\" sensitivity=\"2\">\n\t\t</encoder>\n"
+             "\t</representations>\n"
+             "</profile>\n"},
+        {"changed", input,
+         [](ZoKemProfile& p) {
+             p.mappings()->params()[0]->setShort_label(Text("P"));
+             p.representations()->encoders()[1]->setSensitivity(Text("9"));
+         },
+         "<profile name=\"n\">\n" + kMarker +
+             "\t<mappings>\n"
+             "\t\t<param short_label=\"P\" home_value=\"1\" param_name=\"Pan\" dmx_channel=\"3\">\n\t\t</param>\n"
+             "\t\t<param short_label=\"P\" home_value=\"1\" param_name=\"Tilt\" dmx_channel=\"03\">\n\t\t</param>\n"
+             "\t\t<reference short_label=\"P\" dmx_channel=\" 3\"/>\n"
+             "\t</mappings>\n"
+             "\t<representations>\n"
+             "\t\t<encoder value_id=\"E\" sensitivity=\"9\"/>\n"
+             "\t\t<encoder value_id=\"E\" sensitivity=\"9\"/>\n"
+             "\t</representations>\n"
+             "</profile>\n"},
+    };
+    for (const auto& c : cases) expectMerge(c);
 }
 
 TEST(ProfileMerge, BadInputFailsWithoutOutput) {
