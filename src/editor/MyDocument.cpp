@@ -1,5 +1,6 @@
 #include "editor/MyDocument.h"
 
+#include "editor/Controls.h"
 #include "model/LinkIdentifier.h"
 #include "model/ZoKemIntensityParam.h"
 #include "model/ZoKemMapping.h"
@@ -140,6 +141,10 @@ Text MyDocument::maxDmxChannelString() { return platform::stringWithInt(maxDmxCh
 
 void MyDocument::updateMaxDmxChannel() {
     contained("updateMaxDmxChannel", [&] {
+        // While undoing or redoing, the step being replayed puts the count back as it found or
+        // made it: working it out anew would follow whether the count is set by hand now, not
+        // when the step was made.
+        if (isReplaying(&undoManager_)) return;
         const std::shared_ptr<ZoKemMapping> mapping = profile_->mappings();
         const Text before = mapping ? mapping->number_of_dmx_channels() : Text();
         const bool overridden = overrideDmxAutoSet();

@@ -32,7 +32,17 @@ Text ZoKemStep::lookupChannel() const {
 
 void ZoKemStep::setChannel(Text value) {
     if (value.sameObject(channel_)) return;
-    if (channel_.present()) registerUndoSetter(&ZoKemStep::setChannel, channel_, "Change Macro Channel");
+    if (channel_.present()) {
+        // The undo puts back the name the step held with its channel: the parameter that was on
+        // that channel may have moved or gone since, and looking it up again would give the step
+        // another name (or none).
+        registerUndoAction(
+            [step = self<ZoKemStep>(), channel = channel_, name = param_name_] {
+                step->setChannel(channel);
+                step->param_name_ = name;
+            },
+            "Change Macro Channel");
+    }
     channel_ = std::move(value);
     if (DocumentInterface* doc = document()) {
         std::shared_ptr<ZoKemParam> param = doc->getParamWithDMXChannel(channel_, true);

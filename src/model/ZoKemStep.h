@@ -14,6 +14,7 @@ public:
     // Undoable ("Change Macro Channel"), skipping the very object held; the undo is registered
     // only when a channel was held. The step then takes the name of the parameter that the
     // document finds on the new channel (the second channel of a 16-bit parameter not counting).
+    // Undo and redo put back the channel together with the name the step held with it.
     void setChannel(platform::Text value);
     // The channel of the first parameter whose name (as read) equals the step's, else that of
     // the intensity parameter when its name does, else absent.

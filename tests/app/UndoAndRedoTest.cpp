@@ -359,6 +359,30 @@ TEST_F(UndoAndRedo, SetByHandAndUndo) {
     EXPECT_FALSE(marked());
 }
 
+// A step undone puts back the channel count it found, whether the count is set by hand now or
+// not: here the box is cleared after a move made while it was ticked, with the count already
+// matching the channels (so the clearing is no step), and the undo of the move keeps the count.
+TEST_F(UndoAndRedo, UndoKeepsTheCountAStepFoundOnceTheBoxIsCleared) {
+    auto* box = in<QCheckBox>(window, "dmxFootPrintOverride");
+    click(box);
+    typeTab(in<QLineEdit>(window, "dmxFootPrintTextField"), "9");
+    ASSERT_EQ(mapping().number_of_dmx_channels(), "9");
+    typeTab(in<QLineEdit>(rowOn("7"), "dmxTextField"), "9");  // Gobo_1
+    const std::string moved = xml();
+    click(box);
+    ASSERT_FALSE(box->isChecked());
+    ASSERT_EQ(xml(), moved) << "the count already follows the channels";
+    ctrlZ();
+    EXPECT_EQ(named("Gobo_1").front()->dmx_channel(), "7");
+    EXPECT_EQ(mapping().number_of_dmx_channels().str(), "9") << "the count the move found";
+    ctrlShiftZ();
+    EXPECT_EQ(xml(), moved);
+    ctrlZ();
+    ctrlZ();
+    EXPECT_EQ(xml(), opened);
+    EXPECT_FALSE(marked());
+}
+
 // A click on the segment already selected changes nothing: no step, no mark.
 TEST_F(UndoAndRedo, AClickOnTheSelectedSegmentIsNoEdit) {
     clickSegment(in(header(), "intensityTypeControl"), 1);  // Preheat

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FakeDocument.h"
 #include "model/ZoKemControlMacros.h"
 #include "model/ZoKemDelay.h"
@@ -168,6 +170,40 @@ TEST(Macro, StepChannelFollowsTheParameters) {
     EXPECT_EQ(s->param_name(), "None");
     (void)pan;
     (void)ref;
+}
+
+// Undoing a channel change gives the step back the name it held with that channel, also once the
+// parameter that was on it has moved or gone; redo gives the name the change gave.
+TEST(Macro, UndoOfAChannelChangeGivesBackTheNameItHeld) {
+    const struct {
+        const char* what;
+        std::function<void(ZoKemParam& pan)> meanwhile;
+    } cases[] = {
+        {"the parameter moved", [](ZoKemParam& pan) { pan.setDmx_channel(Text("7")); }},
+        {"the parameter took another name", [](ZoKemParam& pan) { pan.setParam_name(Text("Tilt")); }},
+        {"nothing changed", [](ZoKemParam&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDocument doc;
+        auto pan = doc.addParam("5", "8", "Pan");
+        doc.addParam("9", "8", "Zoom");
+        auto s = newStep(doc, "5");
+        ASSERT_EQ(s->param_name(), "Pan");
+        c.meanwhile(*pan);
+        doc.undo.endEventGroup();
+        doc.undo.removeAllActions();
+
+        s->setChannel(Text("9"));
+        doc.undo.endEventGroup();
+        ASSERT_EQ(s->param_name(), "Zoom");
+        doc.undo.undo();
+        EXPECT_EQ(s->channel(), "5");
+        EXPECT_EQ(s->param_name(), "Pan");
+        doc.undo.redo();
+        EXPECT_EQ(s->channel(), "9");
+        EXPECT_EQ(s->param_name(), "Zoom");
+    }
 }
 
 TEST(Macro, RegistersOnlyWhenAValueWasHeld) {
