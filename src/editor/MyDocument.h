@@ -83,7 +83,10 @@ public:
     // completion before a save adds is a step of its own, which the save point follows: a save
     // that does not go through leaves it counted as an edit.
     int changeCount() const { return changeCount_; }
-    bool isDocumentEdited() const { return changeCount_ != 0 || savedStateLost_; }
+    // While a save is under way the document answers as it stood before the save: the
+    // completion's step and the save point after it are one change, which whoever asks on the
+    // way (a window that follows the undo manager) must not show as an edit.
+    bool isDocumentEdited() const { return savingNow_ ? editedBeforeSaving_ : editedNow(); }
     void updateChangeCount(platform::UndoManager::Change change);
 
     // --- notifications --------------------------------------------------------------------------
@@ -435,6 +438,8 @@ private:
     // A save is under way: its listeners hear of the edited state once it is over (the
     // completion's step and the save point after it are one change to them).
     bool savingNow_ = false;
+    bool editedBeforeSaving_ = false;
+    bool editedNow() const { return changeCount_ != 0 || savedStateLost_; }
 
     int numOfProfilesInBundle_ = 1;
     bool canceledProfileLoad_ = false;

@@ -396,12 +396,14 @@ bool MyDocument::confirmSaveInPlace(platform::AlertPresenter& alerts) {
 
 bool MyDocument::saveToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error) {
     const bool wasEdited = isDocumentEdited();
+    editedBeforeSaving_ = wasEdited;
     savingNow_ = true;
     bool saved = false;
     try {
         saved = writeToPath(path, typeName, error);
     } catch (...) {
         savingNow_ = false;
+        if (isDocumentEdited() != wasEdited) listeners_.notify(Change::EditedState);
         throw;
     }
     savingNow_ = false;

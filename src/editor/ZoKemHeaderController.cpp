@@ -68,7 +68,7 @@ ZoKemHeaderController::ZoKemHeaderController()
         if (ZoKemIntensityParam* p = intensity()) {
             Text value = typed;
             p->validateDmx_channel(value);
-            if (!(value == p->dmx_channel())) p->setDmx_channel(value);
+            if (!p->holdsChannel(value)) p->setDmx_channel(value);
         }
         bindings_[kDmx].show();
         afterUserEdit(nullptr);
@@ -236,7 +236,7 @@ void ZoKemHeaderController::setIntensity() {
 
     // Remember the channel while the intensity has one; a channel that a parameter has taken
     // meanwhile gives way to the first free one.
-    if (!(param->dmx_channel() == "0")) oldDMXValue_ = param->dmx_channel();
+    if (!param->holdsChannel(Text("0"))) oldDMXValue_ = param->dmx_channel();
     if (!replaying && oldDMXValue_.present() && !isOldIntensityDMXStillValid())
         oldDMXValue_ = doc_ ? doc_->nextAvailableDmxAddressAfter(Text()) : Text("1");
 
@@ -274,7 +274,7 @@ void ZoKemHeaderController::setIntensity() {
 
     // What changes is part of the user's step: its undo puts back exactly what was there.
     const Text newChannel = channel == Channel::Remembered ? oldDMXValue_ : Text("0");
-    if (channel != Channel::Kept && !(newChannel == param->dmx_channel())) param->setDmx_channel(newChannel);
+    if (channel != Channel::Kept && !param->holdsChannel(newChannel)) param->setDmx_channel(newChannel);
     const IntensityFlags before = intensityFlagsOf(settings.get(), options.get());
     if (flags != before) {
         setIntensityFlags(settings.get(), options.get(), flags);

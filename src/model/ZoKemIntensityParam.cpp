@@ -35,9 +35,19 @@ void ZoKemIntensityParam::setControl_mode(Text value) {
     control_mode_ = std::move(value);
 }
 
+namespace {
+
+Text writtenChannel(const Text& channel) { return channel.empty() ? Text("0") : channel; }
+
+} // namespace
+
+bool ZoKemIntensityParam::holdsChannel(const Text& channel) const {
+    return writtenChannel(dmx_channel()) == writtenChannel(channel);
+}
+
 std::string ZoKemIntensityParam::toXML(int depth) const {
     const std::string indent = xmlIndent(depth);
-    const Text channel = dmx_channel().empty() ? Text("0") : dmx_channel();
+    const Text channel = writtenChannel(dmx_channel());
     const Text control = intensity_mode_ == "4" ? Text("-1") : control_mode_;
     std::string out = indent + "<param" + xmlAttribute("param_name", storedParam_name()) +
                       xmlAttribute("short_label", short_label()) + xmlAttribute("dmx_channel", channel) +

@@ -14,6 +14,10 @@ public:
     void setIntensity_mode(platform::Text value);
     void setControl_mode(platform::Text value);
 
+    // Whether the intensity holds this channel as it is written: no channel and "0" are one (the
+    // intensity is written on channel 0 when it has none).
+    bool holdsChannel(const platform::Text& channel) const;
+
     std::string toXML(int depth) const override;
 
 private:

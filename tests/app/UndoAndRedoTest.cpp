@@ -193,6 +193,34 @@ TEST_F(UndoAndRedo, TheCompletionOfASaveIsTheFirstStepThatCtrlZTakesBack) {
     }
 }
 
+// A save of a profile that the window shows unmarked leaves it unmarked: the step that the save's
+// completion records on the way is behind the save point once the file is written.
+TEST_F(UndoAndRedo, ASaveOfAnUnmarkedWindowLeavesItUnmarked) {
+    const struct {
+        const char* what;
+        std::function<void()> before;
+    } routes[] = {
+        {"nothing edited", [] {}},
+        {"a name typed and undone", [this] {
+             typeTab(in<QLineEdit>(header(), "shortNameTextField"), "SSp");
+             ctrlZ();
+         }},
+        {"saved once already", [this] { ctrlS(); }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.what);
+        TearDown();
+        SetUp();
+        route.before();
+        ASSERT_FALSE(marked());
+        ctrlS();
+        ASSERT_EQ(sheet(), nullptr) << "the save went through";
+        EXPECT_FALSE(doc->isDocumentEdited());
+        EXPECT_FALSE(marked()) << "the window shows what the document says";
+        EXPECT_EQ(onDisk().toStdString(), xml());
+    }
+}
+
 // The completion's parameter is a name in use: no other row's menu offers it.
 TEST_F(UndoAndRedo, TheCompletionsParameterIsANameInUse) {
     selectRow(rowOn("2"));
@@ -391,4 +419,31 @@ TEST_F(UndoAndRedo, AClickOnTheSelectedSegmentIsNoEdit) {
     EXPECT_EQ(xml(), opened);
     EXPECT_FALSE(marked());
     EXPECT_FALSE(doc->document().undoManager()->canUndo());
+}
+
+// A new profile's intensity has no channel, which is written as channel 0: typing 0 into its
+// field, or choosing the intensity type already chosen, changes nothing that is written and is no
+// step.
+TEST_F(UndoAndRedo, ChannelZeroIsTheNewIntensitysOwnChannel) {
+    TearDown();
+    AppTest::SetUp();
+    doc = controller->newDocument();
+    ASSERT_TRUE(doc);
+    window = doc->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    opened = xml();
+    platform::UndoManager* undo = doc->document().undoManager();
+    auto* field = in<QLineEdit>(header(), "dmxTextField");
+    if (!field) return;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "0");
+    QTest::keyClick(field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(xml(), opened);
+    EXPECT_FALSE(undo->canUndo()) << undo->undoActionName();
+    clickSegment(in(header(), "intensityTypeControl"), 0);
+    EXPECT_EQ(xml(), opened);
+    EXPECT_FALSE(undo->canUndo()) << undo->undoActionName();
+    EXPECT_FALSE(marked());
 }
