@@ -396,6 +396,12 @@ void ParamItem::changeMenuSelection() {
     const Text title = popUp_.titleOfSelectedItem();
     const ParamDefaultsRow* row = title.present() ? dictionaryForItemTitle(title) : nullptr;
     const Text oldName = param_->param_name();
+    if (title == "None" && oldName == "None" && !replaying) {
+        // A reference entry chosen as "None" again changes nothing: the range and encoder that it
+        // keeps for a name chosen later stay as they are.
+        bits_.setSelectedSegment(-1);
+        return;
+    }
 
     // No entry selected: the name that undo restores, which no entry carries.
     param_->setParam_name(row ? rowValue(row, kemParamNameKey) : title.isNull() ? unlistedName_ : Text());

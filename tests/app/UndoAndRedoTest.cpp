@@ -447,3 +447,18 @@ TEST_F(UndoAndRedo, ChannelZeroIsTheNewIntensitysOwnChannel) {
     EXPECT_FALSE(undo->canUndo()) << undo->undoActionName();
     EXPECT_FALSE(marked());
 }
+
+// Choosing "None" for an entry that is a reference already changes nothing, also after its hidden
+// shortcut was typed into: no step, and the range it keeps for a later name stays as it is.
+TEST_F(UndoAndRedo, ChoosingNoneForAReferenceAgainIsNoStep) {
+    QWidget* row = rowOn("7");
+    choose(in<QComboBox>(row, "paramPopUp"), "None");
+    ASSERT_EQ(named("None").size(), 1u);
+    typeTab(in<QLineEdit>(row, "topShortcutValueTextField"), "7");
+    const std::string before = xml();
+    platform::UndoManager* undo = doc->document().undoManager();
+    const std::size_t steps = undo->undoCount();
+    choose(in<QComboBox>(row, "paramPopUp"), "None");
+    EXPECT_EQ(xml(), before);
+    EXPECT_EQ(undo->undoCount(), steps) << undo->undoActionName();
+}
