@@ -505,6 +505,11 @@ bool WindowRun::isTyping() const {
     return false;
 }
 
+// Runs the action once the current event is over, unless the widget is gone by then.
+void later(QWidget* widget, std::function<void()> action) {
+    QMetaObject::invokeMethod(widget, std::move(action), Qt::QueuedConnection);
+}
+
 // Answers the question on the screen, if any: a message box with the button the step chose, a
 // save panel with the run's folder and the name "Saved".
 void WindowRun::answer() {
@@ -527,13 +532,15 @@ void WindowRun::answer() {
         name->setFocus();
         name->selectAll();
         QTest::keyClicks(name, "Saved");
-        QTest::keyClick(name, Qt::Key_Return);
+        // The answer runs after this call: a question that it raises in turn (whether to replace
+        // the file) is then answered by the next round, which would not come while this one runs.
+        later(name, [name] { QTest::keyClick(name, Qt::Key_Return); });
         return;
     }
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (!box) {
         answers_.push_back("a window that was closed with Escape");
-        QTest::keyClick(modal, Qt::Key_Escape);
+        later(modal, [modal] { QTest::keyClick(modal, Qt::Key_Escape); });
         return;
     }
     std::vector<QAbstractButton*> buttons;
@@ -552,9 +559,9 @@ void WindowRun::answer() {
         question += " (" + (more.size() > 160 ? more.left(160) + "…" : more) + ")";
     answers_.push_back("“" + question.toStdString() + "” → " + (chosen ? chosen->text().toStdString() : "Escape"));
     if (chosen)
-        QTest::mouseClick(chosen, Qt::LeftButton);
+        later(chosen, [chosen] { QTest::mouseClick(chosen, Qt::LeftButton); });
     else
-        QTest::keyClick(box, Qt::Key_Escape);
+        later(box, [box] { QTest::keyClick(box, Qt::Key_Escape); });
 }
 
 bool WindowRun::settle() {
