@@ -233,7 +233,7 @@ void ParamItem::wireControls() {
     // sensitivity, home limit). Each commit goes through the field's rule; a refused text gives
     // way to the value held.
     TextFieldControl* const fields[kFieldCount] = {dmx_.get(), home_.get(), top_.get(), bottom_.get(), label_.get()};
-    bindings_.reserve(kFieldCount + 3);
+    bindings_.reserve(kFieldCount + 4);
     for (std::size_t i = 0; i < kFieldCount; ++i) {
         TextFieldControl* field = fields[i];
         field->setDelegate(delegate);
@@ -260,6 +260,15 @@ void ParamItem::wireControls() {
     // The home field takes values up to the bit depth's highest.
     bindings_.emplace_back([this] { return param_ ? param_->bits() : Text(); },
                            [this](const Text& bits) { homeFormatter_.setMaxValue(bits == "16" ? 65535 : 255); });
+    // A reference entry ("None") is written with its label and channel alone, and a name chosen
+    // for it later gets that name's shortcut values and sensitivity: while it is one, those
+    // controls take no input, so that no edit changes what neither the file nor a later name
+    // keeps. (Its home value and bit depth go on to the name chosen later.)
+    bindings_.emplace_back([this] { return Text(param_ && !param_->isParam() ? "reference" : "parameter"); },
+                           [this](const Text& kind) {
+                               Control* const controls[] = {top_.get(), bottom_.get(), &slider_, &stepper_};
+                               for (Control* control : controls) control->setEnabled(!(kind == "reference"));
+                           });
 
     popUp_.setAction([this](int index) { userChoseName(index); });
     bits_.setAction([this](int segment) { userChoseBits(segment); });

@@ -448,17 +448,40 @@ TEST_F(UndoAndRedo, ChannelZeroIsTheNewIntensitysOwnChannel) {
     EXPECT_FALSE(marked());
 }
 
-// Choosing "None" for an entry that is a reference already changes nothing, also after its hidden
-// shortcut was typed into: no step, and the range it keeps for a later name stays as it is.
-TEST_F(UndoAndRedo, ChoosingNoneForAReferenceAgainIsNoStep) {
+// Choosing "None" for an entry that is a reference already changes nothing and is no step. A
+// reference is written with its label and channel alone, and a name chosen later gets that name's
+// shortcut values and sensitivity: the row takes no input for those while the entry is one, and
+// takes it again once a name is chosen, by hand or by undo.
+TEST_F(UndoAndRedo, AReferenceRowTakesNoEditThatNothingKeeps) {
     QWidget* row = rowOn("7");
+    const std::vector<const char*> unkept = {"topShortcutValueTextField", "bottomShortcutValueTextField",
+                                             "sensitivitySlider", "sensitivityStepper"};
+    const auto enabled = [&](bool expected) {
+        for (const char* name : unkept) {
+            if (QWidget* w = in(row, name)) {
+                EXPECT_EQ(w->isEnabled(), expected) << name;
+            }
+        }
+        for (const char* kept : {"labelTextField", "dmxTextField", "homeTextField", "bitsSelector"})
+            EXPECT_TRUE(in(row, kept)->isEnabled()) << kept;
+    };
+    enabled(true);
     choose(in<QComboBox>(row, "paramPopUp"), "None");
     ASSERT_EQ(named("None").size(), 1u);
-    typeTab(in<QLineEdit>(row, "topShortcutValueTextField"), "7");
+    enabled(false);
+
     const std::string before = xml();
     platform::UndoManager* undo = doc->document().undoManager();
     const std::size_t steps = undo->undoCount();
     choose(in<QComboBox>(row, "paramPopUp"), "None");
     EXPECT_EQ(xml(), before);
     EXPECT_EQ(undo->undoCount(), steps) << undo->undoActionName();
+
+    ctrlZ();
+    EXPECT_EQ(xml(), opened);
+    enabled(true);
+    ctrlShiftZ();
+    enabled(false);
+    choose(in<QComboBox>(row, "paramPopUp"), "Prism");
+    enabled(true);
 }
