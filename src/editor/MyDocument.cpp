@@ -74,7 +74,8 @@ void MyDocument::updateChangeCount(platform::UndoManager::Change change) {
         break;
     case platform::UndoManager::Change::GroupClosed: break;
     }
-    if (isDocumentEdited() != wasEdited && !savingNow_) listeners_.notify(Change::EditedState);
+    // (During a save the document answers as it stood before it: the save tells at its end.)
+    if (isDocumentEdited() != wasEdited) listeners_.notify(Change::EditedState);
 }
 
 void MyDocument::setFilePath(std::string path) {

@@ -395,20 +395,21 @@ bool MyDocument::confirmSaveInPlace(platform::AlertPresenter& alerts) {
 }
 
 bool MyDocument::saveToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error) {
-    const bool wasEdited = isDocumentEdited();
-    editedBeforeSaving_ = wasEdited;
+    editedBeforeSaving_ = isDocumentEdited();
     savingNow_ = true;
-    bool saved = false;
-    try {
-        saved = writeToPath(path, typeName, error);
-    } catch (...) {
+    // However the save ends, the listeners then hear of the edited state once, if it turned.
+    const auto over = [this] {
         savingNow_ = false;
-        if (isDocumentEdited() != wasEdited) listeners_.notify(Change::EditedState);
+        if (isDocumentEdited() != editedBeforeSaving_) listeners_.notify(Change::EditedState);
+    };
+    try {
+        const bool saved = writeToPath(path, typeName, error);
+        over();
+        return saved;
+    } catch (...) {
+        over();
         throw;
     }
-    savingNow_ = false;
-    if (isDocumentEdited() != wasEdited) listeners_.notify(Change::EditedState);
-    return saved;
 }
 
 bool MyDocument::writeToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error) {

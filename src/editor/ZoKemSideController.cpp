@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "editor/MyDocument.h"
 #include "editor/ParamItem.h"
@@ -164,14 +165,15 @@ void ZoKemSideController::registerShutterRestore(const ShutterState& before, con
     platform::UndoManager* um = undoManager();
     if (!um || before.sameModel(shutterState())) return;
     std::weak_ptr<ZoKemSideController*> pane = self_;
-    um->registerUndo([pane, before, actionName] {
-        auto p = pane.lock();
-        if (!p) return;
-        ZoKemSideController& side = **p;
-        const ShutterState now = side.shutterState();
-        side.restoreShutterState(before);
-        side.registerShutterRestore(now, actionName);
-    });
+    platform::registerStateRestore(
+        um, before,
+        [pane] {
+            const auto p = pane.lock();
+            return p ? (*p)->shutterState() : ShutterState();
+        },
+        [pane](const ShutterState& state) {
+            if (const auto p = pane.lock()) (*p)->restoreShutterState(state);
+        });
     nameOpenUndoGroup(um, actionName);
 }
 
@@ -388,19 +390,23 @@ void ZoKemSideController::registerFootprintRestore(const FootprintState& before)
     platform::UndoManager* um = undoManager();
     if (!um || before.count == footprintState().count) return;
     std::weak_ptr<ZoKemSideController*> pane = self_;
-    um->registerUndo([pane, before] {
-        auto p = pane.lock();
-        if (!p) return;
-        ZoKemSideController& side = **p;
-        const FootprintState now = side.footprintState();
-        // The flag first, so that the count held before is taken as it was.
-        side.autoDmxOverride_ = before.overridden;
-        side.override_.setState(before.overridden);
-        side.footprint_->setEnabled(before.overridden);
-        if (ZoKemMapping* mapping = side.profile_ ? side.profile_->mappings().get() : nullptr)
-            mapping->setNumber_of_dmx_channelsNoCheck(before.count);
-        side.registerFootprintRestore(now);
-    });
+    platform::registerStateRestore(
+        um, before,
+        [pane] {
+            const auto p = pane.lock();
+            return p ? (*p)->footprintState() : FootprintState();
+        },
+        [pane](const FootprintState& state) {
+            const auto p = pane.lock();
+            if (!p) return;
+            ZoKemSideController& side = **p;
+            // The flag first, so that the count held before is taken as it was.
+            side.autoDmxOverride_ = state.overridden;
+            side.override_.setState(state.overridden);
+            side.footprint_->setEnabled(state.overridden);
+            if (ZoKemMapping* mapping = side.profile_ ? side.profile_->mappings().get() : nullptr)
+                mapping->setNumber_of_dmx_channelsNoCheck(state.count);
+        });
     nameOpenUndoGroup(um, "Change DMX Footprint");
 }
 
@@ -551,7 +557,7 @@ void ZoKemSideController::shutterChannelTyped(const Text& typed) {
     shutterDMXChannelEndedEditing();
     if (sheetRaised_) {
         // The answer acts on this channel, and its undo shows the channel shown before it.
-        pendingShutter_ = std::make_unique<PendingShutterQuestion>(PendingShutterQuestion{typed, before.shutterDMXValue});
+        pendingShutter_ = PendingShutterQuestion{typed, before.shutterDMXValue};
         return;
     }
     registerShutterRestore(before, "Change Shutter Channel");
@@ -596,7 +602,7 @@ void ZoKemSideController::alertEnded(int code, AlertContext context) {
     }
     if (context != AlertContext::ShutterDMXField) return;
     UserEdit edit(undoManager());
-    const std::unique_ptr<PendingShutterQuestion> question = std::move(pendingShutter_);
+    const std::optional<PendingShutterQuestion> question = std::exchange(pendingShutter_, std::nullopt);
     if (code == 0) {  // Cancel: back to the field, whose channel has not taken effect
         shutterDMX_->selectUncommittedText();
         return;

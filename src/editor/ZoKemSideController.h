@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,7 +173,7 @@ private:
         platform::Text channel;
         platform::Text shownBefore;
     };
-    std::unique_ptr<PendingShutterQuestion> pendingShutter_;
+    std::optional<PendingShutterQuestion> pendingShutter_;
     bool sheetRaised_ = false;
     std::function<void()> layoutObserver_;
     std::function<void()> edited_;
