@@ -393,17 +393,23 @@ std::optional<ArchiveDictionary> ZoZazuduzUzovoru::kemFileDictionaryFromResource
     if (keptFrom)
         if (const ArchiveValue* folders = keptFrom->find(bundle::kSubdirectoriesKey); folders && folders->dictionary())
             folderAttributes = *folders->dictionary();
-    // A file kept from that bundle is its very entry there: the same bytes, not a copy of them.
-    const auto recordedForKept = [&](const std::string& key, const ArchiveValue& value) -> const ArchiveDictionary* {
-        if (!keptFrom || bundle::isReservedKey(key)) return nullptr;
-        const ArchiveValue* was = keptFrom->find(key);
-        if (!was || !was->sharedData() || was->sharedData() != value.sharedData()) return nullptr;
-        return recordedAttributes(*keptFrom, key);
+    // The attributes of a file: a file kept from that bundle (its very entry there, the same
+    // bytes and not a copy of them) keeps those recorded for it. A file written anew in the place
+    // of an entry of that bundle (the profile XML that a save rewrites) takes those recorded for
+    // the entry it replaces, its permissions above all, with the current time and its own size.
+    // Any other file gets the current time alone.
+    const auto attributesOf = [&](const std::string& key, const ArchiveValue& value) -> ArchiveDictionary {
+        const ArchiveValue* was = keptFrom && !bundle::isReservedKey(key) ? keptFrom->find(key) : nullptr;
+        const ArchiveDictionary* recorded = was ? recordedAttributes(*keptFrom, key) : nullptr;
+        if (recorded && was->sharedData() && was->sharedData() == value.sharedData()) return *recorded;
+        ArchiveDictionary written = setModDateToCurrent(recorded);
+        if (const ArchiveBytes* bytes = value.data(); bytes && written.find(platform::kFileSize))
+            written.set(platform::kFileSize, ArchiveValue::integer(static_cast<std::int64_t>(bytes->size())));
+        return written;
     };
     for (const auto& [key, value] : resources) {
         result.set(key, value);
-        const ArchiveDictionary* recorded = recordedForKept(key, value);
-        fileAttributes.set(key, ArchiveValue(recorded ? *recorded : setModDateToCurrent(nullptr)));
+        fileAttributes.set(key, ArchiveValue(attributesOf(key, value)));
         const ArchiveBytes* bytes = value.data();
         if (!bytes) continue;
         if (bundle::pathExtension(key) == "ZoCtrl") {

@@ -103,8 +103,9 @@ public:
     // modification date, no folders, and the bill of materials of its profiles and quick patches.
     // With `keptFrom`, the file dictionary of a bundle that files were kept from, a file that is
     // the very entry of that bundle (the same stored bytes under the same key) keeps the
-    // attributes recorded for it there (permissions, dates), and the bundle's folders with their
-    // attributes stay; files written anew get the current time alone.
+    // attributes recorded for it there (permissions, dates), a file written anew under the key of
+    // an entry there takes that entry's attributes with the current time and its own size, and
+    // the bundle's folders with their attributes stay; other files get the current time alone.
     static std::optional<platform::ArchiveDictionary> kemFileDictionaryFromResourceDictionary(
         const platform::ArchiveDictionary& resources, const platform::ArchiveDictionary* keptFrom = nullptr);
     // The attributes recorded for a file of a file dictionary; null when none are. Older

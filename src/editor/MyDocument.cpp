@@ -106,7 +106,7 @@ void MyDocument::showProfileInPanes() {
         if (!profile_->isBasicProfile() || newFromTemplate_)
             header->deselectSegments();
         else
-            header->selectIntensityType();
+            header->showIntensitySettings();
     }
     if (SideControllerInterface* side = outlets_.sideController) {
         side->setProfile(profile_.get());
@@ -120,6 +120,14 @@ void MyDocument::showProfileInPanes() {
         const ZoKemMapping* mapping = profile_->mappings().get();
         std::shared_ptr<ZoKemParam> shutter = mapping ? mapping->shutterParam() : nullptr;
         side->setShutterDMXValue(shutter ? shutter->dmx_channel() : Text());
+        // A footprint wider than the channels in use (channels the fixture leaves unused at its
+        // end) was entered by hand: it is shown so and kept, where following the channels would
+        // cut it down without the user's word. One narrower than the channels in use, or none,
+        // follows the channels as every count that is not entered by hand does.
+        if (mapping && !side->autoDmxOverride()) {
+            const Text& stored = mapping->number_of_dmx_channels();
+            if (stored.present() && stored.intValue() > maxDmxChannel()) side->setAutoDmxOverride(true);
+        }
     }
     updateMaxDmxChannel();
 }

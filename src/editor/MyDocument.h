@@ -232,8 +232,9 @@ public:
     // cleanUpInputFileDictionary); none, with *error set, when it cannot be made. A profile from
     // a bundle saved over that bundle itself (`path`, the file the bundle is for, is the one it
     // was opened from) keeps every file of it but the profile XML it rewrites, other XMLs
-    // included; saved to another file, it leaves out the bundle's other profile XMLs. Files kept
-    // from the opened bundle keep their recorded attributes, and its folders stay.
+    // included; saved to another file, it leaves out the bundle's other profiles (an XML that is
+    // no profile stays). Files kept from the opened bundle keep their recorded attributes, the
+    // profile XML takes those of the entry it replaces, and the bundle's folders stay.
     std::optional<platform::ArchiveBytes> createProfileBundle(std::shared_ptr<EditorError>* error,
                                                               const std::string& path = {});
     // The files of a binary profile under their bundle names: every file under its path, the model
@@ -262,7 +263,10 @@ public:
     // A bundle that had to leave out a file the profile names (found neither among the resources
     // nor in the opened files) is still saved: true, with *error set to a kSavedWithWarnings
     // error whose recovery suggestion names each such file (a failed save names them the same
-    // way); each is also logged.
+    // way); each is also logged. A profile made elsewhere whose XML could not be read whole is
+    // written as the model holds it, since nothing can be merged onto that XML: true, with a
+    // kSavedWithWarnings error that says what the file leaves out; later saves merge onto what
+    // it wrote.
     bool saveToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error);
     // What the last bundle save left out, one phrase per file ("the patch icon "X.svg" is neither
     // among the application's resources nor in the opened files").
@@ -468,4 +472,7 @@ private:
     std::optional<platform::FileIdentity> fileIdentity_;
     const ResourceCatalog* resourceCatalog_ = nullptr;
     std::vector<std::string> leftOutFiles_;
+    // The profile XML that the save under way writes in place of a merge onto XML that could not
+    // be read whole (see mergedProfileXML): what later saves merge onto once it is written.
+    std::optional<std::string> writtenFromDamagedXML_;
 };

@@ -120,6 +120,20 @@ std::shared_ptr<EditorError> withLeftOutFiles(std::shared_ptr<EditorError> error
     return std::make_shared<EditorError>(error->domain(), error->code(), std::move(info));
 }
 
+// The outcome of the save of a profile opened from XML that could not be read whole, written as
+// the editor holds it.
+std::shared_ptr<EditorError> damagedProfileSavedNote(const std::string& path, const std::string& damagedName) {
+    EditorError::UserInfo info;
+    info.localizedDescription = "\"" + lastPathComponent(path) +
+                                "\" was saved without what could not be read of the damaged profile.";
+    info.recoverySuggestion =
+        "The profile was written as the editor holds it: what could be read of \"" + damagedName +
+        "\", with your edits. The rest of that file could not be read, and it is not in the saved file, nor is "
+        "anything of the part that was read that the editor does not keep. \"" + damagedName +
+        "\" is left as it is.";
+    return std::make_shared<EditorError>(kDocumentErrorDomain, kSavedWithWarnings, std::move(info));
+}
+
 // The refusal of a save whose file cannot keep some of the user's edits, naming each of them.
 std::shared_ptr<EditorError> editsNotKeptError(const std::vector<ProfileEditNotKept>& lost) {
     std::string list;
@@ -180,6 +194,7 @@ std::optional<ArchiveBytes> MyDocument::dataOfType(const std::string& typeName, 
     std::shared_ptr<EditorError> failure;
     std::optional<ArchiveBytes> bytes;
     leftOutFiles_.clear();
+    writtenFromDamagedXML_.reset();
     try {
         // What the user typed reaches the model first, as a step of their own that closes here,
         // so that a save leaves no group of theirs open to count as an edit after it.
@@ -251,10 +266,14 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
         // A profile opened from a bundle (or an XML opened with "Edit") goes back with every file of
         // that bundle, under the name it came with: the model's own XML for a profile of this
         // editor's own, the merge for a sanctioned one. Saved over that bundle it keeps the other
-        // XMLs too (other profiles, a changelog), so that the save takes nothing from the file;
-        // saved to another file it leaves out the other profiles, and the new bundle holds the
-        // one profile saved.
-        resources = cleanUpInputFileDictionary(inputFileDictionary_, isSameFile(path, inputBundlePath_));
+        // profiles too, so that the save takes nothing from the file; saved to another file it
+        // leaves out the other profiles, and the new bundle holds the one profile saved. An XML
+        // that is no profile (a changelog) is a file of the bundle like any other, and stays.
+        const bool overItself = isSameFile(path, inputBundlePath_);
+        resources = cleanUpInputFileDictionary(inputFileDictionary_, true);
+        if (!overItself)
+            for (const ProfileInfo& other : profileInfo_)
+                if (bundle::pathExtension(other.file_name.view()) == kProfileExtension) resources.remove(other.file_name.view());
         keptFrom = &inputFileDictionary_;
         std::string xml;
         if (basic) {
@@ -300,6 +319,13 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
 }
 
 std::optional<std::string> MyDocument::mergedProfileXML(std::shared_ptr<EditorError>* error) {
+    // XML that could not be read whole cannot be merged onto. The profile is written as the model
+    // holds it: what could be read, with the user's edits. The save says what that leaves out,
+    // and once it is written, later saves merge onto what it wrote.
+    if (openedDamagedProfile_) {
+        writtenFromDamagedXML_ = profile_->toXML(0);
+        return writtenFromDamagedXML_;
+    }
     ProfileMergeResult merged = ProfileMerge::mergeEdits(profile_, originalProfileXML_);
     if (!merged) {
         if (error)
@@ -433,6 +459,10 @@ bool MyDocument::writeToPath(const std::string& path, const std::string& typeNam
     }
     fileType_ = typeName;
     fileIdentity_ = platform::FileIdentity::ofPath(path);
+    const bool wasDamaged = writtenFromDamagedXML_.has_value();
+    const std::string damagedName = originalFileName_.str();
+    if (wasDamaged) originalProfileXML_ = std::move(*writtenFromDamagedXML_);
+    writtenFromDamagedXML_.reset();
     openedDamagedProfile_ = false;
     openedUnresolvedEntities_ = false;
     // The file now holds what this document writes: for a profile of this editor's own, its bare XML.
@@ -442,12 +472,14 @@ bool MyDocument::writeToPath(const std::string& path, const std::string& typeNam
     }
     setFilePath(path);
     updateChangeCount(platform::UndoManager::Change::Cleared);
-    if (error)
-        *error = leftOutFiles_.empty()
-                     ? nullptr
-                     : withLeftOutFiles(saveError(kSavedWithWarnings, "\"" + lastPathComponent(path) +
-                                                                          "\" was saved without some of the "
-                                                                          "profile's files."),
-                                        leftOutFiles_);
+    if (error) {
+        *error = nullptr;
+        if (wasDamaged)
+            *error = damagedProfileSavedNote(path, damagedName);
+        else if (!leftOutFiles_.empty())
+            *error = saveError(kSavedWithWarnings,
+                               "\"" + lastPathComponent(path) + "\" was saved without some of the profile's files.");
+        *error = withLeftOutFiles(*error, leftOutFiles_);
+    }
     return true;
 }

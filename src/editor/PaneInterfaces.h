@@ -52,6 +52,11 @@ public:
     virtual void setMyDoc(MyDocument* document) = 0;
     // Clears every segment selection of the intensity controls (and the intensity modes).
     virtual void deselectSegments() = 0;
+    // Shows the intensity settings of a profile of this editor's own as they are stored, when
+    // its window is loaded: the controls of its intensity type and control, and its channel,
+    // whether or not the flags and channel stored with them are what choosing them would give.
+    // Changes nothing of the profile.
+    virtual void showIntensitySettings() = 0;
     virtual TextFieldRef nameTextField() const = 0;
     virtual TextFieldRef shortNameTextField() const = 0;
     // The intensity parameter's DMX channel.
@@ -78,6 +83,9 @@ public:
     virtual void setShutterDMXValue(const platform::Text& channel) = 0;
     // True when the user entered the channel footprint by hand.
     virtual bool autoDmxOverride() const = 0;
+    // Sets whether the footprint is entered by hand; cleared, the footprint follows the channels
+    // again.
+    virtual void setAutoDmxOverride(bool flag) = 0;
     virtual void layoutSideView() = 0;
 
     virtual TextFieldRef shutterDMXField() const = 0;

@@ -217,6 +217,42 @@ void setIntensityFlags(ZoKemSettings* settings, ZoKemOptions* options, const Int
     if (options) options->setPreheat(flags.preheat);
 }
 
+// What an intensity type and control give: the flags, and the channel, which is the one the
+// intensity had (no type chosen), the remembered one, or none ("0").
+enum class IntensityChannel { Kept, Remembered, None };
+struct IntensitySetting {
+    IntensityFlags flags;
+    IntensityChannel channel = IntensityChannel::Kept;
+};
+
+IntensitySetting intensitySettingOf(int type, int allSegment, int ledSegment) {
+    IntensitySetting setting;
+    switch (type) {
+    case 0:
+    case 1:
+    case 3:
+        setting.flags.preheat = type == 1;
+        if (allSegment == 0) {
+            setting.channel = IntensityChannel::Remembered;
+        } else {
+            setting.flags.separateIntensity = true;
+            setting.channel = IntensityChannel::None;
+        }
+        break;
+    case 2:
+        if (ledSegment == 0) {
+            setting.channel = IntensityChannel::Remembered;
+        } else {
+            setting.flags.colorAsIntensity = true;
+            setting.channel = IntensityChannel::None;
+        }
+        break;
+    case 4: setting.channel = IntensityChannel::None; break;
+    default: break;
+    }
+    return setting;
+}
+
 } // namespace
 
 void ZoKemHeaderController::setIntensity() {
@@ -240,48 +276,43 @@ void ZoKemHeaderController::setIntensity() {
     if (!replaying && oldDMXValue_.present() && !isOldIntensityDMXStillValid())
         oldDMXValue_ = doc_ ? doc_->nextAvailableDmxAddressAfter(Text()) : Text("1");
 
-    IntensityFlags flags;
-    enum class Channel { Kept, Remembered, None } channel = Channel::Kept;
-    switch (const int type = type_.selectedSegment()) {
-    case 0:
-    case 1:
-    case 3:
-        flags.preheat = type == 1;
-        if (all_.selectedSegment() == 0) {
-            channel = Channel::Remembered;
-        } else {
-            flags.separateIntensity = true;
-            channel = Channel::None;
-        }
-        break;
-    case 2:
-        setControlEnabled(true);
-        if (led_.selectedSegment() == 0) {
-            channel = Channel::Remembered;
-        } else {
-            flags.colorAsIntensity = true;
-            channel = Channel::None;
-        }
-        break;
-    case 4: channel = Channel::None; break;
-    default: break;
-    }
-    if (channel == Channel::None) {
+    const int type = type_.selectedSegment();
+    if (type == 2) setControlEnabled(true);
+    const IntensitySetting setting = intensitySettingOf(type, all_.selectedSegment(), led_.selectedSegment());
+    if (setting.channel == IntensityChannel::None) {
         bits_.setSelectedSegment(-1);
         setDmxControlEnabled(false);
     }
     if (replaying) return;
 
     // What changes is part of the user's step: its undo puts back exactly what was there.
-    const Text newChannel = channel == Channel::Remembered ? oldDMXValue_ : Text("0");
-    if (channel != Channel::Kept && !param->holdsChannel(newChannel)) param->setDmx_channel(newChannel);
+    const Text newChannel = setting.channel == IntensityChannel::Remembered ? oldDMXValue_ : Text("0");
+    if (setting.channel != IntensityChannel::Kept && !param->holdsChannel(newChannel)) param->setDmx_channel(newChannel);
     const IntensityFlags before = intensityFlagsOf(settings.get(), options.get());
-    if (flags != before) {
-        setIntensityFlags(settings.get(), options.get(), flags);
+    if (setting.flags != before) {
+        setIntensityFlags(settings.get(), options.get(), setting.flags);
         platform::registerStateRestore(
             undoManager(), before, [settings, options] { return intensityFlagsOf(settings.get(), options.get()); },
             [settings, options](const IntensityFlags& f) { setIntensityFlags(settings.get(), options.get(), f); });
     }
+}
+
+void ZoKemHeaderController::showIntensitySettings() {
+    syncFromModel();
+    const int type = type_.selectedSegment();
+    all_.setHidden(type == 2);
+    led_.setHidden(type != 2);
+    setControlEnabled(type != 4);
+    ZoKemIntensityParam* param = intensity();
+    if (!param) return;
+    // A channel of its own, by the stored settings or by the stored channel itself: the field
+    // shows it and can be edited, as the user would expect of a channel the profile holds.
+    const bool ownChannel = !param->holdsChannel(Text("0"));
+    const IntensitySetting setting = intensitySettingOf(type, all_.selectedSegment(), led_.selectedSegment());
+    const bool channelField = ownChannel || setting.channel != IntensityChannel::None;
+    setDmxControlEnabled(channelField);
+    bits_.setSelectedSegment(!channelField ? -1 : param->is16Bit() ? 1 : 0);
+    oldDMXValue_ = ownChannel ? param->dmx_channel() : Text();
 }
 
 void ZoKemHeaderController::deselectSegments() {

@@ -43,6 +43,12 @@ public:
     void selectControlType() { setIntensity(); }
     // No segment selected anywhere, and both intensity modes "-1" (a profile not made here).
     void deselectSegments() override;
+    // When a basic profile's window loads: the controls show the stored type and control, the
+    // channel field and bit depth are enabled while the stored settings or the stored channel
+    // give the intensity a channel of its own, and nothing of the profile changes. A profile whose
+    // stored flags or channel are not what its stored settings give keeps them until the user
+    // chooses an intensity setting.
+    void showIntensitySettings() override;
     // True when no parameter of the mapping has the remembered channel as its channel text.
     bool isOldIntensityDMXStillValid() const;
     // Runs the document's validation and completion before saving, as a save would.

@@ -57,7 +57,7 @@ public:
 
     bool autoDmxOverride() const override { return autoDmxOverride_; }
     // Clearing the flag recomputes the channel count at once.
-    void setAutoDmxOverride(bool flag);
+    void setAutoDmxOverride(bool flag) override;
 
     // Lays the sections out again (the window was resized).
     void layoutSideView() override;

@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -32,6 +34,8 @@
 #include "model/ZoKemParam.h"
 #include "model/ZoKemProfile.h"
 #include "platform/Clock.h"
+#include "platform/XmlContent.h"
+#include "FakeDocument.h"
 
 namespace {
 
@@ -740,6 +744,7 @@ TEST_F(OpenAndSave, ABundleSavedInPlaceKeepsItsOtherXmlsModesAndFolders) {
                            {"tools/run.sh", "#!/bin/sh\n"}});
     ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("Studio/readme.txt")).constData(), 0600), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("Studio/tools/run.sh")).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("Studio/StudioSpot.ZoCtrl")).constData(), 0600), 0);
     ASSERT_TRUE(QDir(dir.path()).mkpath("Studio/empty_folder"));
     const std::string path = QFile::encodeName(dir.filePath("Studio.ZoProf")).toStdString();
     auto doc = packOpenEditAndSave(*controller, dir, [](QLineEdit* field) { type(field, "SSp"); });
@@ -761,6 +766,7 @@ TEST_F(OpenAndSave, ABundleSavedInPlaceKeepsItsOtherXmlsModesAndFolders) {
     };
     EXPECT_EQ(modeOf("readme.txt"), 0600u);
     EXPECT_EQ(modeOf("tools/run.sh"), 0755u);
+    EXPECT_EQ(modeOf("StudioSpot.ZoCtrl"), 0600u) << "the XML the save rewrote keeps the mode of the entry it replaced";
     EXPECT_TRUE(QFileInfo(dir.filePath("out/Studio/empty_folder")).isDir());
     EXPECT_EQ(contentsOf(dir.filePath("out/Studio/WrappedWash.ZoCtrl")), wrapped);
     EXPECT_EQ(contentsOf(dir.filePath("out/Studio/changes.ZoCtrl")), changelog);
@@ -1116,4 +1122,159 @@ TEST_F(OpenAndSave, AnEntityThatCannotBeResolvedIsReportedAndNotSavedAway) {
         EXPECT_EQ(contentsOf(path), opened);
         EXPECT_TRUE(window->isWindowModified());
     }
+}
+
+namespace {
+
+// Answers every question that opening a file asks, until deleted: "Edit" for a profile made
+// elsewhere, the first profile of a bundle of several, and the default button of any other alert
+// (a damaged profile, unresolved entities).
+QPointer<QTimer> answerEveryOpeningQuestion() {
+    auto* poll = new QTimer(&dialogPollers());
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        if (modal->objectName() == "profileSelectSheet") {
+            auto* table = childNamed<QTableWidget>(modal, "profileSelectionTable");
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0, 0)).center());
+            QTest::mouseClick(childNamed<QAbstractButton>(modal, "Open"), Qt::LeftButton);
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            const bool openAs = box->text() == "Create new profile based on this, or edit this one";
+            if (auto* b = box->findChild<QAbstractButton*>(openAs ? "alternateButton" : "defaultButton"))
+                QTest::mouseClick(b, Qt::LeftButton);
+        }
+    });
+    poll->start();
+    return poll;
+}
+
+// The file's content without its chronicle, which every save brings up to date.
+QByteArray withoutChronicle(QByteArray xml) {
+    const int start = int(xml.indexOf("<chronicle"));
+    const int end = int(xml.indexOf("</chronicle>"));
+    if (start >= 0 && end > start) xml.remove(start, end + int(strlen("</chronicle>")) - start);
+    return xml;
+}
+
+} // namespace
+
+// Every profile of the test fixtures and of the samples, opened in a window as a user opens it:
+// the window's load leaves the profile as it was read, so that what a save in place of the
+// unedited window writes (the model's own XML, or the merge onto the file) is what it would have
+// been without the window. The one value the load works out anew is a channel count that is
+// narrower than the channels in use, which every count that follows the channels is. Where a save
+// in place could not keep the file, Ctrl+S goes to the save panel and the file stays as it was.
+// The file a save in place writes reads back as the model the window shows; the samples come
+// back with only their chronicle changed (and, for the library profile, the mark of its edit).
+TEST_F(OpenAndSave, TheWindowsLoadLeavesEveryProfileAsItWasRead) {
+    std::vector<std::filesystem::path> files;
+    for (const char* root : {TINDRA_TEST_DATA, TINDRA_SOURCE_DIR "/resources/samples"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".ZoCtrl" || ext == ".ZoProf" || ext == ".ZoPBin") files.push_back(entry.path());
+        }
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 10u);
+    int savedInPlace = 0;
+    for (const std::filesystem::path& file : files) {
+        SCOPED_TRACE(file.string());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromStdString(file.filename().string()));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(file.string()), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        const QByteArray held = contentsOf(path);
+
+        const QPointer<QTimer> answering = answerEveryOpeningQuestion();
+        auto doc = controller->openDocumentWithContentsOfFile(path);
+        delete answering.data();
+        if (!doc) continue;  // a fixture that is no profile to open
+        DocumentWindow* window = doc->window();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        MyDocument& shown = doc->document();
+        EXPECT_FALSE(window->isWindowModified());
+
+        // The same profile read without a window.
+        MyDocument read;
+        FakeAlertPresenter alerts;
+        alerts.modalAnswer = 0;  // "Edit", and OK
+        struct : ProfileChooserInterface {
+            std::size_t index = 0;
+            std::optional<std::size_t> chooseProfile(const std::vector<ProfileInfo>&) override { return index; }
+        } chooser;
+        chooser.index = shown.profileSelectionIndex();
+        std::shared_ptr<EditorError> error;
+        ASSERT_TRUE(read.readFromPath(path.toStdString(), chooser, alerts, &error));
+        ASSERT_EQ(read.profile()->isBasicProfile(), shown.profile()->isBasicProfile());
+
+        if (shown.determineProperSaveAction() != MyDocument::SaveAction::Save) {
+            EXPECT_TRUE(ctrlSShowsThePanel(window));
+            EXPECT_EQ(contentsOf(path), held);
+            answerNextAlert("otherButton");  // "Don't Save"
+            ASSERT_TRUE(controller->closeDocument(*doc));
+            continue;
+        }
+        std::string asShown, asRead;
+        if (shown.profile()->isBasicProfile()) {
+            asShown = shown.profile()->toXML(0);
+            asRead = read.profile()->toXML(0);
+            // The count of channels: kept, or worked out anew where it was narrower than the
+            // channels in use.
+            const ZoKemMapping* mapping = shown.profile()->mappings().get();
+            const platform::Text count = mapping->number_of_dmx_channels();
+            const platform::Text stored = read.profile()->mappings()->number_of_dmx_channels();
+            if (!(count == stored)) {
+                EXPECT_LT(stored.intValue(), count.intValue());
+                EXPECT_EQ(count.intValue(), shown.maxDmxChannel());
+                const std::string from = "number_of_dmx_channels=\"" + stored.str() + "\"";
+                asRead.replace(asRead.find(from), from.size(), "number_of_dmx_channels=\"" + count.str() + "\"");
+            }
+        } else {
+            asShown = ProfileMerge::mergeEdits(shown.profile(), held.toStdString()).xml;
+            asRead = ProfileMerge::mergeEdits(read.profile(), held.toStdString()).xml;
+        }
+        EXPECT_EQ(asShown, asRead);
+
+        // Ctrl+S saves in place; the file holds what the window shows. A profile that fails its
+        // checks is not saved (the sheet says why), and the file stays as it was.
+        window->menuAction("saveDocument")->trigger();
+        QCoreApplication::processEvents();
+        if (auto* sheet = childNamed<QMessageBox>(window, "alert"); sheet && sheet->isVisible()) {
+            EXPECT_TRUE(window->isWindowModified());
+            EXPECT_EQ(contentsOf(path), held);
+            QTest::mouseClick(childNamed<QAbstractButton>(sheet, "defaultButton"), Qt::LeftButton);
+            answerNextAlert("otherButton");  // "Don't Save"
+            ASSERT_TRUE(controller->closeDocument(*doc));
+            continue;
+        }
+        EXPECT_FALSE(window->isWindowModified());
+        ++savedInPlace;
+        QByteArray written = contentsOf(path);
+        if (file.extension() == ".ZoProf") {
+            const auto entries = ZoZazuduzUzovoru::dictionaryFromBundle(path.toStdString());
+            ASSERT_TRUE(entries);
+            const platform::ArchiveValue* xml = entries->find(shown.originalFileName().view());
+            ASSERT_TRUE(xml && xml->data());
+            written = QByteArray(reinterpret_cast<const char*>(xml->data()->data()), qsizetype(xml->data()->size()));
+        }
+        if (shown.profile()->isBasicProfile())
+            EXPECT_EQ(written.toStdString(), shown.profile()->toXML(0));
+        else
+            EXPECT_EQ(written.toStdString(), ProfileMerge::mergeEdits(shown.profile(), held.toStdString()).xml);
+        if (file.parent_path().filename() == "samples" && file.extension() == ".ZoCtrl") {
+            // The merge marks a library profile as edited by the user: its profile type, and the
+            // manufacturer under which the console files such a profile.
+            QByteArray after = withoutChronicle(written);
+            after.replace("\t<profile_editor profile_type=\"User Edited Sanctioned Profile\"/>\n", "");
+            if (!shown.profile()->isBasicProfile())
+                after.replace("manufacturer=\"Basic Profile\"",
+                              "manufacturer=\"" + read.profile()->manufacturer().str() + "\"");
+            const std::string before = withoutChronicle(held).toStdString();
+            EXPECT_EQ(platform::xmlContentNotKept(before, after.toStdString()), std::nullopt);
+            EXPECT_EQ(platform::xmlContentNotKept(after.toStdString(), before), std::nullopt);
+        }
+        ASSERT_TRUE(controller->closeDocument(*doc));
+    }
+    EXPECT_GE(savedInPlace, 5);
 }

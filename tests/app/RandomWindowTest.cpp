@@ -52,6 +52,8 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -63,10 +65,12 @@
 #include "app/MacroTableView.h"
 #include "app/PaneAdapters.h"
 #include "app/ParamCollectionView.h"
+#include "bundle/ZoZazuduzUzovoru.h"
 #include "editor/ParamItem.h"
 #include "model/ZoKemMapping.h"
 #include "model/ZoKemParam.h"
 #include "model/ZoKemProfile.h"
+#include "model/ZoKemProfileLoader.h"
 
 namespace {
 
@@ -261,6 +265,41 @@ std::string canonicalForm(const std::string& xml) {
     dropUnusedEncoders(open.front(), ranges);
     std::string out;
     for (const XmlNode& root : open.front().children) writeNode(root, 0, out);
+    return out;
+}
+
+// The profile XML of the file a save wrote: the file itself, or the profile XML that its bundle
+// holds.
+std::string savedProfileXML(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (path.size() < 7 || path.substr(path.size() - 7) != ".ZoProf") return bytes.str();
+    const auto files = ZoZazuduzUzovoru::dictionaryFromBundle(path);
+    if (files)
+        for (const auto& [key, value] : *files)
+            if (key.size() > 7 && key.substr(key.size() - 7) == ".ZoCtrl" && value.data())
+                return std::string(value.data()->begin(), value.data()->end());
+    return "(no profile XML in the bundle)";
+}
+
+// The canonical form of a profile made elsewhere, without what a merge onto its file marks and
+// what the window sets without writing it back: the manufacturer and the profile type that the
+// merge writes for a profile the user edited, the chronicle's status, and the intensity modes that
+// the window clears (the file keeps its own).
+std::string comparedWithItsFile(const std::string& canonical) {
+    std::string out;
+    for (const std::string& line : split(canonical, '\n')) {
+        if (line.compare(std::min(line.find_first_not_of(' '), line.size()), 15, "<profile_editor") == 0) continue;
+        std::string kept = line;
+        for (const char* attribute : {" manufacturer=\"", " status=\""}) {
+            const std::size_t at = kept.find(attribute);
+            if (at == std::string::npos) continue;
+            const std::size_t end = kept.find('"', at + std::strlen(attribute));
+            if (end != std::string::npos) kept.erase(at, end + 1 - at);
+        }
+        out += kept + "\n";
+    }
     return out;
 }
 
@@ -806,12 +845,28 @@ std::optional<Failure> WindowRun::check(const std::string& before, const std::st
                                  ":\n" + difference(*atDepth_[depth], now)});
     }
 
-    // A save: the file on disk is the profile as it is now.
+    // A save: the file on disk is the profile as it is now, as the file itself tells when it is
+    // read back.
     const std::string path = document().filePath();
     if (!path.empty() && (path != pathBefore || fileIdentity(path) != fileBefore)) {
         saved_ = now;
         savedRaw_ = rawNow;
         savedDepth_ = depth;
+        const std::string written = savedProfileXML(path);
+        if (document().profile()->isBasicProfile()) {
+            if (canonicalForm(written) != now)
+                found.push_back({"saved file differs", "the file the save wrote is not the profile the window shows:\n" +
+                                                           difference(now, canonicalForm(written))});
+        } else {
+            // A profile made elsewhere is merged onto its file: read back, it holds the profile
+            // the window shows but for the marks of the editor's own (see comparedWithItsFile).
+            ZoKemProfileLoader loader(written, false);
+            const std::string readBack = comparedWithItsFile(canonicalForm(loader.loadProfile()->toXML(0)));
+            const std::string shown = comparedWithItsFile(now);
+            if (readBack != shown)
+                found.push_back({"saved file differs", "the file the save wrote does not read back as the profile the "
+                                                       "window shows:\n" + difference(shown, readBack)});
+        }
     }
 
     // The edited mark.

@@ -639,14 +639,16 @@ TEST_F(DocumentSave, AProfileFromABundleKeepsTheBundlesOtherFiles) {
                                                     {"icons/MovingHeadWash.svg", "<svg>theirs</svg>"},
                                                     {"lib/Aura.ZoCtrl", aura},
                                                     {"readme.txt", "notes"},
-                                                    {"Lower.zoctrl", smallProfile("Acme", "Lower", "", false)}}));
+                                                    {"Lower.zoctrl", smallProfile("Acme", "Lower", "", false)},
+                                                    {"changes.ZoCtrl", "<changelog><entry>v2</entry></changelog>"}}));
     OpenedDocument o(dir_.file("in.ZoProf"), 0, 1);
     ASSERT_TRUE(o.opened);
     ASSERT_EQ(o.doc.originalFileName(), "lib/Aura.ZoCtrl");
     EXPECT_EQ(o.doc.determineProperSaveAction(), MyDocument::SaveAction::SaveAs);
     const ArchiveDictionary files = savedBundleFiles(o.doc);
+    // The other profile is left out; the changelog, an XML that is no profile, stays.
     EXPECT_EQ(keysOf(files), (std::vector<std::string>{"icons/MovingHeadWash.svg", "readme.txt", "Lower.zoctrl",
-                                                        "lib/Aura.ZoCtrl"}));
+                                                        "changes.ZoCtrl", "lib/Aura.ZoCtrl"}));
     EXPECT_EQ(textOf(files.find("icons/MovingHeadWash.svg")), "<svg>theirs</svg>");
     EXPECT_EQ(textOf(files.find("lib/Aura.ZoCtrl")), ProfileMerge::mergeEdits(o.doc.profile(), aura).xml);
 
@@ -661,8 +663,10 @@ TEST_F(DocumentSave, AProfileFromABundleKeepsTheBundlesOtherFiles) {
 // A bundle packed from a folder (a private file, a script, an empty folder, and beside the profile
 // other XMLs: a profile inside another element and a changelog), opened and saved over itself:
 // every entry the save does not write stays, with the attributes recorded for it, and so do the
-// folders; only the profile XML it writes gets new ones (the time of the save). Saved to another
-// file, the other XMLs are left out, and what stays keeps its attributes there too.
+// folders; the profile XML it writes takes the attributes of the entry it replaces, with the time
+// of the save. Saved to another file, the XMLs that are no profile of the bundle (a changelog, a
+// profile inside another element, which the bundle does not list) stay like any other file, and
+// keep their attributes there too.
 TEST_F(DocumentSave, ABundleSavedOverItselfKeepsEveryEntryItDoesNotWriteWithItsAttributes) {
     const std::string aura = readText(samplePath("AuraWash.ZoCtrl"));
     const std::string wrapped = "<?xml version=\"1.0\"?>\n<export>\n" + aura.substr(aura.find("<profile ")) + "</export>\n";
@@ -678,6 +682,7 @@ TEST_F(DocumentSave, ABundleSavedOverItselfKeepsEveryEntryItDoesNotWriteWithItsA
     }
     ASSERT_EQ(::chmod(dir_.file("Studio/readme.txt").c_str(), 0600), 0);
     ASSERT_EQ(::chmod(dir_.file("Studio/tools/run.sh").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir_.file("Studio/StudioSpot.ZoCtrl").c_str(), 0600), 0);
     std::filesystem::create_directory(dir_.file("Studio/empty_folder"));
     const std::string path = dir_.file("Studio.ZoProf");
     std::string why;
@@ -703,12 +708,18 @@ TEST_F(DocumentSave, ABundleSavedOverItselfKeepsEveryEntryItDoesNotWriteWithItsA
         const platform::ArchiveValue* f = files.find(bundle::kSubdirectoriesKey);
         return f && f->dictionary() ? *f->dictionary() : ArchiveDictionary();
     };
-    ArchiveDictionary now;
-    now.set(platform::kFileModificationDate, platform::ArchiveValue::date(platform::now()));
     for (const auto& [name, text] : folder) {
         if (name == "StudioSpot.ZoCtrl") {
-            EXPECT_NE(textOf(saved->find(name)).find("short_name=\"SSp\""), std::string::npos);
-            EXPECT_EQ(attributes(*saved, name), now);
+            // The XML the save rewrites takes the attributes of the entry it replaces (its mode
+            // 0600 above all), with the time of the save and its own size.
+            const std::string written = textOf(saved->find(name));
+            EXPECT_NE(written.find("short_name=\"SSp\""), std::string::npos);
+            ArchiveDictionary expected = attributes(*packed, name);
+            ASSERT_TRUE(expected.find(platform::kFilePosixPermissions));
+            EXPECT_EQ(expected.find(platform::kFilePosixPermissions)->integerValue(), 0600);
+            expected.set(platform::kFileModificationDate, platform::ArchiveValue::date(platform::now()));
+            expected.set(platform::kFileSize, platform::ArchiveValue::integer(static_cast<std::int64_t>(written.size())));
+            EXPECT_EQ(attributes(*saved, name), expected);
             continue;
         }
         EXPECT_EQ(textOf(saved->find(name)), text) << name;
@@ -721,10 +732,12 @@ TEST_F(DocumentSave, ABundleSavedOverItselfKeepsEveryEntryItDoesNotWriteWithItsA
     EXPECT_TRUE(folders(*saved).contains("empty_folder"));
     EXPECT_EQ(folders(*saved), folders(*packed));
 
-    // To another file: the other XMLs are left out, the rest keeps its attributes and folders.
+    // To another file: no other profile to leave out; every file keeps its attributes and folders.
     const ArchiveDictionary copy = savedBundleFiles(o.doc, "Copy.ZoProf");
-    for (const char* kept : {"StudioSpot.ZoCtrl", "readme.txt", "tools/run.sh"}) EXPECT_TRUE(copy.contains(kept)) << kept;
-    for (const char* left : {"WrappedWash.ZoCtrl", "changes.ZoCtrl"}) EXPECT_FALSE(copy.contains(left)) << left;
+    for (const char* kept : {"StudioSpot.ZoCtrl", "readme.txt", "tools/run.sh", "changes.ZoCtrl", "WrappedWash.ZoCtrl"})
+        EXPECT_TRUE(copy.contains(kept)) << kept;
+    EXPECT_EQ(textOf(copy.find("changes.ZoCtrl")), "<changelog><entry>v2</entry></changelog>\n");
+    EXPECT_EQ(textOf(copy.find("WrappedWash.ZoCtrl")), wrapped);
     const auto copied = ZoZazuduzUzovoru::dictionaryFromBundle(dir_.file("Copy.ZoProf"));
     ASSERT_TRUE(copied);
     EXPECT_EQ(attributes(*copied, "readme.txt"), attributes(*packed, "readme.txt"));
@@ -761,6 +774,61 @@ open(sys.argv[2], 'wb').write(files['Studio Spot.ZoCtrl'])
     EXPECT_EQ(again.doc.profile()->toXML(0), o.doc.profile()->toXML(0));
 }
 
+// A library profile cut short, opened with "Edit" and edited: nothing can be merged onto XML that
+// could not be read whole, so Save As writes the profile as the editor holds it (what could be
+// read, with the edit), says once what that leaves out, and leaves the damaged file as it is.
+// Later saves merge onto the file it wrote.
+TEST_F(DocumentSave, ADamagedLibraryProfileOpenedWithEditIsSavedWithItsEdits) {
+    const std::string xml = readText(samplePath("AuraWash.ZoCtrl"));
+    const std::string cut = xml.substr(0, 1400);
+    for (const char* type : {kRawProfileType, kProfileBundleType}) {
+        SCOPED_TRACE(type);
+        const std::string damaged = dir_.file(std::string("cut-") + (type == kRawProfileType ? "raw" : "bundle") + ".ZoCtrl");
+        oracle::writeFile(damaged, cut);
+        OpenedDocument o(damaged, 0);  // "Edit"
+        ASSERT_TRUE(o.opened) << describe(o.error);
+        ASSERT_TRUE(o.doc.openedDamagedProfile());
+        ASSERT_FALSE(o.doc.profile()->isBasicProfile());
+        ASSERT_EQ(o.doc.determineProperSaveAction(), MyDocument::SaveAction::SaveAs);
+        o.doc.profile()->setShort_name(Text("AW2"));
+        o.doc.undoManager()->endEventGroup();
+
+        const std::string saved = dir_.file(std::string("saved") + (type == kRawProfileType ? ".ZoCtrl" : ".ZoProf"));
+        std::shared_ptr<EditorError> outcome;
+        ASSERT_TRUE(o.doc.saveToPath(saved, type, &outcome)) << describe(outcome);
+        ASSERT_TRUE(outcome) << "the save says what the file leaves out";
+        EXPECT_EQ(outcome->code(), kSavedWithWarnings);
+        EXPECT_NE(describe(outcome).find("without what could not be read of the damaged profile"), std::string::npos)
+            << describe(outcome);
+        EXPECT_EQ(readText(damaged), cut) << "the damaged file is left as it is";
+        EXPECT_FALSE(o.doc.isDocumentEdited());
+
+        std::string written = readText(saved);
+        if (type == kProfileBundleType) {
+            const auto files = ZoZazuduzUzovoru::dictionaryFromBundle(saved);
+            ASSERT_TRUE(files);
+            written = textOf(files->find(std::filesystem::path(damaged).filename().string()));
+        }
+        EXPECT_TRUE(xmlIsWellFormed(written)) << written;
+        EXPECT_NE(written.find("short_name=\"AW2\""), std::string::npos);
+        EXPECT_NE(written.find("manufacturer=\"Corvel Lighting\""), std::string::npos) << "the library's own identity";
+
+        // The next save goes in place, merges onto what was written, and says nothing more.
+        ASSERT_EQ(o.doc.determineProperSaveAction(), MyDocument::SaveAction::Save);
+        o.doc.profile()->setShort_name(Text("AW3"));
+        o.doc.undoManager()->endEventGroup();
+        ASSERT_TRUE(o.doc.saveToPath(saved, type, &outcome)) << describe(outcome);
+        EXPECT_FALSE(outcome) << describe(outcome);
+        std::string again = readText(saved);
+        if (type == kProfileBundleType) {
+            const auto files = ZoZazuduzUzovoru::dictionaryFromBundle(saved);
+            ASSERT_TRUE(files);
+            again = textOf(files->find(std::filesystem::path(damaged).filename().string()));
+        }
+        EXPECT_NE(again.find("short_name=\"AW3\""), std::string::npos);
+    }
+}
+
 // Saves that cannot produce their bytes fail with an error and leave the file on disk as it was.
 TEST_F(DocumentSave, AFailedSaveLeavesTheFileUntouched) {
     const std::string target = dir_.file("keep.ZoProf");
@@ -773,21 +841,6 @@ TEST_F(DocumentSave, AFailedSaveLeavesTheFileUntouched) {
         EXPECT_FALSE(doc.saveToPath(target, kProfileBundleType, &error));
         ASSERT_TRUE(error);
         EXPECT_TRUE(std::dynamic_pointer_cast<ZoKemValidationError>(error));
-    }
-    // The merge: a damaged sanctioned profile opened with "Edit".
-    {
-        std::string xml = readText(samplePath("AuraWash.ZoCtrl"));
-        oracle::writeFile(dir_.file("cut.ZoCtrl"), xml.substr(0, xml.find("<representations>")));
-        OpenedDocument o(dir_.file("cut.ZoCtrl"), 0);
-        ASSERT_TRUE(o.opened);
-        for (const char* type : {kRawProfileType, kProfileBundleType}) {
-            std::shared_ptr<EditorError> error;
-            EXPECT_FALSE(o.doc.saveToPath(target, type, &error)) << type;
-            ASSERT_TRUE(error) << type;
-            EXPECT_EQ(error->code(), kMergeError);
-            EXPECT_NE(error->localizedDescription().find("could not be merged"), std::string::npos);
-        }
-        EXPECT_EQ(readText(dir_.file("cut.ZoCtrl")), xml.substr(0, xml.find("<representations>")));
     }
     // No bundle: a name that is not UTF-8 cannot be archived.
     {

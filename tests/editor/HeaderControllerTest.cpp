@@ -2,6 +2,7 @@
 
 #include "PaneTestWindow.h"
 #include "model/ZoKemIntensityParam.h"
+#include "model/ZoKemProfileLoader.h"
 #include "model/ZoKemOptions.h"
 #include "model/ZoKemPatch.h"
 #include "model/ZoKemSettings.h"
@@ -155,6 +156,127 @@ TEST(HeaderController, UndoPutsBackTheFlagsAndChannelThatTheChoiceFound) {
     EXPECT_FALSE(w.doc.isDocumentEdited());
     w.redo();
     EXPECT_EQ(w.doc.profile()->toXML(0), chosen);
+}
+
+namespace {
+
+// A profile of this editor's own whose intensity and patch flags are given: Pan on channel 3 and
+// a footprint of `footprint`.
+std::string profileWithIntensity(const std::string& channel, const std::string& modes, const std::string& patch,
+                                 const std::string& footprint = "4") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<profile format=\"0.7\" type=\"moving_head\" name=\"Spot\" manufacturer=\"Basic Profile\">\n"
+           "<profile_editor profile_type=\"Basic Profile\"/>\n"
+           "<patch icon=\"MovingHeadSpot.svg\">" + patch + "</patch>\n"
+           "<mappings number_of_dmx_channels=\"" + footprint + "\">\n"
+           "<param param_name=\"Intensity\" short_label=\"Dim\" dmx_channel=\"" + channel +
+           "\" home_value=\"0\" bits=\"8\">\n"
+           "<profile_editor " + modes + "/>\n"
+           "<linear_range id=\"IGNORE_aaaaaaaaaaaa\" short_label=\"Dim\"/>\n"
+           "</param>\n"
+           "<param param_name=\"Pan\" short_label=\"Pan\" dmx_channel=\"3\" bits=\"16\" home_value=\"0\">\n"
+           "<linear_range id=\"IGNORE_bbbbbbbbbbbb\" short_label=\"Pan\"/>\n"
+           "</param>\n"
+           "</mappings>\n"
+           "<representations>\n"
+           "<encoder value_id=\"IGNORE_aaaaaaaaaaaa\"/>\n"
+           "<encoder value_id=\"IGNORE_bbbbbbbbbbbb\" sensitivity=\"71\"/>\n"
+           "</representations>\n"
+           "</profile>\n";
+}
+
+} // namespace
+
+// The window shows the intensity settings, flags and channel as the file holds them, and a save
+// of the unedited window writes them back: only a choice of the user's applies a setting, as one
+// step that undo takes back.
+TEST(HeaderController, AWindowShowsTheStoredIntensityAndChangesNothingUntilTheUserChooses) {
+    struct Case {
+        const char* what;
+        const char* channel;
+        const char* modes;
+        const char* patch;
+        const char* flags;       // as stored, and still after the load
+        bool ledShown, controlEnabled, dmxEnabled;
+        // The user then chooses the stored control (or type, for type 4) again: what that gives.
+        const char* chosenChannel;
+        const char* chosenFlags;
+    };
+    const char* preheatAndColour = "<options><preheat/></options><settings><color_as_intensity/></settings>";
+    const Case cases[] = {
+        {"LED, no channel of its own, yet on channel 1 with preheat", "1", R"(intensity_mode="2" control_mode="1")",
+         preheatAndColour, "cp", true, true, true, "0", "c"},
+        {"Basic with a channel, and preheat", "1", R"(intensity_mode="0" control_mode="0")",
+         "<options><preheat/></options>", "p", false, true, true, "1", "-"},
+        {"Preheat with a channel, without its flag", "1", R"(intensity_mode="1" control_mode="0")", "", "-", false, true,
+         true, "1", "p"},
+        {"Separate intensity, yet on channel 2", "2", R"(intensity_mode="0" control_mode="1")", "", "-", false, true,
+         true, "0", "s"},
+        {"No intensity, yet on channel 2 with colour as intensity", "2", R"(intensity_mode="4" control_mode="-1")",
+         "<settings><color_as_intensity/></settings>", "c", false, false, true, "0", "-"},
+        {"Consistent: separate intensity without a channel", "0", R"(intensity_mode="0" control_mode="1")",
+         "<settings><separate_intensity/></settings>", "s", false, true, false, "0", "s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeaderWindow w;
+        ZoKemProfileLoader loader(profileWithIntensity(c.channel, c.modes, c.patch), false);
+        w.doc.setProfile(loader.loadProfile());
+        ASSERT_TRUE(w.doc.profile()->isBasicProfile());
+        const std::string asRead = w.doc.profile()->toXML(0);
+        w.show();
+        EXPECT_EQ(w.doc.profile()->toXML(0), asRead) << "the load changes nothing";
+        EXPECT_EQ(w.flags(), c.flags);
+        EXPECT_FALSE(w.undoManager().canUndo());
+        EXPECT_FALSE(w.doc.isDocumentEdited());
+
+        ZoKemHeaderController& h = w.header();
+        EXPECT_EQ(h.intensityTypeControl().selectedSegment(), w.intensity().intensity_mode().intValue());
+        EXPECT_EQ(h.intensityLEDControl().isHidden(), !c.ledShown);
+        EXPECT_EQ(h.intensityAllControl().isHidden(), c.ledShown);
+        EXPECT_EQ(h.controlEnabled(), c.controlEnabled);
+        EXPECT_EQ(h.dmxField().isEnabled(), c.dmxEnabled);
+        EXPECT_EQ(h.dmxField().stringValue(), c.channel);
+        EXPECT_EQ(h.intensityBitsControl().selectedSegment(), c.dmxEnabled ? 0 : -1);
+
+        // Choosing the setting the window shows applies it, as one step.
+        const int type = w.intensity().intensity_mode().intValue();
+        if (type == 4)
+            w.click(h.intensityTypeControl(), 4);
+        else
+            w.click(c.ledShown ? h.intensityLEDControl() : h.intensityAllControl(), w.intensity().control_mode().intValue());
+        EXPECT_EQ(w.intensity().dmx_channel(), c.chosenChannel);
+        EXPECT_EQ(w.flags(), c.chosenFlags);
+        const bool changed = w.doc.profile()->toXML(0) != asRead;
+        EXPECT_EQ(w.doc.isDocumentEdited(), changed);
+        if (changed) {
+            w.undo();
+            EXPECT_EQ(w.doc.profile()->toXML(0), asRead) << "undo gives back the profile as opened";
+            EXPECT_FALSE(w.doc.isDocumentEdited());
+            EXPECT_EQ(h.dmxField().stringValue(), c.channel);
+        }
+    }
+}
+
+// A footprint entered by hand (wider than the channels in use) is shown as entered by hand and
+// kept; one narrower than the channels in use follows the channels.
+TEST(HeaderController, AWindowKeepsAFootprintWiderThanTheChannelsInUse) {
+    struct Case {
+        const char* stored;
+        bool byHand;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"24", true, "24"}, Case{"4", false, "4"}, Case{"2", false, "4"}}) {
+        SCOPED_TRACE(c.stored);
+        HeaderWindow w;
+        ZoKemProfileLoader loader(profileWithIntensity("1", R"(intensity_mode="0" control_mode="0")", "", c.stored), false);
+        w.doc.setProfile(loader.loadProfile());
+        w.show();
+        EXPECT_EQ(w.side().autoDmxOverride(), c.byHand);
+        EXPECT_EQ(w.mapping().number_of_dmx_channels(), c.shown);
+        EXPECT_FALSE(w.undoManager().canUndo());
+        EXPECT_FALSE(w.doc.isDocumentEdited());
+    }
 }
 
 TEST(HeaderController, ASanctionedProfileShowsNoSegmentAndNoModes) {

@@ -178,7 +178,7 @@ TEST(MyDocumentFailures, NoExceptionLeavesTheDocument) {
         MyDocument doc;
         EXPECT_EQ(doc.lastError(), "");
         FakeDocumentWindow w;
-        w.header.onSelectIntensityType = [] { throw std::runtime_error("the header pane failed"); };
+        w.header.onShowIntensitySettings = [] { throw std::runtime_error("the header pane failed"); };
         platform::ScopedLogCapture log;
         EXPECT_NO_THROW(w.load(doc));
         EXPECT_EQ(doc.lastError(), "windowControllerDidLoadNib: the header pane failed");
@@ -193,7 +193,7 @@ TEST(MyDocumentWindow, LoadRunsTheStepsInOrder) {
     FakeDocumentWindow w;
     w.load(doc);
     const std::vector<std::string> expected = {
-        "app.setCurrentDocument",      "header.setProfile",  "header.setMyDoc", "header.selectIntensityType",
+        "app.setCurrentDocument",      "header.setProfile",  "header.setMyDoc", "header.showIntensitySettings",
         "side.setProfile",             "side.setMyDoc",      "params.setProfile", "params.setMyDoc",
         "side.setShutterDMXValue:(null)"};
     EXPECT_EQ(w.log, expected);
@@ -211,7 +211,7 @@ TEST(MyDocumentWindow, SanctionedOrTemplateProfilesDeselectTheIntensitySegments)
         bool basic, fromTemplate;
         const char* expected;
     };
-    for (const Case& c : {Case{true, false, "header.selectIntensityType"}, Case{false, false, "header.deselectSegments"},
+    for (const Case& c : {Case{true, false, "header.showIntensitySettings"}, Case{false, false, "header.deselectSegments"},
                           Case{true, true, "header.deselectSegments"}}) {
         MyDocument doc;
         doc.profile()->setIsBasicProfile(c.basic);
@@ -231,8 +231,8 @@ TEST(MyDocumentWindow, LoadingRegistersNothingAndLeavesTheDocumentUnedited) {
     doc.undoManager()->removeAllActions();
 
     FakeDocumentWindow w;
-    // The header changes the intensity through the model's undoable setters, as the real one does.
-    w.header.onSelectIntensityType = [&] {
+    // A pane that changes the intensity through the model's undoable setters while it loads.
+    w.header.onShowIntensitySettings = [&] {
         intensityOf(doc).setIntensity_mode(Text("1"));
         intensityOf(doc).setDmx_channel(Text("1"));
     };

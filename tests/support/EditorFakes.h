@@ -95,7 +95,8 @@ public:
 };
 
 // The header pane. Its intensity actions can be given behaviour (onSelectIntensityType,
-// onDeselectSegments), as the real pane changes the intensity parameter through its setters.
+// onShowIntensitySettings, onDeselectSegments), as the real pane changes the intensity parameter
+// through its setters.
 class FakeHeaderPane : public HeaderControllerInterface {
 public:
     void setProfile(ZoKemProfile* p) override { profile = p; record("header.setProfile"); }
@@ -105,6 +106,10 @@ public:
         if (onSelectIntensityType) onSelectIntensityType();
     }
     void setIntensity() override { record("header.setIntensity"); }
+    void showIntensitySettings() override {
+        record("header.showIntensitySettings");
+        if (onShowIntensitySettings) onShowIntensitySettings();
+    }
     void deselectSegments() override {
         record("header.deselectSegments");
         if (onDeselectSegments) onDeselectSegments();
@@ -119,7 +124,7 @@ public:
 
     ZoKemProfile* profile = nullptr;
     MyDocument* doc = nullptr;
-    std::function<void()> onSelectIntensityType, onDeselectSegments;
+    std::function<void()> onSelectIntensityType, onShowIntensitySettings, onDeselectSegments;
     std::shared_ptr<FakeTextField> name = fakeField("header.nameTextField");
     std::shared_ptr<FakeTextField> shortName = fakeField("header.shortNameTextField");
     std::shared_ptr<FakeTextField> dmx = fakeField("header.dmxTextField");
@@ -137,6 +142,7 @@ public:
         record("side.setShutterDMXValue:" + channel.orNull());
     }
     bool autoDmxOverride() const override { return autoOverride; }
+    void setAutoDmxOverride(bool flag) override { autoOverride = flag; }
     void layoutSideView() override { ++layouts; }
 
     TextFieldRef shutterDMXField() const override { return shutterDMX; }
