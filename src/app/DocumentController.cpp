@@ -186,11 +186,9 @@ bool DocumentController::saveDocument(TindraDocument& document) {
     case MyDocument::SaveAction::Save: break;
     }
     // A file that another program changed since it was opened or saved is replaced only when the
-    // user says so; "Cancel" writes nothing and leaves the document as it is.
-    QtAlertPresenter standalone;
-    platform::AlertPresenter* alerts = document.window();
-    if (!alerts) alerts = &standalone;
-    if (!document.document().confirmSaveInPlace(*alerts)) return false;
+    // user says so; "Cancel" writes nothing and leaves the document as it is. The save asks again
+    // when the file changes while it runs.
+    if (!document.document().confirmSaveInPlace(document.alerts())) return false;
     return document.writeToFile(document.filePath(), document.fileType());
 }
 

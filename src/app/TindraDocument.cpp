@@ -43,6 +43,11 @@ void TindraDocument::makeWindow(AppDelegateInterface* delegate) {
     window_->panes().side().syncFromModel();
 }
 
+platform::AlertPresenter& TindraDocument::alerts() {
+    if (window_) return *window_;
+    return standaloneAlerts_;
+}
+
 QString TindraDocument::filePath() const { return fromPath(document_.filePath()); }
 
 QString TindraDocument::fileType() const { return QString::fromStdString(document_.fileType()); }
@@ -86,7 +91,7 @@ bool TindraDocument::writeToFile(const QString& path, const QString& type) {
     {
         // The error, if any, is shown with the ordinary pointer.
         const BusyCursor busy;
-        saved = document_.saveToPath(toPath(path), type.toStdString(), &failure);
+        saved = document_.saveToPath(toPath(path), type.toStdString(), &failure, &alerts());
     }
     // What the completion before the save added (a parameter's row) shows in the panes, whether
     // or not the save went through.

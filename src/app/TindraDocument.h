@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "app/QtAlertPresenter.h"
 #include "app/SavePanel.h"
 #include "editor/MyDocument.h"
 
@@ -24,6 +25,8 @@ public:
     const MyDocument& document() const { return document_; }
     DocumentWindow* window() const { return window_.get(); }
     DocumentController& controller() const { return controller_; }
+    // Where the document's questions are asked: on its window, or standing alone before it has one.
+    platform::AlertPresenter& alerts();
 
     // Builds the window and gives the document its panes (the window's interface is loaded).
     void makeWindow(AppDelegateInterface* delegate);
@@ -45,7 +48,10 @@ public:
     SavePanelRequest savePanelRequest();
     // Writes the document to the file as the type. On failure the error is presented on the
     // window (a failed validation paints the fields in error) and the answer is false. A bundle
-    // saved without some of the files its profile names is told on the window as well.
+    // saved without some of the files its profile names is told on the window as well. A file of
+    // the document's own that another program changed while the save ran is replaced only when
+    // the user answers "Save Anyway" to the question asked through alerts(); "Cancel" writes
+    // nothing, and the answer is false.
     bool writeToFile(const QString& path, const QString& type);
 
 private:
@@ -54,4 +60,5 @@ private:
     // The window's panes hold links to the document: the window goes first.
     MyDocument document_;
     std::unique_ptr<DocumentWindow> window_;
+    QtAlertPresenter standaloneAlerts_;
 };

@@ -194,10 +194,11 @@ public:
     // How the front end saves:
     //     switch (doc.determineProperSaveAction()) {
     //     case MyDocument::SaveAction::Save:
-    //         ok = doc.confirmSaveInPlace(alerts) && doc.saveToPath(doc.filePath(), doc.fileType(), &error); break;
+    //         ok = doc.confirmSaveInPlace(alerts) && doc.saveToPath(doc.filePath(), doc.fileType(), &error, &alerts);
+    //         break;
     //     case MyDocument::SaveAction::SaveAs:
     //         panel offers writableDocumentTypes(); doc.prepareSavePanel(panel); run it;
-    //         ok = doc.saveToPath(chosen path, chosen type, &error);
+    //         ok = doc.saveToPath(chosen path, chosen type, &error, &alerts);
     //     case MyDocument::SaveAction::None: the user is back at the field or its question
     //     }
     //     if (!ok && error) doc.presentError(error);  // a failed validation paints the fields
@@ -253,13 +254,20 @@ public:
     bool fileChangedOnDisk() const;
     // Before a save in place: when the file changed on disk, asks through `alerts` whether to
     // replace it anyway ("Save Anyway", the default, or "Cancel", also by Escape). True when the
-    // save may go on (the file is as the document left it, or the user chose "Save Anyway"); false
-    // when the user cancelled, and then nothing is to be written.
+    // save may go on (the file is as the document left it, or the user chose "Save Anyway", which
+    // lets the next saveToPath replace the file as it was when asked); false when the user
+    // cancelled, and then nothing is to be written.
     bool confirmSaveInPlace(platform::AlertPresenter& alerts);
     // Saves to a path: dataOfType, then the bytes are written to a temporary file beside the path
     // and renamed over it, so a failed save leaves the file on disk untouched. On success the
-    // document takes the path and type, compares with the file it wrote from now on, and is no
+    // document takes the path and type, compares with the file it wrote from now on (its
+    // identity as written, so that a change made right after the rename shows), and is no
     // longer edited. False with *error set otherwise.
+    // A save over the document's own file checks it once more right before the rename: when
+    // another program changed it meanwhile (since it was opened or saved, or since the "Save
+    // Anyway" of confirmSaveInPlace), the same question is asked through `alerts`. "Cancel" writes
+    // nothing: false with no error, the document still edited and still comparing with the file
+    // as it last saw it. Without `alerts` the changed file is kept, and the save fails with an error.
     // A bundle that had to leave out a file the profile names (found neither among the resources
     // nor in the opened files) is still saved: true, with *error set to a kSavedWithWarnings
     // error whose recovery suggestion names each such file (a failed save names them the same
@@ -267,7 +275,8 @@ public:
     // written as the model holds it, since nothing can be merged onto that XML: true, with a
     // kSavedWithWarnings error that says what the file leaves out; later saves merge onto what
     // it wrote.
-    bool saveToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error);
+    bool saveToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error,
+                    platform::AlertPresenter* alerts = nullptr);
     // What the last bundle save left out, one phrase per file ("the patch icon "X.svg" is neither
     // among the application's resources nor in the opened files").
     const std::vector<std::string>& leftOutFiles() const { return leftOutFiles_; }
@@ -385,7 +394,13 @@ private:
     }
     void noteFailure(const char* entry, const char* what) noexcept;
     // The body of saveToPath.
-    bool writeToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error);
+    bool writeToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error,
+                     platform::AlertPresenter* alerts);
+    // Whether a file of that identity is the one the document opened or last saved.
+    bool isRecordedFile(const std::optional<platform::FileIdentity>& now) const;
+    // Asks whether to replace the document's file, which another program changed: true for "Save
+    // Anyway".
+    bool askToReplaceChangedFile(platform::AlertPresenter& alerts) const;
     bool completeProfile();
     // What the completion may change, and putting it back (the completion's undo and redo).
     struct CompletionState;
@@ -470,6 +485,9 @@ private:
     // The file at filePath_ as the document opened or last saved it; none when it could not be
     // looked at.
     std::optional<platform::FileIdentity> fileIdentity_;
+    // The file as it was when the user said "Save Anyway" (none inside: there was no file), which
+    // the save that follows may replace; empty when no such answer waits for its save.
+    std::optional<std::optional<platform::FileIdentity>> replaceAgreed_;
     const ResourceCatalog* resourceCatalog_ = nullptr;
     std::vector<std::string> leftOutFiles_;
     // The profile XML that the save under way writes in place of a merge onto XML that could not

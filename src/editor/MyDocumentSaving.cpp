@@ -403,13 +403,14 @@ ArchiveDictionary MyDocument::cleanUpInputFileDictionary(const ArchiveDictionary
 // --- writing -----------------------------------------------------------------------------------
 
 bool MyDocument::fileChangedOnDisk() const {
-    if (filePath_.empty()) return false;
-    const std::optional<platform::FileIdentity> now = platform::FileIdentity::ofPath(filePath_);
-    return !now || !fileIdentity_ || *now != *fileIdentity_;
+    return !filePath_.empty() && !isRecordedFile(platform::FileIdentity::ofPath(filePath_));
 }
 
-bool MyDocument::confirmSaveInPlace(platform::AlertPresenter& alerts) {
-    if (!fileChangedOnDisk()) return true;
+bool MyDocument::isRecordedFile(const std::optional<platform::FileIdentity>& now) const {
+    return now && fileIdentity_ && *now == *fileIdentity_;
+}
+
+bool MyDocument::askToReplaceChangedFile(platform::AlertPresenter& alerts) const {
     // Another program's change (a colleague's pull, a second editor) would be lost without a word.
     platform::Alert alert;
     alert.message = "The file “" + lastPathComponent(filePath_) +
@@ -420,16 +421,30 @@ bool MyDocument::confirmSaveInPlace(platform::AlertPresenter& alerts) {
     return alerts.runModal(alert) == 1;
 }
 
-bool MyDocument::saveToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error) {
+bool MyDocument::confirmSaveInPlace(platform::AlertPresenter& alerts) {
+    // The file as it is now is what the user is asked about, and what "Save Anyway" lets the save
+    // that follows replace.
+    if (filePath_.empty()) return true;
+    const std::optional<platform::FileIdentity> now = platform::FileIdentity::ofPath(filePath_);
+    if (isRecordedFile(now)) return true;
+    if (!askToReplaceChangedFile(alerts)) return false;
+    replaceAgreed_ = now;
+    return true;
+}
+
+bool MyDocument::saveToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error,
+                            platform::AlertPresenter* alerts) {
     editedBeforeSaving_ = isDocumentEdited();
     savingNow_ = true;
-    // However the save ends, the listeners then hear of the edited state once, if it turned.
+    // However the save ends, the listeners then hear of the edited state once, if it turned; a
+    // "Save Anyway" given before it was for this save alone.
     const auto over = [this] {
         savingNow_ = false;
+        replaceAgreed_.reset();
         if (isDocumentEdited() != editedBeforeSaving_) listeners_.notify(Change::EditedState);
     };
     try {
-        const bool saved = writeToPath(path, typeName, error);
+        const bool saved = writeToPath(path, typeName, error, alerts);
         over();
         return saved;
     } catch (...) {
@@ -438,15 +453,36 @@ bool MyDocument::saveToPath(const std::string& path, const std::string& typeName
     }
 }
 
-bool MyDocument::writeToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error) {
+bool MyDocument::writeToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error,
+                             platform::AlertPresenter* alerts) {
     const std::optional<ArchiveBytes> bytes = dataOfType(typeName, error, path);
     if (!bytes) return false;
     std::string why;
     bool written = false;
+    bool cancelled = false;
+    std::optional<platform::FileIdentity> identity;
     try {
-        written = platform::SaveFile::writeWhole(path, *bytes, &why, platform::SaveTarget::UserFile);
+        platform::SaveFile file(path, true, platform::SaveTarget::UserFile);
+        // Over the document's own file, the save replaces the file only as the document last saw
+        // it (or as the user agreed to replace it just before): what another program wrote while
+        // the save ran is asked about right before the rename, and kept unless the user says
+        // "Save Anyway". Without anyone to ask, it is kept.
+        if (isSameFile(path, filePath_))
+            file.replaceOnlyIf(replaceAgreed_ ? *replaceAgreed_ : fileIdentity_,
+                               [this, alerts] { return alerts && askToReplaceChangedFile(*alerts); });
+        file.write(*bytes);
+        written = file.commit();
+        why = file.error();
+        cancelled = file.cancelled();
+        identity = file.writtenIdentity();
     } catch (const std::exception& e) {
         why = e.what();
+    }
+    if (cancelled && alerts) {
+        // The user's answer: nothing was written, and the document still compares with the file
+        // as it last saw it, so the next save asks again.
+        if (error) *error = nullptr;
+        return false;
     }
     if (!written) {
         // The profile keeps the completion, as a step the document counts as an edit.
@@ -458,7 +494,9 @@ bool MyDocument::writeToPath(const std::string& path, const std::string& typeNam
         return false;
     }
     fileType_ = typeName;
-    fileIdentity_ = platform::FileIdentity::ofPath(path);
+    // The file as written, not as the path shows it now: a change made right after the rename is
+    // then still another program's.
+    fileIdentity_ = identity;
     const bool wasDamaged = writtenFromDamagedXML_.has_value();
     const std::string damagedName = originalFileName_.str();
     if (wasDamaged) originalProfileXML_ = std::move(*writtenFromDamagedXML_);

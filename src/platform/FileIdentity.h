@@ -21,8 +21,11 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 
     // The identity of the file at the path; nothing when there is no file there (or it cannot be
-    // looked at).
-    static std::optional<FileIdentity> ofPath(const std::string& path);
+    // looked at). With `followLinks` false, a symbolic link at the path is itself the file.
+    static std::optional<FileIdentity> ofPath(const std::string& path, bool followLinks = true);
+    // The identity of the open file itself, whatever name it has now or none; nothing when it
+    // cannot be looked at.
+    static std::optional<FileIdentity> ofDescriptor(int fd);
 };
 
 } // namespace platform

@@ -149,6 +149,12 @@ bool listAttributes(const std::string& path, std::vector<std::string>& names) {
     return false;
 }
 
+// What a test does at the stages of every commit (SaveFile::setStageHookForTesting).
+std::function<void(SaveStage, const std::string&)>& stageHook() {
+    static std::function<void(SaveStage, const std::string&)> hook;
+    return hook;
+}
+
 // Links followed at most before a path counts as a loop, as the kernel counts them.
 constexpr int kMaxLinks = 40;
 
@@ -328,6 +334,34 @@ bool SaveFile::write(const void* data, std::size_t size) {
 
 bool SaveFile::commit() { return finish(true); }
 
+void SaveFile::replaceOnlyIf(std::optional<FileIdentity> expected, std::function<bool()> replaceChanged) {
+    checkTarget_ = true;
+    expectedTarget_ = expected;
+    replaceChanged_ = std::move(replaceChanged);
+}
+
+void SaveFile::setStageHookForTesting(std::function<void(SaveStage stage, const std::string& target)> hook) {
+    stageHook() = std::move(hook);
+}
+
+// Whether the target may be replaced now: it is still the file the caller expects, or the caller's
+// question said to replace the file it has become. What is compared is what the rename replaces
+// (a link there is not followed). The question may wait long for its answer: a file that changed
+// again meanwhile is not the one the answer was about, and is asked about again.
+bool SaveFile::mayReplaceTarget() {
+    if (!checkTarget_) return true;
+    std::optional<FileIdentity> expected = expectedTarget_;
+    for (;;) {
+        const std::optional<FileIdentity> now = FileIdentity::ofPath(target_, false);
+        if (now == expected) return true;
+        if (!replaceChanged_ || !replaceChanged_()) break;
+        expected = now;
+    }
+    cancelled_ = true;
+    if (error_.empty()) error_ = "cannot replace " + target_ + ": another program changed it meanwhile";
+    return false;
+}
+
 bool SaveFile::commitNew() { return finish(false); }
 
 bool SaveFile::finish(bool replace) {
@@ -341,9 +375,13 @@ bool SaveFile::finish(bool replace) {
         return false;
     }
     if (sync_ && ::fsync(fd_) != 0) fail("cannot write", errno);
+    // The file as written, which the rename leaves as it is (device, inode, size, modification time).
+    const std::optional<FileIdentity> written = FileIdentity::ofDescriptor(fd_);
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0 && ok()) fail("cannot write", errno);
-    if (ok() && replace && ::rename(temp_.c_str(), target_.c_str()) != 0) fail("cannot replace", errno);
+    if (ok() && stageHook()) stageHook()(SaveStage::TemporaryWritten, target_);
+    if (ok() && replace && mayReplaceTarget() && ::rename(temp_.c_str(), target_.c_str()) != 0)
+        fail("cannot replace", errno);
     if (ok() && !replace && ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
         // File systems without the no-replace rename: a hard link is just as exclusive.
         if ((errno != EINVAL && errno != ENOSYS) || ::link(temp_.c_str(), target_.c_str()) != 0)
@@ -357,6 +395,8 @@ bool SaveFile::finish(bool replace) {
     }
     temp_.clear();
     committed_ = true;
+    writtenIdentity_ = written;
+    if (stageHook()) stageHook()(SaveStage::Replaced, target_);
     return true;
 }
 

@@ -2,11 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include <sys/types.h>
+
+#include "platform/FileIdentity.h"
 
 namespace platform {
 
@@ -43,7 +47,18 @@ namespace platform {
 // permission). target() is then the file the links lead to. A user's file that is not a regular
 // file (a FIFO, a device, a socket) is refused and left as it is; by name it is replaced. A folder
 // is refused for either kind.
+//
+// A save in place over a file that another program may change meanwhile (a user's file that the
+// editor has open) names the identity it expects the target to have (replaceOnlyIf): right before
+// the rename, once the temporary is whole and synced, the target is compared with it, and a target
+// that is no longer that file is replaced only when the caller's question says so. After a
+// commit, writtenIdentity() is the identity of the file written, taken from the file itself
+// before its rename (which keeps its device, inode, size and modification time), never from the
+// name afterwards, where another program's change made just after the rename would already show.
 enum class SaveTarget { Name, UserFile };
+
+// The points of a commit that a test may act at, as another program changing the target would.
+enum class SaveStage { TemporaryWritten, Replaced };
 
 class SaveFile {
 public:
@@ -63,18 +78,37 @@ public:
     // the target by then, so a file that must be new is created exclusively.
     bool commitNew();
 
+    // The commit replaces the target only while it is the file `expected` names (none: no file is
+    // there), as the caller last saw it. When it is another by then (rewritten, replaced,
+    // removed or created meanwhile), `replaceChanged` is asked (none counts as "no"): "no" leaves
+    // the target as it is and removes the temporary, and the commit fails with cancelled() true;
+    // "yes" replaces it, unless it changes again while the question waits, which is asked again.
+    void replaceOnlyIf(std::optional<FileIdentity> expected, std::function<bool()> replaceChanged);
+
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
     const std::string& target() const { return target_; }
+    // The commit failed because the target had changed and the answer was not to replace it.
+    bool cancelled() const { return cancelled_; }
+    // The identity of the file written, once it is committed; none before (or when it could not
+    // be looked at).
+    const std::optional<FileIdentity>& writtenIdentity() const { return writtenIdentity_; }
 
     // A whole file in one call; on failure *error (when given) holds the reason.
     static bool writeWhole(const std::string& target, std::span<const std::uint8_t> bytes,
                            std::string* error = nullptr, SaveTarget kind = SaveTarget::Name);
 
+    // For tests only: a function every commit calls once its temporary is whole and synced (before
+    // the target is compared and replaced) and again right after the rename, with the target's
+    // path; it stands for another program that changes the file while a save runs. An empty
+    // function (the default) takes it away.
+    static void setStageHookForTesting(std::function<void(SaveStage stage, const std::string& target)> hook);
+
 private:
     void fail(const char* what, int err);
     void discard();
     bool finish(bool replace);
+    bool mayReplaceTarget();
     void takeOwnerOfReplacedFile();
     bool keepAttributesOfReplacedFile();
 
@@ -82,7 +116,13 @@ private:
     std::string temp_;
     int fd_ = -1;
     bool committed_ = false;
+    bool cancelled_ = false;
     bool sync_ = true;
+    // What replaceOnlyIf asks for: the identity the target must still have, and the question.
+    bool checkTarget_ = false;
+    std::optional<FileIdentity> expectedTarget_;
+    std::function<bool()> replaceChanged_;
+    std::optional<FileIdentity> writtenIdentity_;
     // A regular file is at the target, whose attributes the new file takes.
     bool replacesFile_ = false;
     // The permission bits the new file gets after its last write.

@@ -2,6 +2,7 @@
 // profile-selection sheet, the "Open As.." alert, the save panel, and the file on disk afterwards.
 
 #include "AppTestSupport.h"
+#include "SaveStageHook.h"
 
 #include <QDir>
 #include <QFile>
@@ -841,9 +842,9 @@ QString changedElsewhereQuestion(const QString& name) {
            "” has been changed by another application since it was opened or saved. Do you want to save it anyway?";
 }
 
-// AuraWash opened with "Edit" and renamed "Aura A" in its window, while another program adds a
-// service log to its file.
-class ChangedElsewhere : public AppTest {
+// AuraWash opened with "Edit" and renamed "Aura A" in its window; another program's version of
+// its file adds a service log.
+class EditedInAWindow : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
@@ -856,11 +857,16 @@ protected:
         type(name, "Aura A");
         theirs = contentsOf(path);
         theirs.insert(int(theirs.lastIndexOf("</profile>")), "\t<service_log>LAMP REPLACED</service_log>\n");
-        rewriteLater(path, theirs);
     }
     void TearDown() override {
         doc.reset();
         AppTest::TearDown();
+    }
+    // The names in the file's folder that are not the file: a save's temporary left behind.
+    QStringList strays() const {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        names.removeAll("AuraWash.ZoCtrl");
+        return names;
     }
 
     QTemporaryDir dir;
@@ -868,7 +874,30 @@ protected:
     std::shared_ptr<TindraDocument> doc;
     DocumentWindow* window = nullptr;
     QLineEdit* name = nullptr;
-    QByteArray theirs;  // the file as the other program left it
+    QByteArray theirs;  // the file as the other program leaves it
+};
+
+// The same, with the other program's change made before any save.
+class ChangedElsewhere : public EditedInAWindow {
+protected:
+    void SetUp() override {
+        EditedInAWindow::SetUp();
+        if (!HasFatalFailure()) rewriteLater(path, theirs);
+    }
+};
+
+// The same, with the other program's change made while a save runs: once (`pending`), when the
+// save's temporary is whole (`stage` TemporaryWritten) or right after its rename (Replaced).
+class ChangedWhileSaving : public EditedInAWindow {
+protected:
+    platform::SaveStage stage = platform::SaveStage::TemporaryWritten;
+    bool pending = false;
+    SaveStageHook other{[this](platform::SaveStage now, const std::string& target) {
+        if (!pending || now != stage) return;
+        pending = false;
+        EXPECT_EQ(QFile::decodeName(QByteArray::fromStdString(target)), path);
+        rewriteLater(path, theirs);
+    }};
 };
 
 } // namespace
@@ -941,6 +970,84 @@ TEST_F(ChangedElsewhere, CloseAndQuitWithSaveAskTheSameQuestion) {
     EXPECT_EQ(question, changedElsewhereQuestion("AuraWash.ZoCtrl"));
     EXPECT_TRUE(controller->documents().empty());
     EXPECT_TRUE(contentsOf(path).contains("name=\"Aura A\""));
+}
+
+// A change that another program makes while Ctrl+S saves (after the temporary is written, before
+// the rename) is asked about with the same question. "Cancel" leaves the other program's bytes
+// and the window marked, and the next Ctrl+S asks again; "Save Anyway" writes. A change made
+// right after the rename is not taken for the save: the next Ctrl+S asks about it.
+TEST_F(ChangedWhileSaving, CtrlSReplacesAChangeMadeDuringTheSaveOnlyWhenTheUserSaysSo) {
+    // Ctrl+S, with the question it asks (if any) answered by the button: the question.
+    const auto ctrlS = [this](const char* button) {
+        QString question;
+        answerNextAlert(button, &question);
+        QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+        qDeleteAll(dialogPollers().children());
+        return question;
+    };
+    const QString asked = changedElsewhereQuestion("AuraWash.ZoCtrl");
+    const struct {
+        const char* step;
+        QString typed;            // empty: nothing typed before the save
+        bool changeDuringSave;    // once the temporary is written
+        const char* answer;
+        bool saved;
+    } steps[] = {
+        {"changed during the save, Cancel", "", true, "alternateButton", false},
+        {"the next Ctrl+S asks before it saves, Save Anyway", "", false, "defaultButton", true},
+        {"changed during the save again, Save Anyway", "Aura B", true, "defaultButton", true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        if (!s.typed.isEmpty()) type(name, s.typed);
+        pending = s.changeDuringSave;
+        EXPECT_EQ(ctrlS(s.answer), asked);
+        EXPECT_FALSE(pending);
+        EXPECT_TRUE(strays().isEmpty()) << strays().join(", ").toStdString();
+        if (s.saved)
+            EXPECT_TRUE(contentsOf(path).contains("name=\"" + (s.typed.isEmpty() ? QByteArray("Aura A") : s.typed.toUtf8()) + "\""));
+        else
+            EXPECT_EQ(contentsOf(path), theirs) << "nothing written";
+        EXPECT_EQ(window->isWindowModified(), !s.saved);
+        EXPECT_EQ(doc->document().fileChangedOnDisk(), !s.saved);
+        ASSERT_TRUE(activate(window));
+    }
+
+    // Changed right after the rename: the save itself asks nothing, the next one does.
+    type(name, "Aura C");
+    stage = platform::SaveStage::Replaced;
+    pending = true;
+    EXPECT_EQ(ctrlS("alternateButton"), "") << "the save asks nothing";
+    EXPECT_FALSE(pending);
+    EXPECT_EQ(contentsOf(path), theirs);
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(doc->document().fileChangedOnDisk());
+    type(name, "Aura D");
+    EXPECT_EQ(ctrlS("alternateButton"), asked);
+    EXPECT_EQ(contentsOf(path), theirs);
+    EXPECT_TRUE(window->isWindowModified());
+    ASSERT_TRUE(activate(window));
+    answerNextAlert("otherButton");  // Don't Save
+    ASSERT_TRUE(controller->closeDocument(*doc));
+}
+
+// Closing with "Save" saves the same way: a change made during that save is asked about, and
+// "Cancel" writes nothing and keeps the window open.
+TEST_F(ChangedWhileSaving, CloseWithSaveAsksAboutAChangeMadeDuringTheSave) {
+    QString question;
+    pending = true;
+    whenMessageBoxShown([&question](QMessageBox* box) {
+        answerNextAlert("alternateButton", &question);  // Cancel
+        QTest::mouseClick(childNamed<QAbstractButton>(box, "defaultButton"), Qt::LeftButton);  // Save
+    });
+    QTest::keyClick(name, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(pending);
+    EXPECT_EQ(question, changedElsewhereQuestion("AuraWash.ZoCtrl"));
+    EXPECT_EQ(controller->documents().size(), 1u);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_EQ(contentsOf(path), theirs);
+    EXPECT_TRUE(strays().isEmpty()) << strays().join(", ").toStdString();
 }
 
 // Two windows on one file: Save As in the second replaces the file the first has open. The

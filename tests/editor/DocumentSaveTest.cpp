@@ -16,6 +16,7 @@
 #include "EditorFakes.h"
 #include "FixedClock.h"
 #include "PaneTestWindow.h"
+#include "SaveStageHook.h"
 #include "Unprivileged.h"
 #include "XmlCheck.h"
 #include "bundle/BundleKeys.h"
@@ -1156,5 +1157,136 @@ TEST_F(DocumentSave, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
         EXPECT_FALSE(o.doc.fileChangedOnDisk());
         EXPECT_TRUE(o.doc.confirmSaveInPlace(alerts));
         EXPECT_TRUE(alerts.modals.empty());
+    }
+}
+
+// Another program that rewrites the file while a save in place runs (after the temporary is
+// written, before the rename) is asked about right before the rename, with the same question.
+// "Cancel" leaves its bytes, writes nothing and keeps the document edited and comparing with the
+// file it opened, so the next save asks again; "Save Anyway" writes the save, which the document
+// compares with from then on; without anyone to ask the file is kept and the save fails. A
+// "Save Anyway" given before the save covers the file as it was then, not a later change.
+TEST_F(DocumentSave, AChangeMadeWhileASaveInPlaceRunsIsReplacedOnlyWhenTheUserSaysSo) {
+    using namespace std::chrono_literals;
+    namespace fs = std::filesystem;
+    std::string xml = smallProfile("Acme", "Spot", "", true,
+                                   "\t<mappings>\n\t\t<param param_name=\"Intensity\" dmx_channel=\"1\"/>\n\t</mappings>\n");
+    xml.replace(xml.find(" name=\"Spot\""), 12, " name=\"Spot\" short_name=\"S1\"");
+    const std::string question = "The file “spot.ZoCtrl” has been changed by another application since it was opened "
+                                 "or saved. Do you want to save it anyway?";
+    // Another program's version of the file, a minute later than the one before it.
+    const auto rewriteLater = [](const std::string& path, const std::string& bytes) {
+        const auto before = fs::last_write_time(path);
+        ASSERT_TRUE(oracle::writeFile(path, bytes));
+        fs::last_write_time(path, before + 1min);
+    };
+    const std::string theirs = xml + "<!-- theirs -->\n";
+    const std::string theirsAgain = xml + "<!-- theirs, again -->\n";
+
+    const struct {
+        const char* name;
+        bool changedBefore;       // also changed before the save, and "Save Anyway" answered then
+        bool withAlerts;
+        int answer;               // to the question asked during the save
+        std::size_t questions;    // asked in all
+        bool saved;
+    } cases[] = {
+        {"Cancel", false, true, 0, 1, false},
+        {"Save Anyway", false, true, 1, 1, true},
+        {"nobody to ask", false, false, 1, 0, false},
+        {"Save Anyway before the save, Cancel during it", true, true, 0, 2, false},
+        {"Save Anyway before the save and during it", true, true, 1, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir_.file("spot.ZoCtrl");
+        ASSERT_TRUE(oracle::writeFile(file, xml));
+        OpenedDocument o(file);
+        ASSERT_TRUE(o.opened) << describe(o.error);
+        o.doc.profile()->setShort_name(Text("S2"));
+        FakeAlertPresenter alerts;
+        alerts.modalAnswer = 1;
+        if (c.changedBefore) {
+            rewriteLater(file, theirs);
+            ASSERT_TRUE(o.doc.confirmSaveInPlace(alerts));
+            ASSERT_EQ(alerts.modals.size(), 1u);
+        } else {
+            ASSERT_TRUE(o.doc.confirmSaveInPlace(alerts));
+            ASSERT_TRUE(alerts.modals.empty());
+        }
+        alerts.modalAnswer = c.answer;
+        const std::string left = c.changedBefore ? theirsAgain : theirs;
+        bool changed = false;
+        const SaveStageHook other([&](platform::SaveStage stage, const std::string& target) {
+            EXPECT_EQ(target, file);
+            if (stage != platform::SaveStage::TemporaryWritten || changed) return;
+            changed = true;
+            rewriteLater(target, left);
+        });
+
+        std::shared_ptr<EditorError> error;
+        EXPECT_EQ(o.doc.saveToPath(o.doc.filePath(), kRawProfileType, &error, c.withAlerts ? &alerts : nullptr), c.saved);
+        EXPECT_TRUE(changed);
+        ASSERT_EQ(alerts.modals.size(), c.questions);
+        for (const platform::Alert& alert : alerts.modals) {
+            EXPECT_EQ(alert.message, question);
+            EXPECT_EQ(alert.defaultButton, "Save Anyway");
+            EXPECT_EQ(alert.alternateButton, "Cancel");
+            EXPECT_FALSE(alert.escapeAnswersDefault);
+        }
+        EXPECT_EQ(fs::directory_iterator(dir_.path()) == fs::directory_iterator(), false);
+        for (const auto& entry : fs::directory_iterator(dir_.path()))
+            EXPECT_EQ(entry.path().filename().string().rfind(".spot", 0), std::string::npos) << "no temporary left";
+        if (c.saved) {
+            EXPECT_EQ(error, nullptr) << describe(error);
+            EXPECT_NE(readText(file).find("short_name=\"S2\""), std::string::npos);
+            EXPECT_FALSE(o.doc.isDocumentEdited());
+            EXPECT_FALSE(o.doc.fileChangedOnDisk());
+            continue;
+        }
+        EXPECT_EQ(readText(file), left) << "the other program's bytes stay";
+        EXPECT_TRUE(o.doc.isDocumentEdited());
+        EXPECT_TRUE(o.doc.fileChangedOnDisk());
+        if (c.withAlerts)
+            EXPECT_EQ(error, nullptr) << describe(error);
+        else
+            EXPECT_NE(describe(error).find("another program changed it"), std::string::npos) << describe(error);
+        // The next save asks again, before it writes anything.
+        alerts.modals.clear();
+        alerts.modalAnswer = 0;
+        EXPECT_FALSE(o.doc.confirmSaveInPlace(alerts));
+        EXPECT_EQ(alerts.modals.size(), 1u);
+    }
+}
+
+// A change another program makes right after the save's rename is its change, not the save: the
+// document compares with the file as it wrote it, and the next save asks.
+TEST_F(DocumentSave, AChangeMadeRightAfterTheRenameIsSeenAtTheNextSave) {
+    using namespace std::chrono_literals;
+    namespace fs = std::filesystem;
+    for (const char* type : {kRawProfileType, kProfileBundleType}) {
+        SCOPED_TRACE(type);
+        const std::string file = dir_.file(std::string("spot.") + (type == kRawProfileType ? "ZoCtrl" : "ZoProf"));
+        MyDocument doc;
+        nameIt(doc, "Spot");
+        std::shared_ptr<EditorError> error;
+        ASSERT_TRUE(doc.saveToPath(file, type, &error)) << describe(error);
+        doc.profile()->setShort_name(Text("S2"));
+        std::string written;
+        const SaveStageHook other([&](platform::SaveStage stage, const std::string& target) {
+            if (stage != platform::SaveStage::Replaced) return;
+            written = readText(target);
+            const auto time = fs::last_write_time(target);
+            ASSERT_TRUE(oracle::writeFile(target, written));  // the same bytes, rewritten
+            fs::last_write_time(target, time + 1s);
+        });
+        FakeAlertPresenter alerts;
+        ASSERT_TRUE(doc.saveToPath(doc.filePath(), type, &error, &alerts)) << describe(error);
+        EXPECT_TRUE(alerts.modals.empty());
+        EXPECT_FALSE(written.empty());
+        EXPECT_TRUE(doc.fileChangedOnDisk());
+        alerts.modalAnswer = 0;
+        EXPECT_FALSE(doc.confirmSaveInPlace(alerts));
+        EXPECT_EQ(alerts.modals.size(), 1u);
     }
 }

@@ -1,12 +1,15 @@
 #include "platform/SaveFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,6 +19,7 @@
 #include <unistd.h>
 
 #include "PythonOracle.h"
+#include "SaveStageHook.h"
 #include "Unprivileged.h"
 
 namespace {
@@ -580,6 +584,162 @@ TEST(SaveFile, ASaveThroughOneHardLinkLeavesTheOtherNameTheOldFile) {
         EXPECT_EQ(oracle::readText(other), "old");
         EXPECT_EQ(fs::hard_link_count(other), 1u);
     }
+}
+
+// A save that expects its target to be the file it last saw compares it once the temporary is
+// whole, right before the rename: a target that another program changed meanwhile (any part of
+// its identity, a link put in its place, its removal, or a file where none was) is replaced only
+// when the question says so. "No", or no question, leaves the target as the other program made
+// it, with no temporary left; a change made while the question waits is asked about again.
+TEST(SaveFile, ATargetChangedBeforeTheRenameIsReplacedOnlyWhenTheQuestionSaysSo) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        bool startsAbsent;                                  // no file is expected at the target
+        std::function<void(const std::string&)> change;     // what another program does; none: nothing
+        bool hasQuestion;
+        std::vector<bool> answers;                          // the question's answers, in turn
+        bool replaced;
+        const char* left;                                   // the target's contents after; null: absent
+    };
+    const auto rewrite = [](const char* bytes) {
+        return [bytes](const std::string& target) { ASSERT_TRUE(oracle::writeFile(target, std::string(bytes))); };
+    };
+    // Another file of the same bytes and modification time, renamed into place: only the inode tells.
+    const auto replaceAlike = [](const std::string& target) {
+        const auto time = fs::last_write_time(target);
+        ASSERT_TRUE(oracle::writeFile(target + ".alike", std::string("old")));
+        fs::last_write_time(target + ".alike", time);
+        fs::rename(target + ".alike", target);
+    };
+    // The same bytes and size, with a modification time one nanosecond later.
+    const auto touch = [](const std::string& target) { fs::last_write_time(target, fs::last_write_time(target) + 1ns); };
+    // A link to the same file in place of the file: the rename would replace the link.
+    const auto linkInstead = [](const std::string& target) {
+        fs::rename(target, target + ".real");
+        fs::create_symlink(fs::path(target + ".real").filename(), target);
+    };
+    const std::vector<Case> cases = {
+        {"untouched", false, nullptr, true, {}, true, "ours"},
+        {"untouched and never asked about", false, nullptr, false, {}, true, "ours"},
+        {"rewritten, answered no", false, rewrite("theirs"), true, {false}, false, "theirs"},
+        {"rewritten, answered yes", false, rewrite("theirs"), true, {true}, true, "ours"},
+        {"rewritten, nobody to ask", false, rewrite("theirs"), false, {}, false, "theirs"},
+        {"a nanosecond later, answered no", false, touch, true, {false}, false, "old"},
+        {"replaced by a file alike, answered no", false, replaceAlike, true, {false}, false, "old"},
+        {"a link to it in its place, answered no", false, linkInstead, true, {false}, false, "old"},
+        {"removed, answered no", false, [](const std::string& t) { fs::remove(t); }, true, {false}, false, nullptr},
+        {"removed, answered yes", false, [](const std::string& t) { fs::remove(t); }, true, {true}, true, "ours"},
+        {"none expected, none there", true, nullptr, true, {}, true, "ours"},
+        {"none expected, one made meanwhile", true, rewrite("theirs"), true, {false}, false, "theirs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        oracle::TempDir dir;
+        const std::string path = dir.file("profile.ZoCtrl");
+        if (!c.startsAbsent) { ASSERT_TRUE(oracle::writeFile(path, std::string("old"))); }
+        const std::optional<platform::FileIdentity> expected = platform::FileIdentity::ofPath(path);
+        ASSERT_EQ(expected.has_value(), !c.startsAbsent);
+        const SaveStageHook other([&](platform::SaveStage stage, const std::string& target) {
+            EXPECT_EQ(target, path);
+            if (stage == platform::SaveStage::TemporaryWritten && c.change) c.change(target);
+        });
+        std::size_t asked = 0;
+        platform::SaveFile file(path);
+        std::function<bool()> question;
+        if (c.hasQuestion)
+            question = [&] {
+                EXPECT_LT(asked, c.answers.size()) << "asked once more than expected";
+                return asked < c.answers.size() && c.answers[asked++];
+            };
+        file.replaceOnlyIf(expected, question);
+        ASSERT_TRUE(file.write(std::string_view("ours")));
+        EXPECT_EQ(file.commit(), c.replaced) << file.error();
+        EXPECT_EQ(asked, c.answers.size());
+        EXPECT_EQ(file.cancelled(), !c.replaced);
+        if (!c.replaced) { EXPECT_NE(file.error().find("another program changed it"), std::string::npos) << file.error(); }
+        EXPECT_EQ(fs::exists(fs::symlink_status(path)), c.left != nullptr);
+        if (c.left) { EXPECT_EQ(oracle::readText(path), c.left); }
+        for (const std::string& name : entries(dir.path())) EXPECT_EQ(name.find(".profile.ZoCtrl."), std::string::npos) << name;
+    }
+
+    // A change made while the question waits is not what the answer was about: it is asked again.
+    oracle::TempDir dir;
+    const std::string path = dir.file("profile.ZoCtrl");
+    ASSERT_TRUE(oracle::writeFile(path, std::string("old")));
+    const std::optional<platform::FileIdentity> expected = platform::FileIdentity::ofPath(path);
+    ASSERT_TRUE(oracle::writeFile(path, std::string("theirs")));
+    std::vector<std::string> seen;
+    platform::SaveFile file(path);
+    file.replaceOnlyIf(expected, [&] {
+        seen.push_back(oracle::readText(path));
+        if (seen.size() == 1) oracle::writeFile(path, std::string("theirs, later"));
+        return true;
+    });
+    file.write(std::string_view("ours"));
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_EQ(seen, (std::vector<std::string>{"theirs", "theirs, later"}));
+    EXPECT_EQ(oracle::readText(path), "ours");
+}
+
+// The identity of a committed file is taken from the file as written, before its rename, which
+// keeps it: it equals what the name shows right after the rename, and a change another program
+// makes just then shows as a difference from it. A commit that did not replace gives none.
+TEST(SaveFile, TheWrittenIdentityIsTheFileAsWrittenNotWhatItsNameShowsLater) {
+    using namespace std::chrono_literals;
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "commit" : "commitNew");
+        oracle::TempDir dir;
+        const std::string path = dir.file("profile.ZoCtrl");
+        if (replace) { ASSERT_TRUE(oracle::writeFile(path, std::string("old"))); }
+        std::optional<platform::FileIdentity> atRename;
+        const SaveStageHook other([&](platform::SaveStage stage, const std::string& target) {
+            if (stage != platform::SaveStage::Replaced) return;
+            atRename = platform::FileIdentity::ofPath(target);
+            // Rewritten in place at once, to the same length, a second later.
+            ASSERT_TRUE(oracle::writeFile(target, std::string("THEIRS")));
+            fs::last_write_time(target, fs::last_write_time(target) + 1s);
+        });
+        platform::SaveFile file(path);
+        ASSERT_TRUE(file.write(std::string_view("ours, ")));
+        EXPECT_FALSE(file.writtenIdentity());
+        ASSERT_TRUE(replace ? file.commit() : file.commitNew()) << file.error();
+        ASSERT_TRUE(atRename && file.writtenIdentity());
+        EXPECT_EQ(*file.writtenIdentity(), *atRename);
+        EXPECT_EQ(file.writtenIdentity()->size, 6);
+        const std::optional<platform::FileIdentity> now = platform::FileIdentity::ofPath(path);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->inode, file.writtenIdentity()->inode) << "the same file, rewritten in place";
+        EXPECT_NE(*now, *file.writtenIdentity());
+    }
+
+    oracle::TempDir dir;
+    const std::string path = dir.file("profile.ZoCtrl");
+    ASSERT_TRUE(oracle::writeFile(path, std::string("old")));
+    platform::SaveFile refused(path);
+    refused.replaceOnlyIf(std::nullopt, nullptr);
+    refused.write(std::string_view("ours"));
+    EXPECT_FALSE(refused.commit());
+    EXPECT_FALSE(refused.writtenIdentity());
+}
+
+// An open file's identity is the one its name shows, and stays its own when the name goes.
+TEST(SaveFile, AFileIdentityOfADescriptorIsThatOfTheOpenFile) {
+    oracle::TempDir dir;
+    const std::string path = dir.file("a");
+    ASSERT_TRUE(oracle::writeFile(path, std::string("bytes")));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::optional<platform::FileIdentity> byName = platform::FileIdentity::ofPath(path);
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(platform::FileIdentity::ofDescriptor(fd), byName);
+    fs::rename(path, dir.file("b"));
+    ASSERT_TRUE(oracle::writeFile(path, std::string("bytes")));
+    EXPECT_EQ(platform::FileIdentity::ofDescriptor(fd), byName);
+    EXPECT_EQ(platform::FileIdentity::ofPath(dir.file("b")), byName);
+    EXPECT_NE(platform::FileIdentity::ofPath(path), byName);
+    ::close(fd);
+    EXPECT_FALSE(platform::FileIdentity::ofDescriptor(-1));
 }
 
 } // namespace
