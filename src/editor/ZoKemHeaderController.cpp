@@ -134,6 +134,7 @@ void ZoKemHeaderController::setProfile(ZoKemProfile* profile) {
 
 void ZoKemHeaderController::syncFromModel() {
     for (ValueBinding& b : bindings_) b.sync();
+    showChannelField();
 }
 
 void ZoKemHeaderController::afterUserEdit(const char* actionName) {
@@ -304,15 +305,20 @@ void ZoKemHeaderController::showIntensitySettings() {
     led_.setHidden(type != 2);
     setControlEnabled(type != 4);
     ZoKemIntensityParam* param = intensity();
+    oldDMXValue_ = param && !param->holdsChannel(Text("0")) ? param->dmx_channel() : Text();
+}
+
+void ZoKemHeaderController::showChannelField() {
+    ZoKemIntensityParam* param = intensity();
     if (!param) return;
-    // A channel of its own, by the stored settings or by the stored channel itself: the field
-    // shows it and can be edited, as the user would expect of a channel the profile holds.
-    const bool ownChannel = !param->holdsChannel(Text("0"));
-    const IntensitySetting setting = intensitySettingOf(type, all_.selectedSegment(), led_.selectedSegment());
-    const bool channelField = ownChannel || setting.channel != IntensityChannel::None;
+    // The intensity has a channel of its own by its settings, or by the channel it holds: the
+    // field shows it and can be edited, as the user would expect of a channel the profile holds
+    // (one whose stored settings give it none keeps it until the user chooses a setting).
+    const IntensitySetting setting =
+        intensitySettingOf(type_.selectedSegment(), all_.selectedSegment(), led_.selectedSegment());
+    const bool channelField = !param->holdsChannel(Text("0")) || setting.channel != IntensityChannel::None;
     setDmxControlEnabled(channelField);
     bits_.setSelectedSegment(!channelField ? -1 : param->is16Bit() ? 1 : 0);
-    oldDMXValue_ = ownChannel ? param->dmx_channel() : Text();
 }
 
 void ZoKemHeaderController::deselectSegments() {

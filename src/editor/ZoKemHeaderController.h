@@ -72,7 +72,8 @@ public:
     SegmentsControl& intensityAllControl() { return all_; }
     SegmentsControl& intensityLEDControl() { return led_; }
 
-    // Shows the model's values that changed since they were last shown.
+    // Shows the model's values that changed since they were last shown, and whether the
+    // intensity channel can be edited.
     void syncFromModel();
     // Called after every user edit of the pane (the window brings all its panes up to date).
     void setEditedHandler(std::function<void()> handler) { edited_ = std::move(handler); }
@@ -88,6 +89,8 @@ private:
     // While undoing or redoing, the controls show the restored modes whatever the user or the
     // controller last did to them, so that the intensity is applied from what undo restored.
     void showModesForReplay();
+    // Enables the channel field and the bit depth while the intensity has a channel of its own.
+    void showChannelField();
 
     ZoKemProfile* profile_ = nullptr;
     MyDocument* doc_ = nullptr;

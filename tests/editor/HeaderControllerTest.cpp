@@ -254,6 +254,7 @@ TEST(HeaderController, AWindowShowsTheStoredIntensityAndChangesNothingUntilTheUs
             EXPECT_EQ(w.doc.profile()->toXML(0), asRead) << "undo gives back the profile as opened";
             EXPECT_FALSE(w.doc.isDocumentEdited());
             EXPECT_EQ(h.dmxField().stringValue(), c.channel);
+            EXPECT_EQ(h.dmxField().isEnabled(), c.dmxEnabled) << "shown as when the window opened";
         }
     }
 }
