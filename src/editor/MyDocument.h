@@ -272,9 +272,9 @@ public:
     // nor in the opened files) is still saved: true, with *error set to a kSavedWithWarnings
     // error whose recovery suggestion names each such file (a failed save names them the same
     // way); each is also logged. A profile made elsewhere whose XML could not be read whole is
-    // written as the model holds it, since nothing can be merged onto that XML: true, with a
-    // kSavedWithWarnings error that says what the file leaves out; later saves merge onto what
-    // it wrote.
+    // written as the model holds it (its edits merged onto the model's own XML, since nothing can
+    // be merged onto XML that could not be read): true, with a kSavedWithWarnings error that says
+    // what the file leaves out; later saves merge onto what it wrote.
     bool saveToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error,
                     platform::AlertPresenter* alerts = nullptr);
     // What the last bundle save left out, one phrase per file ("the patch icon "X.svg" is neither

@@ -319,14 +319,16 @@ std::optional<ArchiveBytes> MyDocument::createProfileBundle(std::shared_ptr<Edit
 }
 
 std::optional<std::string> MyDocument::mergedProfileXML(std::shared_ptr<EditorError>* error) {
-    // XML that could not be read whole cannot be merged onto. The profile is written as the model
-    // holds it: what could be read, with the user's edits. The save says what that leaves out,
+    // XML that could not be read whole cannot be merged onto. The edits are merged onto the
+    // model's own XML instead, which holds what could be read with the user's edits, and comes
+    // out marked as the merge marks every profile it writes. The save says what that leaves out,
     // and once it is written, later saves merge onto what it wrote.
-    if (openedDamagedProfile_) {
-        writtenFromDamagedXML_ = profile_->toXML(0);
-        return writtenFromDamagedXML_;
+    const bool damaged = openedDamagedProfile_;
+    ProfileMergeResult merged = ProfileMerge::mergeEdits(profile_, damaged ? profile_->toXML(0) : originalProfileXML_);
+    if (merged && damaged) {
+        writtenFromDamagedXML_ = merged.xml;
+        return std::move(merged.xml);
     }
-    ProfileMergeResult merged = ProfileMerge::mergeEdits(profile_, originalProfileXML_);
     if (!merged) {
         if (error)
             *error = saveError(kMergeError, "The profile cannot be saved: its edits could not be merged onto the "

@@ -129,6 +129,7 @@ platform::UndoManager* ZoKemHeaderController::undoManager() const { return doc_ 
 void ZoKemHeaderController::setProfile(ZoKemProfile* profile) {
     profile_ = profile;
     oldDMXValue_ = Text();
+    settingsShown_ = false;
     for (ValueBinding& b : bindings_) b.show();
 }
 
@@ -257,6 +258,7 @@ IntensitySetting intensitySettingOf(int type, int allSegment, int ledSegment) {
 } // namespace
 
 void ZoKemHeaderController::setIntensity() {
+    settingsShown_ = true;
     showModesForReplay();
     ZoKemIntensityParam* param = intensity();
     if (!param) return;
@@ -299,6 +301,7 @@ void ZoKemHeaderController::setIntensity() {
 }
 
 void ZoKemHeaderController::showIntensitySettings() {
+    settingsShown_ = true;
     syncFromModel();
     const int type = type_.selectedSegment();
     all_.setHidden(type == 2);
@@ -310,7 +313,7 @@ void ZoKemHeaderController::showIntensitySettings() {
 
 void ZoKemHeaderController::showChannelField() {
     ZoKemIntensityParam* param = intensity();
-    if (!param) return;
+    if (!param || !settingsShown_) return;
     // The intensity has a channel of its own by its settings, or by the channel it holds: the
     // field shows it and can be edited, as the user would expect of a channel the profile holds
     // (one whose stored settings give it none keeps it until the user chooses a setting).
@@ -322,6 +325,7 @@ void ZoKemHeaderController::showChannelField() {
 }
 
 void ZoKemHeaderController::deselectSegments() {
+    settingsShown_ = false;
     type_.setSelectedSegment(-1);
     all_.setSelectedSegment(-1);
     led_.setSelectedSegment(-1);

@@ -99,6 +99,9 @@ private:
     platform::Text oldDMXValue_;
     bool dmxControlEnabled_ = false;
     bool controlEnabled_ = false;
+    // The intensity settings are shown (a profile of this editor's own, or one whose setting the
+    // user chose): the channel field then follows whether the intensity has a channel of its own.
+    bool settingsShown_ = false;
     std::vector<ValueBinding> bindings_;
     std::function<void()> edited_;
 };

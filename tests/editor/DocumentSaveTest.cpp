@@ -812,7 +812,8 @@ TEST_F(DocumentSave, ADamagedLibraryProfileOpenedWithEditIsSavedWithItsEdits) {
         }
         EXPECT_TRUE(xmlIsWellFormed(written)) << written;
         EXPECT_NE(written.find("short_name=\"AW2\""), std::string::npos);
-        EXPECT_NE(written.find("manufacturer=\"Corvel Lighting\""), std::string::npos) << "the library's own identity";
+        EXPECT_NE(written.find("name=\"Aura Wash 200\""), std::string::npos);
+        EXPECT_NE(written.find("User Edited Sanctioned Profile"), std::string::npos) << "marked as every merge marks it";
 
         // The next save goes in place, merges onto what was written, and says nothing more.
         ASSERT_EQ(o.doc.determineProperSaveAction(), MyDocument::SaveAction::Save);

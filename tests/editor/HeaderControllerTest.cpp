@@ -290,6 +290,9 @@ TEST(HeaderController, ASanctionedProfileShowsNoSegmentAndNoModes) {
     for (SegmentsControl* c : {&h.intensityTypeControl(), &h.intensityAllControl(), &h.intensityLEDControl()})
         EXPECT_EQ(c->selectedSegment(), -1);
     EXPECT_FALSE(w.undoManager().canUndo());
+    // Its channel is not edited here until the user chooses an intensity setting.
+    h.syncFromModel();
+    EXPECT_FALSE(h.dmxField().isEnabled());
 }
 
 TEST(HeaderController, NameFieldsEditTheProfileUndoably) {
