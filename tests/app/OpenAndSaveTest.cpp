@@ -1385,3 +1385,48 @@ TEST_F(OpenAndSave, TheWindowsLoadLeavesEveryProfileAsItWasRead) {
     }
     EXPECT_GE(savedInPlace, 5);
 }
+
+// A library profile cut short, opened with "Edit": the alert says to save it under a new name,
+// and that works. Save As writes the profile with the edit, the sheet says once what the file
+// leaves out, the damaged file stays as it was, and the next Ctrl+S saves in place.
+TEST_F(OpenAndSave, ADamagedLibraryProfileOpenedWithEditIsSavedUnderANewName) {
+    QTemporaryDir dir;
+    const QByteArray cut = contentsOf(kSamples + "AuraWash.ZoCtrl").left(1400);
+    const QString path = fileIn(dir, "Cut.ZoCtrl", cut);
+    QString damaged;
+    whenModalShown([&damaged](QWidget* modal) {
+        answerNextAlert("defaultButton", &damaged);                                      // OK
+        QTest::mouseClick(childNamed<QAbstractButton>(modal, "alternateButton"), Qt::LeftButton);  // "Edit"
+    });
+    auto doc = controller->openDocumentWithContentsOfFile(path);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(damaged, "The profile \"Cut.ZoCtrl\" is damaged.");
+    ASSERT_FALSE(doc->document().profile()->isBasicProfile());
+    DocumentWindow* window = doc->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* shortName = childNamed<QLineEdit>(window, "shortNameTextField");
+    ASSERT_NE(shortName, nullptr);
+    type(shortName, "AW2");
+
+    answerSavePanel(dir.filePath("Edited"));
+    QTest::keyClick(shortName, Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    const QPointer<QMessageBox> note = childNamed<QMessageBox>(window, "alert");
+    ASSERT_TRUE(note && note->isVisible());
+    EXPECT_EQ(note->text(), "\"Edited.ZoCtrl\" was saved without what could not be read of the damaged profile.");
+    QTest::mouseClick(childNamed<QAbstractButton>(note, "defaultButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!note || !note->isVisible());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(contentsOf(dir.filePath("Edited.ZoCtrl")).contains("short_name=\"AW2\""));
+    EXPECT_EQ(contentsOf(path), cut);
+
+    type(shortName, "AW3");
+    window->menuAction("saveDocument")->trigger();
+    QCoreApplication::processEvents();
+    for (auto* box : window->findChildren<QMessageBox*>())
+        EXPECT_FALSE(box->isVisible()) << box->text().toStdString() << " / " << box->informativeText().toStdString();
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(contentsOf(dir.filePath("Edited.ZoCtrl")).contains("short_name=\"AW3\""));
+    ASSERT_TRUE(controller->closeDocument(*doc));
+}
