@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -33,6 +34,20 @@ public:
         }
         args.push_back(nullptr);
         return args;
+    }
+
+    // The count that the option --parameters=N gives (at least 1), or `count` without it; the
+    // option is taken out of the arguments, for Google Benchmark, which does not know it.
+    static int takeParameterCount(int& argc, char** argv, int count) {
+        int kept = 0;
+        for (int i = 0; i < argc; ++i) {
+            if (i > 0 && std::strncmp(argv[i], "--parameters=", 13) == 0)
+                count = std::atoi(argv[i] + 13);
+            else
+                argv[kept++] = argv[i];
+        }
+        argc = kept;
+        return count < 1 ? 1 : count;
     }
 
     // withRepetitions, then Google Benchmark's own initialisation; false (after its message) for

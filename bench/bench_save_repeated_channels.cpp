@@ -12,12 +12,12 @@
 // n is 20000 unless the command line gives --parameters=N.
 #include <benchmark/benchmark.h>
 
+#include "EditAnswers.h"
 #include "ProfileOfRepeatedChannels.h"
 #include "RatioReporter.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,23 +34,6 @@
 #include "model/ZoKemProfile.h"
 
 namespace {
-
-// Answers the question how to open a profile made elsewhere with "Edit"; no other alert is
-// expected.
-class EditAnswers : public platform::AlertPresenter {
-public:
-    void beginSheet(const platform::Alert& alert, std::function<void(int)>) override { unexpected(alert); }
-    int runModal(const platform::Alert& alert) override {
-        if (alert.title != "Open As..") unexpected(alert);
-        return 0;
-    }
-
-private:
-    static void unexpected(const platform::Alert& alert) {
-        std::fprintf(stderr, "unexpected alert: %s\n", alert.message.c_str());
-        std::exit(1);
-    }
-};
 
 // A document with its profile shown in the panes of a window.
 struct OpenDocument {
@@ -148,15 +131,7 @@ void BM_SaveMerged(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int n = 20000;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--parameters=", 13) == 0)
-            n = std::atoi(argv[i] + 13);
-        else
-            args.push_back(argv[i]);
-    }
-    if (n < 1) n = 1;
+    const int n = RatioReporter::takeParameterCount(argc, argv, 20000);
     const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
         {"BM_Save", BM_Save}, {"BM_SaveMerged", BM_SaveMerged}, {"BM_Open", BM_Open}, {"BM_Close", BM_Close}};
     for (const auto& [name, function] : benchmarks)
@@ -165,7 +140,7 @@ int main(int argc, char** argv) {
                 ->Arg(count)
                 ->Unit(benchmark::kMillisecond)
                 ->ComputeStatistics("min", RatioReporter::minimum);
-    if (!RatioReporter::initialize(static_cast<int>(args.size()), args.data(), "3")) return 1;
+    if (!RatioReporter::initialize(argc, argv, "3")) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

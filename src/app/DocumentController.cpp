@@ -179,8 +179,14 @@ bool DocumentController::terminate() {
 
 bool DocumentController::saveDocument(TindraDocument& document) {
     // The document ends the editing of the active field first, then decides; nothing is saved
-    // while the field keeps its text or a question about it waits.
-    switch (document.document().determineProperSaveAction()) {
+    // while the field keeps its text or a question about it waits. Deciding may read the opened
+    // file again, the first time (whether it holds what the save would not keep): that is work of
+    // the save, under the wait cursor.
+    const MyDocument::SaveAction action = [&] {
+        const BusyCursor busy;
+        return document.document().determineProperSaveAction();
+    }();
+    switch (action) {
     case MyDocument::SaveAction::None: showWhereEditingStopped(document); return false;
     case MyDocument::SaveAction::SaveAs: return saveDocumentAs(document);
     case MyDocument::SaveAction::Save: break;

@@ -134,8 +134,10 @@ public:
     // The profile XML that was opened holds what the model of a profile of this editor's own does
     // not keep (an element, attribute or text it neither reads nor writes, a comment): what that
     // is, in words, or none. Such a profile is saved as its model's own XML, which would cut the
-    // file down, so its next save is a Save As.
-    const std::optional<std::string>& openedContentNotKept() const { return openedContentNotKept_; }
+    // file down, so its next save is a Save As. Worked out the first time it is asked for (reading
+    // the file again costs about as much as opening it), from the bytes as opened, and kept until a
+    // save writes the model's own XML.
+    const std::optional<std::string>& openedContentNotKept() const;
     // The profile XML that was opened refers to entities whose text it does not hold (it is in a
     // DTD or another file, which is never read): they were opened as empty text, the user was
     // told so, and the next save is a Save As, so the file keeps its references.
@@ -478,7 +480,17 @@ private:
     std::size_t profileSelectionIndex_ = 0;
     bool openedDamagedProfile_ = false;
     bool openedWrappedProfile_ = false;
-    std::optional<std::string> openedContentNotKept_;
+    // openedContentNotKept's answer, or that it is still to be worked out. reset() tells that the
+    // file holds nothing the model does not keep (a save wrote the model's own XML).
+    struct ContentNotKept {
+        bool pending = false;
+        std::optional<std::string> what;
+        void reset() {
+            pending = false;
+            what.reset();
+        }
+    };
+    mutable ContentNotKept openedContentNotKept_;
     bool openedUnresolvedEntities_ = false;
     std::string filePath_;
     std::string fileType_;

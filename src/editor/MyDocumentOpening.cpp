@@ -180,18 +180,11 @@ bool MyDocument::readFromPath(const std::string& path, ProfileChooserInterface& 
             reportUnresolvedEntities(alerts, originalFileName_.str(), parsed.skippedEntities);
         }
         // A profile of this editor's own is saved as its model's own XML: what the file holds
-        // beyond what that XML keeps would be lost by a save in place. The model is compared as
-        // read, before the loader's rule for the encoders of 16-bit parameters: the rule changes
-        // their values on purpose, and this editor writes a new 16-bit parameter's encoder with
-        // values the rule changes, so its own files would count as cut down.
+        // beyond what that XML keeps would be lost by a save in place. That is worked out when a
+        // save first asks (openedContentNotKept), not here: it costs about as much as the opening.
         if (parsed.ok && profile_->isBasicProfile() && !newFromTemplate_) {
-            ZoKemProfileLoader asRead(profileXML, false);
-            asRead.setCorrectsSixteenBitEncoders(false);
-            // In a document of its own, which matches the encoders to their parameters as the
-            // model's own XML needs.
-            MyDocument holder;
-            holder.setProfile(asRead.loadProfile());
-            openedContentNotKept_ = platform::xmlContentNotKept(profileXML, holder.profile()->toXML(0));
+            openedContentNotKept_.what.reset();
+            openedContentNotKept_.pending = true;
         }
         return finish(true);
     } catch (const std::bad_alloc&) {
@@ -201,6 +194,29 @@ bool MyDocument::readFromPath(const std::string& path, ProfileChooserInterface& 
     } catch (...) {
         return finish(fail(openError(kFileReadError, path, "it could not be read.")));
     }
+}
+
+const std::optional<std::string>& MyDocument::openedContentNotKept() const {
+    if (!openedContentNotKept_.pending) return openedContentNotKept_.what;
+    try {
+        // The model is compared as read from the bytes as opened, before the loader's rule for the
+        // encoders of 16-bit parameters: the rule changes their values on purpose, and this editor
+        // writes a new 16-bit parameter's encoder with values the rule changes, so its own files
+        // would count as cut down.
+        ZoKemProfileLoader asRead(originalProfileXML_, false);
+        asRead.setCorrectsSixteenBitEncoders(false);
+        // In a document of its own, which matches the encoders to their parameters as the
+        // model's own XML needs.
+        MyDocument holder;
+        holder.setProfile(asRead.loadProfile());
+        openedContentNotKept_.what = platform::xmlContentNotKept(originalProfileXML_, holder.profile()->toXML(0));
+        openedContentNotKept_.pending = false;
+    } catch (const std::exception& e) {
+        // Not known, so not kept as far as a save can tell: this save goes to the save panel, and
+        // the next one asks again.
+        openedContentNotKept_.what = std::string("the file could not be compared with its model (") + e.what() + ")";
+    }
+    return openedContentNotKept_.what;
 }
 
 platform::XmlParseResult MyDocument::loadXMLProfile(std::string_view bytes, platform::AlertPresenter& alerts) {

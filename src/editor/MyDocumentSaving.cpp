@@ -163,9 +163,10 @@ MyDocument::SaveAction MyDocument::determineProperSaveAction() {
     }
     const bool saveAs = (profile_->isBasicProfile() && newFromTemplate_) || numOfProfilesInBundle_ > 1 ||
                         loadedFromBinaryFormat_ || openedDamagedProfile_ || openedUnresolvedEntities_ ||
-                        (profile_->isBasicProfile() && (openedWrappedProfile_ || openedContentNotKept_)) ||
-                        filePath_.empty() || fileType_ == kBinaryProfileType;
-    return saveAs ? SaveAction::SaveAs : SaveAction::Save;
+                        (profile_->isBasicProfile() && openedWrappedProfile_) || filePath_.empty() ||
+                        fileType_ == kBinaryProfileType;
+    // Asked last, as it reads the opened file again the first time.
+    return saveAs || (profile_->isBasicProfile() && openedContentNotKept()) ? SaveAction::SaveAs : SaveAction::Save;
 }
 
 std::string MyDocument::proposedSaveName(const std::string& current) const {

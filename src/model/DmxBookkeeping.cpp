@@ -224,3 +224,19 @@ std::optional<std::size_t> DmxBookkeeping::RowIndex::positionOfRowRepresenting(c
     if (const auto same = byObject_.find(&param); same != byObject_.end()) return same->second;
     return std::nullopt;
 }
+
+DmxBookkeeping::RangeIndex::RangeIndex(const DmxBookkeeping& books) : params_(books.allParams()) {
+    byRange_.reserve(params_.size());
+    for (std::size_t i = 0; i < params_.size(); ++i)
+        if (const auto& range = params_[i]->linear_range(); range && range->elementID().present())
+            byRange_.emplace_back(range->elementID().view(), i);
+    std::sort(byRange_.begin(), byRange_.end());
+}
+
+std::shared_ptr<ZoKemParam> DmxBookkeeping::RangeIndex::getParamMatchingEncoder(const ZoKemEncoder& encoder) const {
+    // An absent identifier equals none (Text::isEqualTo).
+    if (!encoder.value_id().present()) return nullptr;
+    const std::string_view id = encoder.value_id().view();
+    const auto first = std::lower_bound(byRange_.begin(), byRange_.end(), std::make_pair(id, std::size_t{0}));
+    return first != byRange_.end() && first->first == id ? params_[first->second] : nullptr;
+}

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -78,6 +80,10 @@ public:
     // a parameter's channel, bits or values afterwards is not seen.
     class ChannelIndex;
     class RowIndex;
+    // The parameters by the identifier of their linear range, for a pass that writes every
+    // encoder while no parameter changes (writing a profile's XML): answers what
+    // getParamMatchingEncoder answers, without walking every parameter for each encoder.
+    class RangeIndex;
 
 private:
     ParamList allParams() const;  // the mapping's list, then the intensity parameter
@@ -121,4 +127,20 @@ private:
     // in order; and, for parameters without one, the first row that shows each.
     std::unordered_map<std::size_t, std::vector<std::size_t>> byHash_;
     std::unordered_map<const ZoKemParam*, std::size_t> byObject_;
+};
+
+class DmxBookkeeping::RangeIndex {
+public:
+    explicit RangeIndex(const DmxBookkeeping& books);
+
+    std::shared_ptr<ZoKemParam> getParamMatchingEncoder(const ZoKemEncoder& encoder) const;
+
+private:
+    ParamList params_;  // the mapping's list, then the intensity parameter
+    // The linear range identifiers and the positions of their parameters, sorted by identifier
+    // and then by position, so that the first of an identifier is the first parameter that has
+    // it. (Sorted rather than hashed: the identifiers come from files, and a lookup stays
+    // logarithmic whatever they are.) The views are into the identifiers, which the parameters'
+    // ranges keep.
+    std::vector<std::pair<std::string_view, std::size_t>> byRange_;
 };

@@ -47,6 +47,15 @@ std::string ZoKemEncoder::toXML(int depth) const {
         std::shared_ptr<ZoKemParam> param = doc ? doc->getParamMatchingEncoder(*this) : nullptr;
         if (!param || !param->isParam()) return std::string();
     }
+    return written(depth);
+}
+
+std::string ZoKemEncoder::toXML(int depth, const DmxBookkeeping::RangeIndex& params) const {
+    const std::shared_ptr<ZoKemParam> param = params.getParamMatchingEncoder(*this);
+    return param && param->isParam() ? written(depth) : std::string();
+}
+
+std::string ZoKemEncoder::written(int depth) const {
     const std::string indent = xmlIndent(depth);
     const bool intensity = isIntensityEncoder();
     std::string out = indent + "<encoder" + xmlAttribute("value_id", value_id_);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/DmxBookkeeping.h"
 #include "model/ZoKemElementObject.h"
 
 class ZoKemEncoderDefault;
@@ -38,11 +39,17 @@ public:
     // The opening tag with value_id, name and sensitivity, for diagnostics.
     std::string description() const;
 
-    // Empty in a basic profile when the encoder drives no parameter (or a reference entry).
+    // Empty in a basic profile when the encoder drives no parameter (or a reference entry), or
+    // when the profile has no document to match it with its parameter.
     std::string toXML(int depth) const override;
+    // The same, for a write of every encoder of a basic profile that has a document: the
+    // parameter is looked up in an index of the profile's parameters made once for them all.
+    std::string toXML(int depth, const DmxBookkeeping::RangeIndex& params) const;
 
 private:
     friend class ZoKemElementObject;
+    // The XML of the encoder, whatever its profile.
+    std::string written(int depth) const;
     ZoKemEncoder() = default;
     void init() override;
 

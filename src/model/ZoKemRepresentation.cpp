@@ -3,6 +3,7 @@
 #include "model/ZoKemButton.h"
 #include "model/ElementList.h"
 #include "model/ZoKemEncoder.h"
+#include "model/ZoKemProfile.h"
 
 std::shared_ptr<ZoKemEncoder> ZoKemRepresentation::objectInEncodersAtIndex(std::size_t index) const {
     return element_list::objectAt(encoders_, index);
@@ -64,7 +65,16 @@ void ZoKemRepresentation::replaceButton(const std::shared_ptr<ZoKemButton>& curr
 std::string ZoKemRepresentation::toXML(int depth) const {
     const std::string indent = xmlIndent(depth);
     std::string out = indent + "<representations>\n";
-    for (const auto& e : encoders_) out += e->toXML(depth + 1);
+    // A basic profile writes the encoders that drive a parameter, found through its document.
+    // The parameters are indexed once for them all: looked up for each encoder, they would make
+    // the write grow with the square of the profile's size.
+    ZoKemProfile* p = profile();
+    if (p && p->isBasicProfile() && p->myDoc()) {
+        const DmxBookkeeping::RangeIndex params{DmxBookkeeping(*p)};
+        for (const auto& e : encoders_) out += e->toXML(depth + 1, params);
+    } else {
+        for (const auto& e : encoders_) out += e->toXML(depth + 1);
+    }
     for (const auto& b : buttons_) out += b->toXML(depth + 1);
     out += indent + "</representations>\n";
     return out;

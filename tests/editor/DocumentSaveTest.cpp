@@ -375,9 +375,12 @@ TEST_F(DocumentSave, AFileHoldingWhatTheSaveWouldNotKeepIsSavedUnderANewName) {
         oracle::writeFile(path, c.xml);
         OpenedDocument o(path, c.openAs);
         ASSERT_TRUE(o.opened);
+        // The file is compared with its model when a save first asks, as it was opened: an edit
+        // made since changes nothing of the answer.
+        o.doc.profile()->setShort_name(Text("S9"));
+        EXPECT_EQ(o.doc.determineProperSaveAction(), c.action);
         EXPECT_EQ(o.doc.openedContentNotKept().has_value(), c.notKept);
         EXPECT_EQ(o.doc.openedUnresolvedEntities(), c.entities);
-        EXPECT_EQ(o.doc.determineProperSaveAction(), c.action);
         if (c.action == MyDocument::SaveAction::Save) continue;
         // Saved under a new name: the file opened is left as it was, the next save is in place.
         std::shared_ptr<EditorError> error;

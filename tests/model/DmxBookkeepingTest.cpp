@@ -176,6 +176,43 @@ TEST(DmxBookkeeping, EncoderMatching) {
     EXPECT_EQ(books.getEncoderMatchingParam(*bare), nullptr);
 }
 
+// The index of the parameters by range answers what the lookup of each encoder answers: the first
+// parameter of the list, then the intensity parameter, whose range identifier equals the value_id.
+TEST(DmxBookkeeping, TheRangeIndexMatchesEncodersAsTheLookupDoes) {
+    FakeDocument doc;
+    auto& rep = *doc.profile->representations();
+    auto a = doc.addParam("2");
+    a->createReferencedEncoder();
+    auto reference = doc.addParam("3");
+    reference->createReferencedEncoder();
+    reference->setParam_name(Text("None"));
+    auto twin = FakeDocument::twinOf(*doc.profile->mappings(), *a);  // shares a's range, after it
+    auto bare = doc.addParam("4");  // no range
+    // A parameter whose range takes the intensity range's identifier: it comes before the
+    // intensity parameter.
+    auto early = doc.addParam("5");
+    early->createReferencedEncoder();
+    early->linear_range()->setElementID(doc.profile->mappings()->intensityParam()->linear_range()->elementID());
+    const auto encoder = [&](Text valueID) {
+        auto e = ZoKemElementObject::create<ZoKemEncoder>(&rep);
+        e->setValue_id(std::move(valueID));
+        return e;
+    };
+    const std::shared_ptr<ZoKemEncoder> encoders[] = {
+        a->encoder(), reference->encoder(), rep.encoders().front(), encoder(Text()), encoder(Text("")),
+        encoder(Text("IGNORE_nobodyhere00")), encoder(Text("IGNORE_")),
+    };
+    const DmxBookkeeping books = doc.bookkeeping();
+    const DmxBookkeeping::RangeIndex index(books);
+    for (const auto& e : encoders)
+        EXPECT_EQ(index.getParamMatchingEncoder(*e), books.getParamMatchingEncoder(*e)) << e->description();
+    EXPECT_EQ(index.getParamMatchingEncoder(*a->encoder()), a);
+    EXPECT_EQ(index.getParamMatchingEncoder(*rep.encoders().front()), early);
+    EXPECT_EQ(index.getParamMatchingEncoder(*encoder(Text())), nullptr);
+    (void)twin;
+    (void)bare;
+}
+
 TEST(DmxBookkeeping, UpdateSetsTheChannelCountUnlessOverridden) {
     FakeDocument doc;
     doc.loadWindow();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "FakeDocument.h"
 #include "model/ZoKemButton.h"
 #include "model/ZoKemEncoder.h"
@@ -110,6 +113,48 @@ TEST(Representation, EncoderOmissionInABasicProfile) {
         EXPECT_EQ(ref->encoder()->toXML(1).empty(), basic);
         EXPECT_EQ(orphan->toXML(1).empty(), basic);
     }
+}
+
+// A basic profile's whole write matches each encoder with its parameter once for them all: it
+// writes what each encoder writes on its own (through the document's lookup), in the encoders'
+// order, leaving out those of reference entries, those that drive no parameter and those without a
+// value_id; an encoder of a parameter whose range another parameter before it shares is written.
+TEST(Representation, AWholeWriteOfABasicProfileWritesWhatEachEncoderWrites) {
+    FakeDocument doc;
+    doc.profile->setIsBasicProfile(true);
+    auto& rep = *doc.profile->representations();
+    std::vector<std::string> kept = {rep.encoders().front()->value_id().str()};  // the intensity encoder
+    for (int i = 0; i < 60; ++i) {
+        auto p = doc.addParam(std::to_string(i + 2).c_str(), i % 5 == 0 ? "16" : "8");
+        p->createReferencedEncoder();
+        p->createShortcutAndDefaultWithLabel(Text("top"));
+        if (i % 7 == 3) p->setParam_name(Text("None"));  // a reference entry
+        else kept.push_back(p->encoder()->value_id().str());
+    }
+    const auto encoder = [&](Text valueID) {
+        auto e = ZoKemElementObject::create<ZoKemEncoder>(&rep);
+        e->setValue_id(std::move(valueID));
+        return e;
+    };
+    // Strays: one of no parameter in the middle of the list, a second encoder of a parameter and
+    // one without a value_id at its end.
+    const Text second = doc.profile->mappings()->params()[12]->linear_range()->elementID();
+    rep.insertObjectInEncodersAtIndex(encoder(Text("IGNORE_nobodyhere00")), 7);
+    rep.insertObjectInEncodersAtIndex(encoder(second), rep.countOfEncoders());
+    kept.push_back(second.str());
+    rep.insertObjectInEncodersAtIndex(encoder(Text()), rep.countOfEncoders());
+    // A parameter that shares the range of one before it: its encoder finds that one.
+    FakeDocument::twinOf(*doc.profile->mappings(), *doc.profile->mappings()->params()[1]);
+
+    std::string oneByOne = "<representations>\n";
+    for (const auto& e : rep.encoders()) oneByOne += e->toXML(1);
+    oneByOne += "</representations>\n";
+    const std::string whole = rep.toXML(0);
+    EXPECT_EQ(whole, oneByOne);
+    std::vector<std::string> written;
+    for (const std::string& line : FakeDocument::lines(whole))
+        if (line.rfind("\t<encoder value_id=\"", 0) == 0) written.push_back(line.substr(20, line.find('"', 20) - 20));
+    EXPECT_EQ(written, kept);
 }
 
 TEST(Representation, ButtonsAndShutterReplacement) {

@@ -42,6 +42,12 @@ TEST(XmlContent, TellsWhatARewrittenDocumentLeavesOut) {
         {"each element is held by one of its own", "<a><p n=\"1\"/><p n=\"1\"/></a>", "<a><p n=\"1\"/></a>",
          "the element <p> in <a>"},
         {"elements of different names may change places", "<a><q/><p/></a>", "<a><p/><q/></a>", std::nullopt},
+        {"text split by sections is one text", "<a>x<![CDATA[y]]> <![CDATA[z]]></a>", "<a>xy  z</a>", std::nullopt},
+        {"a text held only in part", "<a>x<![CDATA[y]]> <![CDATA[z]]></a>", "<a>xy</a>", "the text \"xy z\" in <a>"},
+        {"a later element of the name may hold it", "<a><b><c/></b></a>", "<a><b/><b><c/></b></a>", std::nullopt},
+        {"what is missing is told of the first candidate", "<a><b><c n=\"1\"/></b></a>",
+         "<a><b><c n=\"2\"/></b><b/></a>", "the attribute n=\"1\" of <c>"},
+        {"an instruction without data", "<?keep?><a/>", "<a/>", "the processing instruction <?keep?>"},
         {"a damaged original", "<a><b></a>", "<a/>", "the file could not be read whole (mismatched tag (line 1, column 9))"},
     };
     for (const Case& c : cases) {
@@ -60,4 +66,30 @@ TEST(XmlContent, ADeepDocumentCountsAsNotHeld) {
     for (std::size_t i = 0; i < platform::kXmlContentMaxDepth; ++i) shallow += "<a>";
     for (std::size_t i = 0; i < platform::kXmlContentMaxDepth; ++i) shallow += "</a>";
     EXPECT_EQ(platform::xmlContentNotKept(shallow, shallow), std::nullopt);
+}
+
+// Large documents of the shapes that cost most: an element with many attributes (in another order
+// in the rewritten one), a text in many sections, and many siblings of one name of which only the
+// last holds what the original's one holds.
+TEST(XmlContent, LargeDocumentsOfManyAttributesSectionsAndSiblings) {
+    constexpr int count = 20000;
+    std::string attributes, reversed, sections, joined, siblings;
+    for (int i = 0; i < count; ++i) {
+        attributes += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+        reversed.insert(0, " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"");
+        sections += "<![CDATA[w" + std::to_string(i) + " ]]>";
+        joined += "w" + std::to_string(i) + " ";
+        siblings += "<p><q/></p>";
+    }
+    EXPECT_EQ(platform::xmlContentNotKept("<a" + attributes + "/>", "<a" + reversed + "/>"), std::nullopt);
+    std::string changed = reversed;
+    changed.replace(changed.find("a0=\"0\""), 6, "a0=\"7\"");
+    EXPECT_EQ(platform::xmlContentNotKept("<a" + attributes + "/>", "<a" + changed + "/>"),
+              "the attribute a0=\"0\" of <a>");
+    EXPECT_EQ(platform::xmlContentNotKept("<a>" + sections + "</a>", "<a>" + joined + "</a>"), std::nullopt);
+    EXPECT_EQ(platform::xmlContentNotKept("<a>" + sections + "</a>", "<a>" + joined + "w</a>"),
+              "the text \"" + joined.substr(0, joined.size() - 1) + "\" in <a>");
+    const std::string original = "<a><p><q><r/></q></p></a>";
+    EXPECT_EQ(platform::xmlContentNotKept(original, "<a>" + siblings + "<p><q><r/></q></p></a>"), std::nullopt);
+    EXPECT_EQ(platform::xmlContentNotKept(original, "<a>" + siblings + "</a>"), "the element <r> in <q>");
 }
