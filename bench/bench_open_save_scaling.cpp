@@ -190,9 +190,16 @@ void BM_Save(benchmark::State& state, Kind kind) {
     }
 }
 
+// The profile goes outside the timing, as the opened document does.
 void BM_Loader(benchmark::State& state) {
     const ProfileFile& file = fileOf(Kind::Basic, countOf(state));
-    for (auto _ : state) benchmark::DoNotOptimize(ZoKemProfileLoader::profileWithData(file.bytes));
+    for (auto _ : state) {
+        auto profile = ZoKemProfileLoader::profileWithData(file.bytes);
+        benchmark::DoNotOptimize(profile);
+        state.PauseTiming();
+        profile.reset();
+        state.ResumeTiming();
+    }
 }
 
 } // namespace

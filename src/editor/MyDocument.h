@@ -28,6 +28,7 @@
 
 class ResourceCatalog;
 class ZoKemProfile;
+class ZoKemProfileLoader;
 class ZoKemParam;
 class ZoKemEncoder;
 struct ValidationField;
@@ -395,6 +396,10 @@ private:
         return fallback;
     }
     void noteFailure(const char* entry, const char* what) noexcept;
+    // loadXMLProfile, for bytes whose profile type is known, and that `loaded` (when given, not in
+    // template mode) has loaded already.
+    platform::XmlParseResult loadXMLProfile(std::string_view bytes, platform::AlertPresenter& alerts, bool basic,
+                                            ZoKemProfileLoader* loaded);
     // The body of saveToPath.
     bool writeToPath(const std::string& path, const std::string& typeName, std::shared_ptr<EditorError>* error,
                      platform::AlertPresenter* alerts);

@@ -157,7 +157,18 @@ bool MyDocument::readFromPath(const std::string& path, ProfileChooserInterface& 
         // The loader reads a profile element wherever it lies, so a profile wrapped in other
         // elements opens; XML damaged after its profile element opens as far as it could be read,
         // and bytes without any element open as a damaged profile.
-        const ProfileElementSearch search = ProfileElementSearch::inXML(profileXML);
+        //
+        // The search rides on a parse that is made anyway: the probe of a profile made elsewhere
+        // reads it whole (before the question how to open it), and a profile of this editor's own
+        // is loaded (without asking anything) before the search's answer is taken.
+        ProfileElementSearch search;
+        const bool basic = DetermineProfileType::isBasicProfile(profileXML, &search);
+        std::optional<ZoKemProfileLoader> loader;
+        if (basic && !newFromTemplate_) {
+            loader.emplace(std::string_view(profileXML), false);
+            loader->loadProfile();
+            search = loader->elementSearch();
+        }
         if (search.firstElement && !search.foundProfile())
             return finish(fail(openError(kNoProfileError, path,
                                          "it holds no profile: its XML is a <" + *search.firstElement +
@@ -169,7 +180,7 @@ bool MyDocument::readFromPath(const std::string& path, ProfileChooserInterface& 
                                          "it holds more than one profile: a second <profile> element follows the "
                                          "first, and a document edits one profile of a file.")));
 
-        const platform::XmlParseResult parsed = loadXMLProfile(profileXML, alerts);
+        const platform::XmlParseResult parsed = loadXMLProfile(profileXML, alerts, basic, loader ? &*loader : nullptr);
         openedWrappedProfile_ = search.profileIsWrapped();
         if (!parsed.ok) {
             openedDamagedProfile_ = true;
@@ -209,7 +220,11 @@ const std::optional<std::string>& MyDocument::openedContentNotKept() const {
         // model's own XML needs.
         MyDocument holder;
         holder.setProfile(asRead.loadProfile());
-        openedContentNotKept_.what = platform::xmlContentNotKept(originalProfileXML_, holder.profile()->toXML(0));
+        const std::string rewritten = holder.profile()->toXML(0);
+        // The model's own XML, which holds all it holds, is what this editor's own files hold as a
+        // rule: the bytes need no reading then.
+        if (rewritten == originalProfileXML_) openedContentNotKept_.what.reset();
+        else openedContentNotKept_.what = platform::xmlContentNotKept(originalProfileXML_, rewritten);
         openedContentNotKept_.pending = false;
     } catch (const std::exception& e) {
         // Not known, so not kept as far as a save can tell: this save goes to the save panel, and
@@ -220,7 +235,12 @@ const std::optional<std::string>& MyDocument::openedContentNotKept() const {
 }
 
 platform::XmlParseResult MyDocument::loadXMLProfile(std::string_view bytes, platform::AlertPresenter& alerts) {
-    if (!DetermineProfileType::isBasicProfile(bytes)) {
+    return loadXMLProfile(bytes, alerts, DetermineProfileType::isBasicProfile(bytes), nullptr);
+}
+
+platform::XmlParseResult MyDocument::loadXMLProfile(std::string_view bytes, platform::AlertPresenter& alerts, bool basic,
+                                                    ZoKemProfileLoader* loaded) {
+    if (!basic) {
         platform::Alert alert;
         alert.title = "Open As..";
         alert.message = "Create new profile based on this, or edit this one";
@@ -233,12 +253,13 @@ platform::XmlParseResult MyDocument::loadXMLProfile(std::string_view bytes, plat
     }
     originalProfileXML_ = std::string(bytes);
 
-    ZoKemProfileLoader loader(bytes, newFromTemplate_);
-    std::shared_ptr<ZoKemProfile> loaded = loader.loadProfile();
+    std::optional<ZoKemProfileLoader> own;
+    ZoKemProfileLoader& loader = loaded && !newFromTemplate_ ? *loaded : own.emplace(bytes, newFromTemplate_);
+    std::shared_ptr<ZoKemProfile> profile = loader.loadProfile();
     // A new profile based on a sanctioned one is this editor's own from now on. Set before the
     // document takes the profile, so nothing of loading can be undone.
-    if (newFromTemplate_) loaded->setIsBasicProfile(true);
-    setProfile(std::move(loaded));
+    if (newFromTemplate_) profile->setIsBasicProfile(true);
+    setProfile(std::move(profile));
     return loader.parseResult();
 }
 

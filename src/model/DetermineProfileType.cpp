@@ -7,6 +7,13 @@ bool DetermineProfileType::isBasicProfile(std::string_view xml) {
     return probe.determineIsBasicProfile();
 }
 
+bool DetermineProfileType::isBasicProfile(std::string_view xml, ProfileElementSearch* search) {
+    DetermineProfileType probe(xml);
+    if (search) *search = ProfileElementSearch();
+    probe.search_ = search;
+    return probe.determineIsBasicProfile();
+}
+
 bool DetermineProfileType::determineIsBasicProfile() {
     beginParse();
     return isBasicProfile_;
@@ -21,28 +28,37 @@ bool DetermineProfileType::beginParse() {
     return r.ok;
 }
 
-void DetermineProfileType::startElement(const std::string& name, const Attributes& attributes) {
+void DetermineProfileType::startElement(std::string_view name, const platform::XmlAttributeViews& attributes) {
+    // The search goes on to the end: the probe stops only at its mark.
+    if (search_) search_->elementStarted(name);
     if (name != "profile_editor") return;
-    const std::string* type = platform::findAttribute(attributes, "profile_type");
-    if (type && *type == "Basic Profile") {
+    // The first attribute of the name, as findAttribute finds it.
+    const std::size_t type = attributes.indexOf("profile_type");
+    if (type < attributes.size() && attributes.value(type) == "Basic Profile") {
         isBasicProfile_ = true;
         parser_.stop();
     }
+}
+
+bool ProfileElementSearch::elementStarted(std::string_view name) {
+    if (!firstElement) firstElement = std::string(name);
+    if (name != "profile") return false;
+    if (openProfiles++ == 0 && outerProfiles < 2) ++outerProfiles;
+    return outerProfiles == 2;
+}
+
+void ProfileElementSearch::elementEnded(std::string_view name) {
+    if (name == "profile" && openProfiles > 0) --openProfiles;
 }
 
 ProfileElementSearch ProfileElementSearch::inXML(std::string_view xml) {
     struct Search : platform::XmlEventViewHandler {
         platform::XmlEventParser* parser = nullptr;
         ProfileElementSearch found;
-        std::size_t openProfiles = 0;  // profile elements open around the current element
         void startElement(std::string_view name, const platform::XmlAttributeViews&) override {
-            if (!found.firstElement) found.firstElement = std::string(name);
-            if (name != "profile") return;
-            if (openProfiles++ == 0 && ++found.outerProfiles == 2) parser->stop();
+            if (found.elementStarted(name)) parser->stop();
         }
-        void endElement(std::string_view name) override {
-            if (name == "profile" && openProfiles > 0) --openProfiles;
-        }
+        void endElement(std::string_view name) override { found.elementEnded(name); }
     } search;
     platform::XmlEventParser parser(search);
     search.parser = &parser;

@@ -329,9 +329,10 @@ void ProfileMerge::closeCopiedElement() {
         if (recordsAt_ != std::string::npos && recordsAt_ > markerAt_) recordsAt_ -= markerLength_;
         markerAt_ = std::string::npos;
     }
-    if (!element.model.empty() &&
-        !platform::xmlContentNotKept(std::string_view(mergedProfile_).substr(element.startAt), element.model)) {
-        // The input's element holds nothing that the model's does not: the model's is written.
+    // The input's element holds nothing that the model's does not: the model's is written. (Copied
+    // as the model writes it, it is the model's already.)
+    const std::string_view copied = std::string_view(mergedProfile_).substr(element.startAt);
+    if (!element.model.empty() && copied != element.model && !platform::xmlContentNotKept(copied, element.model)) {
         mergedProfile_.resize(element.startAt);
         mergedProfile_ += element.model;
     }

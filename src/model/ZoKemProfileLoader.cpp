@@ -449,6 +449,7 @@ bool ZoKemProfileLoader::readsAttribute(std::string_view element, std::string_vi
 }
 
 void ZoKemProfileLoader::startElement(std::string_view name, const Attributes& attributes) {
+    search_.elementStarted(name);
     const RuleEntry* entry = ruleFor(name);
     const ElementRule* rule = entry ? &entry->second : nullptr;
     if (entry) name = entry->first;
@@ -561,7 +562,8 @@ void ZoKemProfileLoader::processCurrentElement(ZoKemElementObject* object, std::
     }
 }
 
-void ZoKemProfileLoader::endElement(std::string_view) {
+void ZoKemProfileLoader::endElement(std::string_view name) {
+    search_.elementEnded(name);
     if (pushed_.empty()) return;
     bool didPush = pushed_.back();
     pushed_.pop_back();

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/DetermineProfileType.h"
 #include "platform/Text.h"
 #include "platform/XmlEventParser.h"
 
@@ -53,6 +54,9 @@ public:
     // How the last parse ended (ok, or the parser's error with its line and column, or why the
     // file could not be read); parseResult().describe() words it for the user.
     const platform::XmlParseResult& parseResult() const { return result_; }
+    // What ProfileElementSearch::inXML finds in the input, found on the way by the last parse:
+    // for a reader that loads the input anyway, and so need not parse it once more.
+    const ProfileElementSearch& elementSearch() const { return search_; }
     bool newFromTemplateMode() const { return newFromTemplateMode_; }
     // Whether the load applies the model's rule for the encoders of 16-bit parameters (a
     // sensitivity of 1 becomes 55 or 71, and none inverts its sensitivity); on unless turned off
@@ -104,6 +108,7 @@ private:
     std::map<std::string, std::shared_ptr<ZoKemMacroValue>> macroObjects_;
     std::string text_;  // the text of the open comment or edit element, as it came so far
     platform::XmlParseResult result_;
+    ProfileElementSearch search_;
     std::string unreadable_;  // why the file could not be read
     bool loaded_ = false;
     bool correctsSixteenBitEncoders_ = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -234,7 +235,7 @@ std::string described(const ContentTree& tree, const Node& node, const Node& par
 class Containment {
 public:
     Containment(const ContentTree& original, const ContentTree& rewritten)
-        : original_(original), rewritten_(rewritten), sorted_(kXmlContentMaxDepth + 2), cursors_(kXmlContentMaxDepth + 2) {}
+        : original_(original), rewritten_(rewritten) {}
 
     // Whether the rewritten node holds the original one; when it does not, *missing (when given)
     // says the first thing inside that no node of the rewritten one holds: what is missing inside
@@ -263,8 +264,10 @@ public:
 
         // The children of the rewritten node by kind and name, each run in document order; the
         // cursor of a run (kept at its first place) is where the next search in it starts.
-        std::vector<std::size_t>& sorted = sorted_[depth];
-        std::vector<std::size_t>& cursors = cursors_[depth];
+        // (A deque keeps the lists of the depths above in place while it grows.)
+        if (scratch_.size() <= depth) scratch_.resize(depth + 1);
+        std::vector<std::size_t>& sorted = scratch_[depth].sorted;
+        std::vector<std::size_t>& cursors = scratch_[depth].cursors;
         sorted.assign(rewritten_.children.begin() + static_cast<std::ptrdiff_t>(r.firstChild),
                       rewritten_.children.begin() + static_cast<std::ptrdiff_t>(r.firstChild + r.childCount));
         std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
@@ -315,7 +318,10 @@ private:
     const ContentTree& rewritten_;
     // For each depth of the search, the children of the rewritten node being searched and their
     // runs' cursors (kept between calls, so that a search allocates little).
-    std::vector<std::vector<std::size_t>> sorted_, cursors_;
+    struct Scratch {
+        std::vector<std::size_t> sorted, cursors;
+    };
+    std::deque<Scratch> scratch_;
 };
 
 } // namespace

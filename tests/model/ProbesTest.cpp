@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/DetermineProfileType.h"
+#include "model/ZoKemProfileLoader.h"
 
 TEST(DetermineProfileType, Answers) {
     struct Case { const char* xml; bool basic; };
@@ -29,6 +31,41 @@ TEST(DetermineProfileType, StopsAtTheFirstMatch) {
     std::string xml = "<profile><profile_editor profile_type=\"Basic Profile\"/>";
     xml += std::string(1000, 'x') + "<<<";
     EXPECT_TRUE(DetermineProfileType::isBasicProfile(xml));
+}
+
+// The search for the profile element on its own, and as the probe of a profile made elsewhere and
+// the loader find it on their way through a document they read anyway: the same answers.
+TEST(ProfileElementSearch, FindsTheSameOnItsOwnAndOnTheWay) {
+    struct Case {
+        const char* xml;
+        std::optional<std::string> first;
+        std::size_t outer;
+    };
+    const Case cases[] = {
+        {"<profile name=\"A\"><mappings/></profile>", "profile", 1},
+        {"<profile_library><profile><profile/></profile></profile_library>", "profile_library", 1},
+        {"<all><profile/><x><profile/></x><profile/></all>", "all", 2},
+        {"<html><body/></html>", "html", 0},
+        {"<!DOCTYPE a [<!ENTITY p \"<profile/>\">]><a>&p;&p;</a>", "a", 2},
+        {"<profile><broken></profile><profile/>", "profile", 1},
+        {"not xml", std::nullopt, 0},
+        {"", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        const ProfileElementSearch alone = ProfileElementSearch::inXML(c.xml);
+        EXPECT_EQ(alone.firstElement, c.first);
+        EXPECT_EQ(alone.outerProfiles, c.outer);
+        ProfileElementSearch probed;
+        ASSERT_FALSE(DetermineProfileType::isBasicProfile(c.xml, &probed));
+        ZoKemProfileLoader loader(std::string_view(c.xml), false);
+        loader.loadProfile();
+        const ProfileElementSearch* const onTheWay[] = {&probed, &loader.elementSearch()};
+        for (const ProfileElementSearch* found : onTheWay) {
+            EXPECT_EQ(found->firstElement, alone.firstElement);
+            EXPECT_EQ(found->outerProfiles, alone.outerProfiles);
+        }
+    }
 }
 
 TEST(FindConfigFileName, Answers) {
