@@ -168,6 +168,9 @@ bool MyDocument::readFromPath(const std::string& path, ProfileChooserInterface& 
             loader.emplace(std::string_view(profileXML), false);
             loader->loadProfile();
             search = loader->elementSearch();
+        } else if (basic) {
+            // (A document that made a new profile before loads in template mode: no load to share.)
+            search = ProfileElementSearch::inXML(profileXML);
         }
         if (search.firstElement && !search.foundProfile())
             return finish(fail(openError(kNoProfileError, path,
