@@ -8,8 +8,10 @@
 // same bytes as the basic profile, which is what opening stands on.
 //
 // Prints the time ratio of 4n against n for each (goal: at most 4.6, near-linear) and the ratio of
-// opening the basic profile to the loader alone (goal: at most 1.5), from the fastest repetitions
-// (the least disturbed by other work) and from the medians.
+// opening the basic profile to the loader alone (goal: at most 1.5), from the fastest of 5
+// interleaved repetitions (the least disturbed by other work) and from the medians. The work
+// itself grows 4 times; the ratio of times also carries the cache misses of a working set that
+// grows 4 times, which a loaded machine makes worse.
 //
 // n is 3000 unless the command line gives --parameters=N.
 #include <benchmark/benchmark.h>
@@ -225,7 +227,7 @@ int main(int argc, char** argv) {
     for (int count : {n, 4 * n})
         benchmark::RegisterBenchmark("BM_Loader", BM_Loader)
             ->Arg(count)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", RatioReporter::minimum);
-    if (!RatioReporter::initialize(argc, argv, "3")) return 1;
+    if (!RatioReporter::initialize(argc, argv, "5")) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
