@@ -70,7 +70,10 @@ std::string profileXml(int count, bool basic) {
            "\t\t\t</linear_range>\n"
            "\t\t</param>\n";
     for (int i = 0; i < count; ++i) {
-        const std::string n = num(i), label = "L" + num(i % 100000);
+        const std::string n = num(i);
+        // Appended rather than prefixed: GCC 12 at -O3 warns falsely about "text" + string.
+        std::string label = "L";
+        label += num(i % 100000);
         xml += "\t\t<param param_name=\"Param_" + n + "\" short_label=\"" + label +
                "\" dmx_channel=\"0\" bits=\"8\" home_value=\"0\">\n"
                "\t\t\t<linear_range id=\"IGNORE_range_" + n + "\" short_label=\"" + label + "\">\n"

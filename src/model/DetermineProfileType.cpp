@@ -40,17 +40,6 @@ void DetermineProfileType::startElement(std::string_view name, const platform::X
     }
 }
 
-bool ProfileElementSearch::elementStarted(std::string_view name) {
-    if (!firstElement) firstElement = std::string(name);
-    if (name != "profile") return false;
-    if (openProfiles++ == 0 && outerProfiles < 2) ++outerProfiles;
-    return outerProfiles == 2;
-}
-
-void ProfileElementSearch::elementEnded(std::string_view name) {
-    if (name == "profile" && openProfiles > 0) --openProfiles;
-}
-
 ProfileElementSearch ProfileElementSearch::inXML(std::string_view xml) {
     struct Search : platform::XmlEventViewHandler {
         platform::XmlEventParser* parser = nullptr;

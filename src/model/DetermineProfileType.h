@@ -25,8 +25,16 @@ struct ProfileElementSearch {
     // The search over the elements of a document in the order a parser reports them, for a reader
     // that parses the document anyway (the profile-type probe, the loader). elementStarted tells
     // when the search has found all it looks for (a second outer profile).
-    bool elementStarted(std::string_view name);
-    void elementEnded(std::string_view name);
+    // (Inline: the loader asks for every element it reads.)
+    bool elementStarted(std::string_view name) {
+        if (!firstElement) firstElement = std::string(name);
+        if (name != "profile") return false;
+        if (openProfiles++ == 0 && outerProfiles < 2) ++outerProfiles;
+        return outerProfiles == 2;
+    }
+    void elementEnded(std::string_view name) {
+        if (openProfiles > 0 && name == "profile") --openProfiles;
+    }
 
     static ProfileElementSearch inXML(std::string_view xml);
 };
