@@ -1,8 +1,8 @@
 #include "editor/ProfileEditCheck.h"
 
 #include <iterator>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "model/ZoKem3DBeam.h"
 #include "model/ZoKem3DDraw.h"
@@ -258,10 +258,13 @@ std::vector<ProfileEditNotKept> ProfileEditValues::editsNotKept(const ZoKemProfi
     const std::vector<Param> paramsNow = paramsOf(now);
     const std::vector<Param> paramsSaved = paramsOf(*saved);
     const bool savedInStep = readable && paramsSaved.size() == params_.size();
-    std::map<const ZoKemParam*, const Param*> current;
+    // (Hashed by address: a save of a large profile looks every parameter up once.)
+    std::unordered_map<const ZoKemParam*, const Param*> current;
+    current.reserve(paramsNow.size());
     for (const Param& p : paramsNow)
         if (const auto object = p.object.lock()) current.emplace(object.get(), &p);
-    std::set<const ZoKemParam*> opened;
+    std::unordered_set<const ZoKemParam*> opened;
+    opened.reserve(params_.size());
     for (std::size_t i = 0; i < params_.size(); ++i) {
         const Param& before = params_[i];
         const auto object = before.object.lock();
