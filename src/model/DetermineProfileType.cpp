@@ -2,11 +2,6 @@
 
 DetermineProfileType::DetermineProfileType(std::string_view xml) : xmlProfileData_(xml), parser_(*this) {}
 
-bool DetermineProfileType::isBasicProfile(std::string_view xml) {
-    DetermineProfileType probe(xml);
-    return probe.determineIsBasicProfile();
-}
-
 bool DetermineProfileType::isBasicProfile(std::string_view xml, ProfileElementSearch* search) {
     DetermineProfileType probe(xml);
     if (search) *search = ProfileElementSearch();

@@ -46,10 +46,9 @@ class DetermineProfileType : private platform::XmlEventViewHandler {
 public:
     explicit DetermineProfileType(std::string_view xml = {});
 
-    static bool isBasicProfile(std::string_view xml);
-    // The same; when the answer is false, the probe has read the whole document (as far as it can
-    // be read), and *search holds what ProfileElementSearch::inXML finds in it.
-    static bool isBasicProfile(std::string_view xml, ProfileElementSearch* search);
+    // With `search`: when the answer is false, the probe has read the whole document (as far as
+    // it can be read), and *search holds what ProfileElementSearch::inXML finds in it.
+    static bool isBasicProfile(std::string_view xml, ProfileElementSearch* search = nullptr);
 
     bool determineIsBasicProfile();
     bool beginParse();
