@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
 
 #include "editor/Controls.h"
 #include "editor/MyDocument.h"
@@ -106,18 +107,24 @@ void MyDocument::restoreCompletionState(const CompletionState& s) {
             const Text name = param ? param->param_name() : Text();
             return name.present() && !(name == "None") ? name : Text();
         };
-        const auto holds = [](const std::vector<std::shared_ptr<ZoKemParam>>& list, const std::shared_ptr<ZoKemParam>& param) {
-            return std::find(list.begin(), list.end(), param) != list.end();
+        // Looked up by address, so that the undo of a large profile's completion stays linear.
+        using ParamSet = std::unordered_set<const ZoKemParam*>;
+        const auto addresses = [](const std::vector<std::shared_ptr<ZoKemParam>>& list) {
+            ParamSet set;
+            set.reserve(list.size());
+            for (const auto& param : list) set.insert(param.get());
+            return set;
         };
+        const ParamSet coming = addresses(s.params), going = addresses(leaving);
         mapping->params() = s.params;
         platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
         for (const auto& param : leaving)
-            if (const Text name = named(param); name.present() && !holds(s.params, param)) {
+            if (const Text name = named(param); name.present() && !coming.contains(param.get())) {
                 removeAssignedParamsObject(name);
                 center.post(kemParamSelectionChangeNotification, this, {{kemOldParamNameKey, name.str()}});
             }
         for (const auto& param : s.params)
-            if (const Text name = named(param); name.present() && !holds(leaving, param)) addAssignedParamsObject(name);
+            if (const Text name = named(param); name.present() && !going.contains(param.get())) addAssignedParamsObject(name);
         center.post(kemParamSelectionChangeNotification, this);
         if (mapping->intensityParam()) mapping->intensityParam()->setShort_labelNoUndo(s.intensityLabel);
     }

@@ -162,6 +162,27 @@ constexpr FieldRule fieldRule(const char* name) {
             }};
 }
 
+// A shortcut value field: the select validated as any, then taken as the file will hold it. An
+// emptied field stands for "0", the value an empty select is written as, so that clearing a field
+// that holds 0 changes nothing, and the field shows what the save writes.
+template <auto holderOf>
+constexpr FieldRule shortcutFieldRule(const char* name) {
+    return {name,
+            [](ZoKemParam& param) {
+                const ZoKemShortcut* shortcut = holderOf(param);
+                return shortcut ? shortcut->select() : Text();
+            },
+            [](ZoKemParam& param, Text& typed) {
+                ZoKemShortcut* shortcut = holderOf(param);
+                if (!shortcut) return false;
+                shortcut->validateSelect(typed);
+                typed = ZoKemShortcut::writtenSelect(typed);
+                if (typed == ZoKemShortcut::writtenSelect(shortcut->select())) return false;
+                shortcut->setSelect(typed);
+                return true;
+            }};
+}
+
 // The row's text fields, in the order of their bindings.
 enum FieldIndex : std::size_t { kDmxField, kHomeField, kTopField, kBottomField, kLabelField, kFieldCount };
 constexpr FieldRule kFieldRules[kFieldCount] = {
@@ -169,10 +190,8 @@ constexpr FieldRule kFieldRules[kFieldCount] = {
         "dmxTextField"),
     fieldRule<itself, &ZoKemParam::home_value, &ZoKemParam::validateHome_value, &ZoKemParam::setHome_value>(
         "homeTextField"),
-    fieldRule<topShortcutOf, &ZoKemShortcut::select, &ZoKemShortcut::validateSelect, &ZoKemShortcut::setSelect>(
-        "topShortcutValueTextField"),
-    fieldRule<bottomShortcutOf, &ZoKemShortcut::select, &ZoKemShortcut::validateSelect, &ZoKemShortcut::setSelect>(
-        "bottomShortcutValueTextField"),
+    shortcutFieldRule<topShortcutOf>("topShortcutValueTextField"),
+    shortcutFieldRule<bottomShortcutOf>("bottomShortcutValueTextField"),
     fieldRule<itself, &ZoKemParam::short_label, &ZoKemParam::validateShort_label, &ZoKemParam::setShort_label>(
         "labelTextField"),
 };

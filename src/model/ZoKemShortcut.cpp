@@ -63,8 +63,12 @@ std::shared_ptr<ZoKemShortcut> ZoKemShortcut::initWithCoder(const platform::Arch
     return s;
 }
 
+Text ZoKemShortcut::writtenSelect(const Text& select) {
+    static const Text zero("0");
+    return select.empty() ? zero : select;
+}
+
 std::string ZoKemShortcut::toXML(int depth) const {
-    const Text select = select_.empty() ? Text("0") : select_;
-    return xmlIndent(depth) + "<shortcut" + xmlAttribute("select", select) + xmlAttribute("label", label_) +
+    return xmlIndent(depth) + "<shortcut" + xmlAttribute("select", writtenSelect(select_)) + xmlAttribute("label", label_) +
            xmlAttribute("id", elementID_) + "/>\n";
 }

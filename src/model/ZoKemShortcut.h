@@ -26,6 +26,9 @@ public:
     // shortcuts, else the parameter of the shortcut's linear range; null when there is none.
     ZoKemParam* owningParam() const;
 
+    // The select as a profile file holds it: an empty select is written as "0".
+    static platform::Text writtenSelect(const platform::Text& select);
+
     std::string toXML(int depth) const override;
 
     // Keyed archiving: "select", "elementID" and "label". A decoded shortcut has no parent.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,12 @@ private:
         std::string name;
         const void* object;
         Observer observer;
+        bool removed = false;  // set when removed, so that a post under way passes over it
     };
     // By token, so in the order of registration; a row of a long list removes its observer
-    // without the others moving.
-    std::map<Token, Entry> entries_;
+    // without the others moving. Shared, so that a post holds the entries it calls while their
+    // observers add or remove others.
+    std::map<Token, std::shared_ptr<Entry>> entries_;
     Token next_ = 1;
 };
 

@@ -91,7 +91,10 @@ protected:
         if (!field) return;
         field->setFocus();
         field->selectAll();
-        QTest::keyClicks(field, text);
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Tab);
         QCoreApplication::processEvents();
     }
@@ -484,4 +487,31 @@ TEST_F(UndoAndRedo, AReferenceRowTakesNoEditThatNothingKeeps) {
     enabled(false);
     choose(in<QComboBox>(row, "paramPopUp"), "Prism");
     enabled(true);
+}
+
+// A shortcut value field that is emptied stands for 0, which is what the file holds for an empty
+// value: emptying a field that holds 0 is no step and leaves no mark, and emptying one that holds
+// another value is a step to 0 that the field shows and Ctrl+Z takes back.
+TEST_F(UndoAndRedo, AnEmptiedShortcutValueIsTheZeroTheFileHolds) {
+    QWidget* row = rowOn("7");
+    auto* topField = in<QLineEdit>(row, "topShortcutValueTextField");
+    auto* bottomField = in<QLineEdit>(row, "bottomShortcutValueTextField");
+    if (!topField || !bottomField) return;
+    platform::UndoManager* undo = doc->document().undoManager();
+
+    typeTab(bottomField, "");
+    EXPECT_EQ(bottomField->text(), "0");
+    EXPECT_EQ(xml(), opened);
+    EXPECT_FALSE(undo->canUndo()) << undo->undoActionName();
+    EXPECT_FALSE(marked());
+
+    typeTab(topField, "");
+    EXPECT_EQ(topField->text(), "0");
+    const std::shared_ptr<ZoKemParam> gobo = named("Gobo_1").front();
+    EXPECT_EQ(gobo->linear_range()->topShortcut()->select(), "0");
+    EXPECT_TRUE(marked());
+    ctrlZ();
+    EXPECT_EQ(topField->text(), "255");
+    EXPECT_EQ(xml(), opened);
+    EXPECT_FALSE(marked());
 }

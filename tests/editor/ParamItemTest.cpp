@@ -389,6 +389,7 @@ TEST(ParamItemFields, TypedValuesGoThroughTheParametersValidation) {
         {"top", "128", "128", "Undo Change Shortcut Value"},
         {"bottom", "x", "0", nullptr},
         {"bottom", "64", "64", "Undo Change Shortcut Value"},
+        {"top", "", "0", nullptr},  // an empty value is written as 0, the value held
         {"label", "Sweeping", "Sweepin", "Undo Change Label"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/NotificationCenter.h"
 #include "platform/SystemLog.h"
@@ -39,6 +40,28 @@ TEST(NotificationCenter, ObserverMayRemoveItselfWhileCalled) {
     nc.post("n", nullptr);
     nc.post("n", nullptr);
     EXPECT_EQ(calls, 1);
+}
+
+// An observer that another removes during a post is not called by it; one added during a post
+// hears the next post only; the order is that of registration.
+TEST(NotificationCenter, ObserversRemovedOrAddedDuringAPost) {
+    platform::NotificationCenter nc;
+    std::vector<std::string> heard;
+    platform::NotificationCenter::Token second = 0;
+    bool added = false;
+    nc.addObserver("n", nullptr, [&](const platform::Notification&) {
+        heard.push_back("first");
+        nc.removeObserver(second);
+        if (!added) {
+            added = true;
+            nc.addObserver("n", nullptr, [&](const platform::Notification&) { heard.push_back("added"); });
+        }
+    });
+    second = nc.addObserver("n", nullptr, [&](const platform::Notification&) { heard.push_back("second"); });
+    nc.addObserver("n", nullptr, [&](const platform::Notification&) { heard.push_back("third"); });
+    nc.post("n", nullptr);
+    nc.post("n", nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "third", "first", "third", "added"}));
 }
 
 TEST(SystemLog, CaptureSeesOneLinePerMessageAndRestores) {
