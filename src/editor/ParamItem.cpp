@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -183,6 +184,9 @@ constexpr FieldRule shortcutFieldRule(const char* name) {
             }};
 }
 
+// What the bit-depth binding reads for a reference entry, before the depth it holds.
+constexpr std::string_view kReferenceBits = "None|";
+
 // The row's text fields, in the order of their bindings.
 enum FieldIndex : std::size_t { kDmxField, kHomeField, kTopField, kBottomField, kLabelField, kFieldCount };
 constexpr FieldRule kFieldRules[kFieldCount] = {
@@ -269,10 +273,26 @@ void ParamItem::wireControls() {
             afterUserEdit(nullptr);
         });
     }
-    // The selector shows the bit depth; a reference entry ("None") has none.
+    // The selector shows the bit depth. A reference entry ("None") shows none when it becomes one
+    // or is shown first; the depth it holds for a name chosen later is shown once it changes (a
+    // click, or the undo or redo of one), so that the selector never shows a depth it does not
+    // hold.
     bindings_.emplace_back(
-        [this] { return !param_ ? Text() : param_->isParam() ? param_->bits() : Text("None"); },
-        [this](const Text& v) { bits_.setSelectedSegment(segmentForBits(v)); });
+        [this] {
+            return !param_ ? Text() : param_->isParam() ? param_->bits() : Text(std::string(kReferenceBits) + param_->bits().str());
+        },
+        [this](const Text& v) {
+            const auto referenceBits = [](const Text& shown) -> std::optional<Text> {
+                if (!shown.view().starts_with(kReferenceBits)) return std::nullopt;
+                return Text(std::string(shown.view().substr(kReferenceBits.size())));
+            };
+            const std::optional<Text> reference = referenceBits(v);
+            if (!reference)
+                bits_.setSelectedSegment(segmentForBits(v));
+            else
+                bits_.setSelectedSegment(referenceBits(shownBits_) ? segmentForBits(*reference) : -1);
+            shownBits_ = v;
+        });
     bindings_.emplace_back(
         [this] { return param_ ? Text(param_->sensitivity().str() + "|" + param_->bits().str()) : Text(); },
         [this](const Text&) { showSensitivity(); });
@@ -336,6 +356,7 @@ void ParamItem::setRepresentedObject(std::shared_ptr<ZoKemParam> param, bool pos
     showUnlistedName();
     observeDocument();
 
+    shownBits_ = Text();
     for (ValueBinding& b : bindings_) b.show();
     if (post) postSelectionChange(Text());
 }
@@ -630,8 +651,6 @@ void ParamItem::setBitValue(const Text& bits) {
                 doc->presentError(std::make_shared<EditorError>(error.domain, error.code, std::move(info)));
             }
         }
-        // The depth the parameter has already is no change (a click on a reference entry's
-        // selector, which shows no depth).
         if (!(bits == param_->bits())) param_->setBits(bits);
     }
     bitValue_ = bits;
@@ -640,8 +659,13 @@ void ParamItem::setBitValue(const Text& bits) {
 void ParamItem::userChoseBits(int segment) {
     if (!param_) return;
     const Text bits = BitTransformer().reverseTransformedValue(TransformerValue::number(segment)).textValue();
-    // Clicking the segment that already shows the parameter's depth changes nothing.
-    if (param_->isParam() && bits == param_->bits()) return;
+    // Clicking the depth the entry holds changes nothing, also on a reference entry, whose
+    // selector then shows that depth (the sensitivity a reference would take with it is none that
+    // it or a name chosen later keeps).
+    if (bits == param_->bits()) {
+        bitValue_ = bits;
+        return;
+    }
     UserEdit edit(undoManager());
     setBitValue(bits);
     changeBitSelection();

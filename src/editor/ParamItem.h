@@ -168,6 +168,7 @@ private:
     int sensitivityIndex_ = 0;
     double sensitivityTurns_ = 0;
     platform::Text bitValue_;
+    platform::Text shownBits_;  // what the bit-depth selector last showed (see wireControls)
     bool shortLabelEdited_ = false;
     bool selected_ = false;
     // A name that no menu entry carries, restored by undo (see setMenuToParamName).

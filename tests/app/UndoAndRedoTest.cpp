@@ -515,3 +515,29 @@ TEST_F(UndoAndRedo, AnEmptiedShortcutValueIsTheZeroTheFileHolds) {
     EXPECT_EQ(xml(), opened);
     EXPECT_FALSE(marked());
 }
+
+// A reference entry's bit-depth selector never shows a depth that the entry does not hold: after
+// Ctrl+Z of a depth given to it, it shows the depth given back, and a click on that is no step.
+TEST_F(UndoAndRedo, AReferencesSelectorShowsTheDepthItHolds) {
+    QWidget* row = rowOn("2");
+    choose(in<QComboBox>(row, "paramPopUp"), "None");
+    auto* selector = static_cast<SegmentedControl*>(in(row, "bitsSelector"));
+    if (!selector) return;
+    EXPECT_EQ(selector->selectedSegment(), -1);
+    clickSegment(selector, 0);
+    EXPECT_EQ(selector->selectedSegment(), 0);
+    const std::shared_ptr<ZoKemParam> reference = named("None").front();
+    EXPECT_EQ(reference->bits(), "8");
+
+    ctrlZ();
+    EXPECT_EQ(reference->bits(), "16");
+    EXPECT_EQ(selector->selectedSegment(), 1);
+    platform::UndoManager* undo = doc->document().undoManager();
+    const std::size_t steps = undo->undoCount();
+    clickSegment(selector, 1);
+    EXPECT_EQ(undo->undoCount(), steps) << undo->undoActionName();
+    EXPECT_TRUE(undo->canRedo());
+    ctrlZ();
+    EXPECT_EQ(xml(), opened);
+    EXPECT_FALSE(marked());
+}

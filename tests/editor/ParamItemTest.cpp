@@ -347,6 +347,39 @@ TEST(ParamItemBits, UndoOfABitChangeKeepsTheUsersSensitivity) {
     EXPECT_FALSE(p->encoder()->invert_sensitivity());
 }
 
+// A reference entry shows no depth when it becomes one; a depth the user then gives it (for a name
+// chosen later) is shown, and so is the one that undo and redo give back: the selector never shows
+// a depth the entry does not hold, so a click on the segment shown is no step.
+TEST(ParamItemBits, AReferenceShowsTheDepthItHoldsOnceTheUserSetsOne) {
+    RowWindow w;
+    auto p = w.add("1", "16", "Pan", "Pan");
+    w.show();
+    ParamItem& row = w.row(0);
+    w.choose(row.paramPopUp(), "None");
+    ASSERT_FALSE(p->isParam());
+    EXPECT_EQ(row.bitsSelector().selectedSegment(), -1);
+
+    w.click(row.bitsSelector(), 0);
+    EXPECT_EQ(p->bits(), "8");
+    EXPECT_EQ(row.bitsSelector().selectedSegment(), 0);
+
+    w.undo();
+    EXPECT_EQ(p->bits(), "16");
+    EXPECT_EQ(row.bitsSelector().selectedSegment(), 1) << "the depth undo gives back, not the one clicked";
+    const std::size_t steps = w.undoManager().undoCount();
+    w.click(row.bitsSelector(), 1);
+    EXPECT_EQ(w.undoManager().undoCount(), steps) << "a click on the depth shown is no step";
+    EXPECT_TRUE(w.undoManager().canRedo());
+
+    w.redo();
+    EXPECT_EQ(p->bits(), "8");
+    EXPECT_EQ(row.bitsSelector().selectedSegment(), 0);
+    w.undo();
+    w.undo();
+    EXPECT_TRUE(p->isParam());
+    EXPECT_EQ(row.bitsSelector().selectedSegment(), 1);
+}
+
 TEST(ParamItemBits, SixteenBitsOnChannel512IsPresentedAndSetAllTheSame) {
     RowWindow w;
     auto p = w.add("512", "8", "Zoom");
