@@ -727,6 +727,10 @@ bool WindowRun::act(const Step& step) {
             QTest::keyClick(target, Qt::Key_Delete);
         else
             QTest::keyClicks(target, text);
+        // A field whose formatter refuses some of the keys (a home value over the bit depth's
+        // highest) ends with another text than the one typed: that is no setting to the same value.
+        if (const auto* field = qobject_cast<const QLineEdit*>(target); field && field->text() != text)
+            sameValueFrom_.reset();
         if (arg(3) == "ret") QTest::keyClick(target, Qt::Key_Return);
         if (arg(3) == "tab") QTest::keyClick(target, Qt::Key_Tab);
         return true;
