@@ -420,6 +420,13 @@ private:
     MyDocument& document() { return doc_->document(); }
     platform::UndoManager& undo() { return *document().undoManager(); }
     std::string rawXML() { return document().profile()->toXML(0); }
+    // True when the shutter field's text is the channel of the shutter parameter (or empty without
+    // one).
+    bool shutterChannelInEffect(const QString& text) {
+        const ZoKemMapping* mapping = document().profile()->mappings().get();
+        const std::shared_ptr<ZoKemParam> shutter = mapping ? mapping->shutterParam() : nullptr;
+        return shutter ? shutter->dmx_channel().str() == text.toStdString() : text.isEmpty();
+    }
     std::string profileXML() { return canonicalForm(rawXML()); }
 
     QWidget* find(const std::string& path) const;
@@ -716,8 +723,13 @@ bool WindowRun::act(const Step& step) {
         } else if (auto* field = qobject_cast<QLineEdit*>(target)) {
             QTest::mouseClick(field, Qt::LeftButton);
             settle();
-            // (Text typed before and not committed yet is not the field's value.)
-            if (field->text() == text && arg(3) != "none" && !isTyping()) settingSameValue();
+            // (Text typed before and not committed yet is not the field's value. The shutter
+            // channel that an answer "Ignore" left in its field is not in effect: typing it again
+            // once a parameter sits on it makes that the shutter parameter, which the file shows
+            // only through the shutter values.)
+            if (field->text() == text && arg(3) != "none" && !isTyping() &&
+                !(arg(1) == "shutterDMXField" && !shutterChannelInEffect(text)))
+                settingSameValue();
         } else {
             return false;
         }
