@@ -175,21 +175,27 @@ void BM_Open(benchmark::State& state, Kind kind) {
     }
 }
 
-// A Save in place of a document just opened, to another file of the folder (so that every
-// repetition opens the same file).
+// What a Save in place does, to another file of the folder (so that every repetition opens the
+// same file): false when the profile does not save in place.
+bool saveInPlace(MyDocument& doc, Kind kind, const char* prefix) {
+    if (doc.determineProperSaveAction() != MyDocument::SaveAction::Save) return false;
+    const std::string target = (theFolder->path / (prefix + std::string(nameOf(kind)) + "." + kProfileExtension)).string();
+    std::shared_ptr<EditorError> error;
+    if (!doc.saveToPath(target, kRawProfileType, &error)) failed("the profile does not save", error);
+    return true;
+}
+
+// A Save in place of a document just opened.
 void BM_Save(benchmark::State& state, Kind kind) {
     const ProfileFile& file = fileOf(kind, countOf(state));
-    const std::string target = (theFolder->path / (std::string("saved-") + nameOf(kind) + "." + kProfileExtension)).string();
     for (auto _ : state) {
         state.PauseTiming();
         auto opened = std::make_unique<OpenDocument>(file, true);
         state.ResumeTiming();
-        if (opened->doc.determineProperSaveAction() != MyDocument::SaveAction::Save) {
+        if (!saveInPlace(opened->doc, kind, "saved-")) {
             state.SkipWithError("the profile does not save in place");
             break;
         }
-        std::shared_ptr<EditorError> error;
-        if (!opened->doc.saveToPath(target, kRawProfileType, &error)) failed("the profile does not save", error);
         state.PauseTiming();
         opened.reset();
         state.ResumeTiming();
@@ -200,16 +206,11 @@ void BM_Save(benchmark::State& state, Kind kind) {
 // parameter, encoder and button lists are put back whole.
 void BM_UndoCompletion(benchmark::State& state, Kind kind) {
     const ProfileFile& file = fileOf(kind, countOf(state));
-    const std::string target = (theFolder->path / (std::string("undone-") + nameOf(kind) + "." + kProfileExtension)).string();
     for (auto _ : state) {
         state.PauseTiming();
         auto opened = std::make_unique<OpenDocument>(file, true);
-        std::shared_ptr<EditorError> error;
-        if (opened->doc.determineProperSaveAction() != MyDocument::SaveAction::Save ||
-            !opened->doc.saveToPath(target, kRawProfileType, &error))
-            failed("the profile does not save", error);
-        if (!opened->doc.undoManager()->canUndo()) {
-            state.SkipWithError("the save left no step to undo");
+        if (!saveInPlace(opened->doc, kind, "undone-") || !opened->doc.undoManager()->canUndo()) {
+            state.SkipWithError("the profile does not save in place with a step to undo");
             break;
         }
         state.ResumeTiming();

@@ -229,28 +229,16 @@ struct IntensitySetting {
 
 IntensitySetting intensitySettingOf(int type, int allSegment, int ledSegment) {
     IntensitySetting setting;
-    switch (type) {
-    case 0:
-    case 1:
-    case 3:
-        setting.flags.preheat = type == 1;
-        if (allSegment == 0) {
-            setting.channel = IntensityChannel::Remembered;
-        } else {
-            setting.flags.separateIntensity = true;
-            setting.channel = IntensityChannel::None;
-        }
-        break;
-    case 2:
-        if (ledSegment == 0) {
-            setting.channel = IntensityChannel::Remembered;
-        } else {
-            setting.flags.colorAsIntensity = true;
-            setting.channel = IntensityChannel::None;
-        }
-        break;
-    case 4: setting.channel = IntensityChannel::None; break;
-    default: break;
+    if (type == 4) setting.channel = IntensityChannel::None;
+    if (type < 0 || type > 3) return setting;
+    // Types 0 to 3: the intensity on a channel of its own (the control's first segment), or given
+    // by a flag and on none: a separate intensity, or for LED (type 2) the colours.
+    setting.flags.preheat = type == 1;
+    if ((type == 2 ? ledSegment : allSegment) == 0) {
+        setting.channel = IntensityChannel::Remembered;
+    } else {
+        (type == 2 ? setting.flags.colorAsIntensity : setting.flags.separateIntensity) = true;
+        setting.channel = IntensityChannel::None;
     }
     return setting;
 }
